@@ -1,0 +1,115 @@
+#pragma once
+// Base of every behaviour and engine component attached to a scene object:
+// the lifecycle hooks the engine calls, and shortcuts to the engine's services.
+
+#include <string_view>
+
+#include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
+#include "platform/time/routine.hpp"
+
+namespace engine {
+
+class Collider;
+struct Collision;
+struct PointerEvent;
+class Engine;
+class GameObject;
+class Random;
+class Scene;
+class Template;
+class Time;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    // Turning a component off or on calls onDisable / onEnable when its object is active.
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+
+    // Lifecycle, in the order the engine calls them.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Physics callbacks (after each physics step).
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(Collision&) {}
+    virtual void onCollisionExit(Collision&) {}
+
+    // The renderer on this object was seen by a camera and no longer is.
+    virtual void onBecameInvisible() {}
+
+    // Pointer events on this object's own UI element.
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+    virtual void onPointerClick(const PointerEvent&) {}
+    virtual void onBeginDrag(const PointerEvent&) {}
+    virtual void onDrag(const PointerEvent&) {}
+    virtual void onEndDrag(const PointerEvent&) {}
+
+    // Named methods (see Behaviour): true when the class has one of that name.
+    virtual bool hasMethod(std::string_view) const { return false; }
+    // Calls a plain named method; false when there is none of that name.
+    virtual bool callMethod(std::string_view) { return false; }
+    // Makes a new instance of a named routine; invalid when there is none of that name.
+    virtual Routine makeRoutine(std::string_view) { return {}; }
+    virtual std::string_view className() const { return "Component"; }
+
+    // Shortcuts to the engine.
+    Scene& scene() const;
+    Engine& engine() const;
+    const Time& time() const;
+    Random& random() const;
+    template <class S>
+    S& service() const;
+    template <class S>
+    S* findService() const;
+
+    // Timers and routines owned by this component.
+    void invoke(std::string_view method, double delay);
+    void invokeRepeating(std::string_view method, double firstDelay, double period);
+    void cancelInvoke();
+    void cancelInvoke(std::string_view method);
+    bool isInvoking(std::string_view method) const;
+    void startCoroutine(std::string_view routine);
+    void stopCoroutine(std::string_view routine);
+    void stopAllCoroutines();
+
+    // Scene shortcuts.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    GameObject& instantiate(const Template& t, Vec3 position, const Quat& rotation) const;
+    void destroy(GameObject& object, double delay = 0.0) const;
+    void destroy(Component& component) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
+    bool destroyed_ = false;
+};
+
+}  // namespace engine
+
+#include "platform/core/component_services.hpp"

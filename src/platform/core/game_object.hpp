@@ -1,0 +1,112 @@
+#pragma once
+// A scene object: name, tag, active flag, parent and children, a Transform and
+// its components. Owned by its Scene; referred to from elsewhere through Ref.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/transform.hpp"
+
+namespace engine {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return scene_; }
+
+    bool activeSelf() const { return active_; }
+    // Active itself and all its ancestors.
+    bool activeInHierarchy() const;
+    // Turning an object off ends the routines of everything under it.
+    void setActive(bool on);
+    bool removalPending() const { return removalPending_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void setParent(GameObject* parent, bool worldPositionStays = true);
+    // Direct child by name, active or not.
+    GameObject* child(std::string_view name) const;
+    // Descendant by name, depth first, active or not.
+    GameObject* findDescendant(std::string_view name) const;
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        }
+        return out;
+    }
+    // This object first, then its descendants depth first; inactive ones only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (GameObject* c : children_) {
+            if (T* t = c->getComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (T* t = o->getComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls the named method on every component of this object that has it;
+    // nothing happens when none has.
+    void sendMessage(std::string_view method);
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    void attach(std::unique_ptr<Component> c);
+    void eraseComponent(Component* c);
+
+    Scene& scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_{*this};
+    bool active_ = true;
+    bool removalPending_ = false;
+    bool live_ = false;  // lifecycle hooks run (false while a template or scene is being built)
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Scene objects and components are Objects: each has a handle (slot and
+// generation) in a process-wide table, so a Ref to a removed object reads null
+// instead of dangling.
+
+#include <cstdint>
+#include <type_traits>
+
+namespace engine {
+
+struct Handle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 never names a live object
+    friend bool operator==(Handle, Handle) = default;
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Handle handle() const { return handle_; }
+
+    // The live object behind a handle, or nullptr once it has been removed.
+    static Object* resolve(Handle h);
+    static std::size_t liveCount();
+
+private:
+    Handle handle_;
+};
+
+// A non-owning handle to an Object that turns null when its target is removed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : handle_(target ? target->handle() : Handle{}) {}
+    Ref(T& target) : handle_(target.handle()) {}
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : handle_(other.handle()) {}
+
+    T* get() const {
+        Object* o = Object::resolve(handle_);
+        return o ? static_cast<T*>(o) : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    Handle handle() const { return handle_; }
+    void reset() { handle_ = {}; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.handle_ == b.handle_; }
+
+private:
+    Handle handle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// A loaded scene: owns its objects, finds them, instantiates templates, and
+// defers removals to the end of the frame. Walks go over snapshots, so a hook
+// may change the scene freely.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/template.hpp"
+
+namespace engine {
+
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+
+    // A new empty object. While the scene or a template is being built its hooks
+    // wait for the build to end; otherwise components added to it wake at once.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+
+    // First active object in creation order; inactive objects are never found.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    std::size_t objectCount() const { return objects_.size(); }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Builds a copy of the template, places its root, then wakes it.
+    GameObject& instantiate(const Template& t, Vec3 position, const Quat& rotation);
+
+    // Removal takes effect at the end of the frame, or once `delay` seconds of game time have passed.
+    void destroy(GameObject& object, double delay = 0.0);
+    void destroy(Component& component);
+
+    // Holds back lifecycle hooks of everything created while it lives, then wakes it all.
+    class BuildScope {
+    public:
+        explicit BuildScope(Scene& scene);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& scene_;
+        std::size_t firstPending_;
+    };
+
+    // The engine's frame steps.
+    void runStarts();
+    void runFixedUpdates();
+    void runUpdates();
+    void runLateUpdates();
+    void flushRemovals();
+    // onDisable and onDestroy for everything, then frees it all.
+    void teardown();
+
+    // Every live component in creation order (for engine systems).
+    const std::vector<Component*>& components() const { return components_; }
+
+    // Engine internals used by GameObject.
+    void componentAttached(Component& c);
+    void activateTree(GameObject& root);
+    void deactivateTree(GameObject& root);
+
+private:
+    struct PendingRemoval {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due = 0.0;
+    };
+
+    template <class Hook>
+    void walk(Hook hook);
+    void wake(GameObject& object);
+    void removeNow(GameObject& object);
+    void removeNow(Component& component);
+    void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    void compact();
+
+    Engine& engine_;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> walk_;
+    std::vector<GameObject*> pendingBuild_;
+    std::vector<PendingRemoval> removals_;
+    int buildDepth_ = 0;
+    bool tearingDown_ = false;
+    bool needsCompact_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// The seedable random source: same seed, same sequence, on every platform.
+
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 1) { reseed(seed); }
+    void reseed(std::uint64_t seed);
+
+    // A whole number from a to b inclusive, each value equally likely (a > b swaps them).
+    int range(int a, int b);
+    // A float in [a, b).
+    float rangeFloat(float a, float b);
+    // A float in [0, 1).
+    float value();
+
+    std::uint64_t next();
+
+private:
+    std::uint64_t state_[4]{};
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Repeating timers, delayed calls and timed routines, all by method name and
+// owned by a component. Every queue holds handles, so a removed owner's entries
+// simply drop out.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.hpp"
+#include "platform/time/routine.hpp"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Time;
+
+class Scheduler {
+public:
+    explicit Scheduler(const Time& time) : time_(time) {}
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // First call at `firstDelay`, then every `period` after that due time; period 0 means one call.
+    void invokeRepeating(Component& owner, std::string_view method, double firstDelay, double period);
+    void invoke(Component& owner, std::string_view method, double delay);
+    void cancel(const Component& owner);
+    void cancel(const Component& owner, std::string_view method);
+    bool isInvoking(const Component& owner, std::string_view method) const;
+
+    // Runs the routine at once up to its first wait.
+    void startRoutine(Component& owner, std::string_view name);
+    void startRoutine(Component& owner, std::string name, Routine routine);
+    void stopRoutine(const Component& owner, std::string_view name);
+    void stopAllRoutines(const Component& owner);
+    // Ends the routines of every component on `root` and below (deactivation, removal).
+    void endRoutinesUnder(const GameObject& root);
+    std::size_t runningRoutines(const Component& owner, std::string_view name) const;
+
+    // Forgets everything a component owned (its removal).
+    void dropOwner(const Component& owner);
+
+    // Step 6 of the frame: due timers fire and finished waits resume, in due order.
+    void runDue();
+    void setFrame(std::uint64_t frame) { frame_ = frame; }
+
+    std::size_t timerCount() const;
+    std::size_t routineCount() const;
+
+private:
+    struct Entry {
+        Ref<Component> owner;
+        std::string name;
+        double due = 0.0;
+        double period = 0.0;
+        std::uint64_t sequence = 0;
+        std::uint64_t notBeforeFrame = 0;
+        bool repeating = false;
+        bool isRoutine = false;
+        bool dead = false;
+        bool running = false;
+        Routine routine;
+    };
+
+    Entry& add(Component& owner, std::string_view name);
+    void resumeRoutine(Entry& e);
+    void purge();
+
+    const Time& time_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<Entry*> due_;
+    std::uint64_t sequence_ = 0;
+    std::uint64_t frame_ = 0;
+    int passDepth_ = 0;
+};
+
+}  // namespace engine
