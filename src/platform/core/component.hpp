@@ -63,6 +63,9 @@ public:
     virtual void onDrag(const PointerEvent&) {}
     virtual void onEndDrag(const PointerEvent&) {}
 
+    // A button bound to this component was clicked with its command string.
+    virtual void onCommand(std::string_view) {}
+
     // Named methods (see Behaviour): true when the class has one of that name.
     virtual bool hasMethod(std::string_view) const { return false; }
     // Calls a plain named method; false when there is none of that name.

@@ -15,6 +15,24 @@ float wrap360(float degrees) {
 
 }  // namespace
 
+Color colorFromHsv(float h, float s, float v) {
+    h = h - std::floor(h);
+    const float c = v * s;
+    const float hp = h * 6.0f;
+    const float x = c * (1.0f - std::abs(std::fmod(hp, 2.0f) - 1.0f));
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hp) % 6) {
+        case 0: r = c; g = x; break;
+        case 1: r = x; g = c; break;
+        case 2: g = c; b = x; break;
+        case 3: g = x; b = c; break;
+        case 4: r = x; b = c; break;
+        default: r = c; b = x; break;
+    }
+    const float m = v - c;
+    return {r + m, g + m, b + m, 1.0f};
+}
+
 Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
 
 Quat fromEuler(Vec3 d) {

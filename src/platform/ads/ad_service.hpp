@@ -1,0 +1,21 @@
+#pragma once
+// The advert service as the game calls it. The shipped implementation logs each
+// call as one line and shows nothing; it never blocks and never fails the game.
+
+#include "platform/time/engine.hpp"
+
+namespace engine {
+
+class AdService : public EngineSystem {
+public:
+    virtual void showInterstitial();
+    virtual void showInterstitialOrVideo();
+    virtual void showBannerTopLeft();
+    virtual void hideBannerTopLeft();
+    virtual void showBannerTopRight();
+    virtual void hideBannerTopRight();
+    virtual void showLargeBannerTopRight();
+    virtual void hideLargeBannerTopRight();
+};
+
+}  // namespace engine

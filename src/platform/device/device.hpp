@@ -1,0 +1,57 @@
+#pragma once
+// Device services: vibration, keeping the screen awake, quitting, opening a
+// store page, screen capture and a file-exists test. A backend does the real
+// work; the headless one records the calls.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/time/engine.hpp"
+
+namespace engine {
+
+class DeviceBackend {
+public:
+    virtual ~DeviceBackend() = default;
+    virtual void vibrate() = 0;
+    virtual void setKeepAwake(bool on) = 0;
+    virtual void quit() = 0;
+    virtual bool openUrl(std::string_view url) = 0;
+    // Writes a PNG of the current frame; false when it could not.
+    virtual bool captureScreenshot(const std::string& path) = 0;
+};
+
+class Device final : public EngineSystem {
+public:
+    explicit Device(Engine& engine);
+    void setBackend(std::unique_ptr<DeviceBackend> backend) { backend_ = std::move(backend); }
+
+    void vibrate();
+    void setKeepAwake(bool on);
+    bool keepAwake() const { return keepAwake_; }
+    void quit();
+    // Only https addresses are opened; anything else is refused with a log line.
+    bool openUrl(std::string_view url);
+    bool captureScreenshot(const std::string& path);
+    bool fileExists(const std::string& path) const;
+    // Where screenshots go: the per-user pictures folder, else the working directory.
+    std::string picturesFolder() const;
+
+    // Calls made (every backend; tests read them).
+    struct Calls {
+        int vibrations = 0;
+        int quits = 0;
+        std::vector<std::string> urls;
+        std::vector<std::string> screenshots;
+    };
+    const Calls& calls() const { return calls_; }
+
+private:
+    Engine& engine_;
+    std::unique_ptr<DeviceBackend> backend_;
+    bool keepAwake_ = false;
+    Calls calls_;
+};
+
+}  // namespace engine

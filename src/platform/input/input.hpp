@@ -1,0 +1,57 @@
+#pragma once
+// Device input as the game reads it: the accelerometer's sideways tilt in g,
+// keys held and pressed this frame, and pointers (touches and the mouse) in
+// screen pixels. Backends (the SDL window, the headless injector) feed it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/time/engine.hpp"
+
+namespace engine {
+
+enum class PointerPhase { Down, Move, Up };
+
+struct PointerInput {
+    int pointerId = 0;
+    PointerPhase phase = PointerPhase::Down;
+    Vec2 position{0.0f};  // screen pixels, origin top-left
+};
+
+class Input final : public EngineSystem {
+public:
+    // Acceleration in g; x is the landscape screen's sideways axis, after
+    // calibration and sensitivity.
+    Vec3 acceleration() const;
+
+    // Key names are lower-case: "f9", "escape", "space", "w", "up", ...
+    bool getKey(std::string_view key) const;
+    bool getKeyDown(std::string_view key) const;
+    bool getKeyUp(std::string_view key) const;
+
+    // Pointer events that arrived since the previous frame, in order.
+    const std::vector<PointerInput>& pointerEvents() const { return frameEvents_; }
+
+    // Feeding it (backends and tests). Events queue until the next frame begins.
+    void setAcceleration(Vec3 g) { rawAcceleration_ = g; }
+    Vec3 rawAcceleration() const { return rawAcceleration_; }
+    void keyDown(std::string_view key);
+    void keyUp(std::string_view key);
+    void pointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
+
+    // The player's rest angle (subtracted from the sideways tilt) and a gain.
+    float calibrationOffset = 0.0f;
+    float sensitivity = 1.0f;
+
+    void beginFrame(Engine& engine) override;
+
+private:
+    Vec3 rawAcceleration_{0.0f, 0.0f, -1.0f};
+    std::vector<std::string> held_;
+    std::vector<std::string> down_, up_, queuedDown_, queuedUp_;
+    std::vector<PointerInput> queued_, frameEvents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// The render state the game reads and writes: cameras, lights, mesh renderers,
+// 3D texts, particle effects and animation switches. The renderer backend draws
+// from these; the visibility pass runs on them headless too.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.hpp"
+#include "platform/render/mesh.hpp"
+
+namespace engine {
+
+class Camera final : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float depth = 0.0f;  // cameras draw in increasing depth
+    Color background = Color::black();
+    bool clearToSky = true;
+
+    // The camera's view volume for the given aspect ratio (width / height) contains the box.
+    bool sees(const Bounds& worldBounds, float aspect) const;
+    std::string_view className() const override { return "Camera"; }
+};
+
+enum class LightType { Directional, Point };
+
+class Light final : public Component {
+public:
+    LightType type = LightType::Directional;
+    float intensity = 1.0f;
+    Color color = Color::white();
+    std::string_view className() const override { return "Light"; }
+};
+
+class MeshRenderer final : public Component {
+public:
+    MeshRef mesh;
+    Color color = Color::white();  // multiplies the vertex colours
+
+    // The mesh's bounds in world space (an empty box at the object when there is no mesh).
+    Bounds worldBounds() const;
+    // Seen by an enabled camera in the latest visibility pass.
+    bool isVisible() const { return visible_; }
+    void setVisibleForPass(bool v) { visible_ = v; }
+    std::string_view className() const override { return "MeshRenderer"; }
+
+private:
+    bool visible_ = false;
+};
+
+enum class TextAnchor { Left, Center, Right };
+
+class TextMesh final : public Component {
+public:
+    std::string text;
+    Color color = Color::white();
+    float characterSize = 1.0f;
+    TextAnchor anchor = TextAnchor::Center;
+    std::string_view className() const override { return "TextMesh"; }
+};
+
+enum class EffectKind { Rain, Drops, Snow, NitrousFlame, Sparks };
+
+// A particle effect; it plays while its object is active and the component enabled.
+class Effect final : public Component {
+public:
+    EffectKind kind = EffectKind::Rain;
+    float rate = 200.0f;  // particles per second
+    Vec3 area{40.0f, 20.0f, 60.0f};
+    Color color = Color::white();
+    std::string_view className() const override { return "Effect"; }
+};
+
+// A looping animation clip switched by its enabled flag.
+class Animation final : public Component {
+public:
+    std::string clip;
+    float speed = 1.0f;
+    std::string_view className() const override { return "Animation"; }
+};
+
+// Named boolean parameters that drive an animation state.
+class Animator final : public Component {
+public:
+    void setBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
+    bool getBool(std::string_view name) const {
+        auto it = bools_.find(std::string(name));
+        return it != bools_.end() && it->second;
+    }
+    std::string_view className() const override { return "Animator"; }
+
+private:
+    std::map<std::string, bool> bools_;
+};
+
+}  // namespace engine

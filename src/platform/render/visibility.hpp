@@ -1,0 +1,16 @@
+#pragma once
+// The visibility pass: each frame every renderer's bounds are tested against
+// the view volume of every enabled camera; a renderer that was seen and no
+// longer is gets onBecameInvisible on its object's components. It runs with and
+// without a window, so the game behaves the same in both.
+
+#include "platform/time/engine.hpp"
+
+namespace engine {
+
+class VisibilityPass final : public EngineSystem {
+public:
+    void visibility(Engine& engine) override;
+};
+
+}  // namespace engine
