@@ -15,7 +15,7 @@ build-dev: bootstrap
 	cmake --build --preset dev -j $(JOBS)
 
 play: build-release
-	./build/release/src/app/lanesplit $(ARGS)
+	./build/release/lanesplit $(ARGS)
 
 test: build-dev
 	ctest --preset dev -j $(JOBS)
