@@ -1,0 +1,118 @@
+#pragma once
+// The player's saved settings and progress: a flat map from keys to 32-bit
+// integers or strings, kept in SQLite and read from memory, so a write shows at once.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/prefs/store_lock.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+struct StoreOptions {
+    std::string path;  // a file, or ":memory:" to keep nothing
+    // New writes reach the database file this long after they were made, and at close:
+    // the most a power cut can take. A crash of the game loses nothing.
+    std::chrono::milliseconds checkpointDelay{2000};
+};
+
+enum class OpenStatus {
+    Opened,        // the file as it was, or a new one
+    Recovered,     // the file was damaged or missing: the backup or the defaults are in use
+    InMemory,      // the file cannot be used at all: this run keeps nothing
+    AlreadyInUse,  // another game holds this store: the app says so and exits
+};
+
+// The connection's settings as SQLite reports them.
+struct StorePragmas {
+    std::string journalMode;
+    int synchronous = -1;  // 0 off, 1 normal, 2 full
+    int walAutocheckpoint = -1;
+    int busyTimeoutMs = -1;
+    std::int64_t applicationId = 0;
+    std::int64_t userVersion = 0;
+};
+
+struct OpenResult;
+
+class SettingsStore {
+public:
+    // Always gives a usable store; on a file that cannot be used it lives in memory,
+    // and the result's messages tell the player what happened. Refreshes the backup
+    // after a successful open.
+    static OpenResult open(const StoreOptions& options);
+    static SettingsStore inMemory();
+
+    SettingsStore(SettingsStore&& other) noexcept = default;
+    SettingsStore& operator=(SettingsStore&&) = delete;
+    ~SettingsStore();
+
+    // A missing key, or one holding the other type, reads as `missing`.
+    void setInt(std::string_view key, std::int32_t value);
+    std::int32_t getInt(std::string_view key, std::int32_t missing) const;
+    void setString(std::string_view key, std::string_view value);
+    std::string getString(std::string_view key, std::string_view missing) const;
+
+    // Called every frame: checkpoints and retries failed writes when due; cheap otherwise.
+    void poll();
+
+    // Why progress is not reaching the file right now, for the player to see.
+    const std::optional<std::string>& problem() const { return problem_; }
+    // Write attempts that did not reach the file; their values stay in memory and are retried.
+    std::size_t failedWrites() const { return failedWrites_; }
+    // True when writes go to a file.
+    bool persistent() const { return lock_.held() && db_ != nullptr; }
+    StorePragmas pragmas() const;
+
+private:
+    using Value = std::variant<std::int32_t, std::string>;
+    using Clock = std::chrono::steady_clock;
+    struct CloseDb {
+        void operator()(sqlite3* db) const;
+    };
+    struct FinalizeStatement {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+
+    explicit SettingsStore(std::chrono::milliseconds checkpointDelay) : delay_(checkpointDelay) {}
+    static OpenResult memoryOnly(const StoreOptions& options, OpenStatus status, std::vector<std::string> messages,
+                                 std::string problem);
+    bool connect(const std::string& path, std::string& error);
+    bool load(std::string& error);
+    void store(std::string_view key, Value value);
+    bool save(const std::string& key, const Value& value);
+    void retryUnsaved();
+    void checkpoint();
+
+    StoreLock lock_;  // first, so it is let go only after the connection closed
+    std::unique_ptr<sqlite3, CloseDb> db_;
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> upsert_;
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;  // held in memory, not yet in the file
+    std::optional<std::string> problem_;
+    std::size_t failedWrites_ = 0;
+    std::chrono::milliseconds delay_;
+    std::optional<Clock::time_point> checkpointAt_;
+    std::optional<Clock::time_point> retryAt_;
+    bool checkpointFailing_ = false;
+};
+
+struct OpenResult {
+    OpenStatus status;
+    SettingsStore store;
+    std::vector<std::string> messages;  // for the player, one line each
+};
+
+}  // namespace engine

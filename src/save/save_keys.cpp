@@ -1,0 +1,34 @@
+#include "save/save_keys.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "platform/prefs/settings_store.hpp"
+
+namespace save {
+
+std::string levelKey(int n) { return std::string(level) + std::to_string(n); }
+
+std::string levelKey(std::string_view storedText) { return std::string(level) + std::string(storedText); }
+
+std::string locKey(int k) { return std::string(loc) + std::to_string(k); }
+
+std::string carKey(int slot) { return std::string(Car) + std::to_string(slot + 1); }
+
+bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price) {
+    // Exactly enough cash buys the item; asking for more than the player has never does.
+    if (price < 0 || store.getInt(lastscore, 0) < price) return false;
+    store.setInt(unlockKey, flagSet);
+    store.setInt(lastscore, store.getInt(lastscore, 0) - price);
+    return true;
+}
+
+void bankRide(engine::SettingsStore& store) {
+    const std::int64_t total = std::int64_t{store.getInt(finalscore, 0)} + store.getInt(lastscore, 0);
+    const std::int64_t clamped = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max());
+    store.setInt(lastscore, static_cast<std::int32_t>(clamped));
+}
+
+}  // namespace save

@@ -1,0 +1,64 @@
+#pragma once
+// The game's settings keys and their stored values in one place, the keys built
+// from numbers, and the two rules that move cash.
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace save {
+
+// Keys.
+inline constexpr std::string_view level = "level";  // prefix of "level0" ... "level15"
+inline constexpr std::string_view loadlevel = "loadlevel";
+inline constexpr std::string_view mode = "mode";
+inline constexpr std::string_view carno = "carno";
+inline constexpr std::string_view music = "music";
+inline constexpr std::string_view sound = "sound";
+inline constexpr std::string_view lastscore = "lastscore";
+inline constexpr std::string_view finalscore = "finalscore";
+inline constexpr std::string_view oneway = "oneway";
+inline constexpr std::string_view twoway = "twoway";
+inline constexpr std::string_view timetrial = "timetrial";
+inline constexpr std::string_view freemode = "freemode";
+inline constexpr std::string_view policemode = "policemode";
+inline constexpr std::string_view loc = "loc";  // prefix of "loc1" ... "loc4"
+inline constexpr std::string_view Car = "Car";  // prefix of "Car1" ... one per garage slot
+inline constexpr std::string_view hint = "hint";
+inline constexpr std::string_view smash = "smash";
+inline constexpr std::string_view MagnetCount = "MagnetCount";
+
+// Values of "mode".
+inline constexpr std::string_view grass = "grass";
+inline constexpr std::string_view desert = "desert";
+inline constexpr std::string_view snow = "snow";
+inline constexpr std::string_view autum = "autum";
+inline constexpr std::string_view water = "water";
+
+// Values of "music" and "sound".
+inline constexpr std::string_view on = "on";
+inline constexpr std::string_view off = "off";
+
+// A flag's value once set; a missing flag reads 0.
+inline constexpr int flagSet = 1;
+
+// "level" + n: the unlock flag of level button n.
+std::string levelKey(int n);
+// "level" + the stored "loadlevel" text, unchanged: the flag a finished level opens.
+std::string levelKey(std::string_view storedText);
+// "loc" + k: the unlock flag of lockable location k (1 desert ... 4 water).
+std::string locKey(int k);
+// "Car" + (slot + 1): the unlock flag of the bike in garage slot `slot`.
+std::string carKey(int slot);
+
+// Buys the item behind `unlockKey` when the cash covers `price`: sets the flag and
+// takes exactly the price off the cash. False, and nothing written, otherwise.
+bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price);
+
+// Adds the ride's score to the cash, both read now; the cash stops at the largest int.
+void bankRide(engine::SettingsStore& store);
+
+}  // namespace save

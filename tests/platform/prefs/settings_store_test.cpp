@@ -1,0 +1,160 @@
+#include "platform/prefs/settings_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <thread>
+
+#include "platform/log/log.hpp"
+#include "platform/prefs/store_test_support.hpp"
+
+namespace {
+
+using engine::OpenStatus;
+using engine::SettingsStore;
+using engine::StoreOptions;
+using prefs_test::TempDir;
+
+constexpr std::int32_t kMissing = -77;
+
+// One key written, then read back as both types.
+struct ReadCase {
+    const char* name;
+    std::optional<std::int32_t> writtenInt;
+    std::optional<std::string> writtenText;
+    std::int32_t expectInt;
+    std::string expectText;
+};
+
+TEST(SettingsStore, ReadsBackItsTypeAndTheCallersDefaultOtherwise) {
+    const ReadCase cases[] = {
+        {"int", 42, std::nullopt, 42, "dflt"},
+        {"int zero is a value", 0, std::nullopt, 0, "dflt"},
+        {"int minimum", std::numeric_limits<std::int32_t>::min(), std::nullopt, std::numeric_limits<std::int32_t>::min(), "dflt"},
+        {"int maximum", std::numeric_limits<std::int32_t>::max(), std::nullopt, std::numeric_limits<std::int32_t>::max(), "dflt"},
+        {"text", std::nullopt, "on", kMissing, "on"},
+        {"text that looks like a number", std::nullopt, "15", kMissing, "15"},
+        {"empty text is a value", std::nullopt, "", kMissing, ""},
+        {"missing", std::nullopt, std::nullopt, kMissing, "dflt"},
+        {"int then text: the last type wins", 5, "grass", kMissing, "grass"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore store = SettingsStore::inMemory();
+        if (c.writtenInt) store.setInt("key", *c.writtenInt);
+        if (c.writtenText) store.setString("key", *c.writtenText);
+        EXPECT_EQ(store.getInt("key", kMissing), c.expectInt);
+        EXPECT_EQ(store.getString("key", "dflt"), c.expectText);
+    }
+}
+
+TEST(SettingsStore, KeepsEveryWriteAcrossReopen) {
+    TempDir dir;
+    const StoreOptions options{dir.file("progress.db")};
+    {
+        auto opened = SettingsStore::open(options);
+        ASSERT_EQ(opened.status, OpenStatus::Opened);
+        EXPECT_TRUE(opened.messages.empty());
+        EXPECT_TRUE(opened.store.persistent());
+        opened.store.setInt("lastscore", 1200);
+        opened.store.setInt("lastscore", 900);  // the last write wins
+        opened.store.setString("mode", "desert");
+        opened.store.setString("music", "");
+        opened.store.setInt("carno", -1);
+        opened.store.setString("switch", "off");
+        opened.store.setInt("switch", 1);  // a key may change its type
+        opened.store.setString("name", std::string("a\0b", 3));
+    }
+    auto reopened = SettingsStore::open(options);
+    ASSERT_EQ(reopened.status, OpenStatus::Opened);
+    EXPECT_TRUE(reopened.messages.empty());
+    const SettingsStore& store = reopened.store;
+    EXPECT_EQ(store.getInt("lastscore", 0), 900);
+    EXPECT_EQ(store.getString("mode", ""), "desert");
+    EXPECT_EQ(store.getString("music", "dflt"), "");
+    EXPECT_EQ(store.getInt("carno", 0), -1);
+    EXPECT_EQ(store.getInt("switch", 0), 1);
+    EXPECT_EQ(store.getString("switch", "dflt"), "dflt");
+    EXPECT_EQ(store.getString("name", ""), std::string("a\0b", 3));
+    EXPECT_EQ(store.getInt("never written", kMissing), kMissing);
+}
+
+TEST(SettingsStore, RunsWriteAheadLoggingWithNormalSyncAndItsMarks) {
+    TempDir dir;
+    auto opened = SettingsStore::open({dir.file("progress.db")});
+    const engine::StorePragmas pragmas = opened.store.pragmas();
+    EXPECT_EQ(pragmas.journalMode, "wal");
+    EXPECT_EQ(pragmas.synchronous, 1);
+    EXPECT_GT(pragmas.walAutocheckpoint, 0);
+    EXPECT_LT(pragmas.walAutocheckpoint, 1000);  // smaller than SQLite's default
+    EXPECT_GT(pragmas.busyTimeoutMs, 0);
+    EXPECT_EQ(pragmas.applicationId, 0x4C53504C);
+    EXPECT_EQ(pragmas.userVersion, 1);
+}
+
+TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    const std::string path = dir.file("progress.db");
+    auto opened = SettingsStore::open({path, 300ms});
+    opened.store.setInt("lastscore", 321);
+    opened.store.poll();
+    EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "checkpointed before its time";
+
+    std::this_thread::sleep_for(400ms);
+    opened.store.poll();
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+    // The database file alone now holds the write, as after a power cut.
+    const std::string copy = dir.file("copy.db");
+    std::filesystem::copy_file(path, copy);
+    EXPECT_EQ(prefs_test::rawValue(copy, "lastscore"), "321");
+}
+
+TEST(SettingsStore, RefusesASecondGameOnTheSameStore) {
+    TempDir dir;
+    const StoreOptions options{dir.file("progress.db")};
+    {
+        auto first = SettingsStore::open(options);
+        ASSERT_EQ(first.status, OpenStatus::Opened);
+        first.store.setInt("lastscore", 70);
+
+        auto second = SettingsStore::open(options);
+        EXPECT_EQ(second.status, OpenStatus::AlreadyInUse);
+        ASSERT_EQ(second.messages.size(), 1u);
+        EXPECT_NE(second.messages[0].find("already running"), std::string::npos) << second.messages[0];
+        EXPECT_FALSE(second.store.persistent());
+        second.store.setInt("lastscore", 5);  // stays in the second game's memory
+
+        EXPECT_EQ(first.store.getInt("lastscore", 0), 70);
+        first.store.setInt("lastscore", 71);
+    }
+    auto third = SettingsStore::open(options);
+    EXPECT_EQ(third.status, OpenStatus::Opened);
+    EXPECT_EQ(third.store.getInt("lastscore", 0), 71);
+}
+
+TEST(SettingsStore, IgnoresAStoredValueOfTheWrongShape) {
+    TempDir dir;
+    const std::string path = dir.file("progress.db");
+    {
+        auto opened = SettingsStore::open({path});
+        opened.store.setInt("lastscore", 10);
+        opened.store.setInt("carno", 3);
+    }
+    // An integer row holding text, and one beyond 32 bits.
+    prefs_test::rawQuery(path, "UPDATE settings SET value = 'ten' WHERE key = 'lastscore'");
+    prefs_test::rawQuery(path, "UPDATE settings SET value = 4294967296 WHERE key = 'carno'");
+    engine::LogCapture log;
+    auto opened = SettingsStore::open({path});
+    EXPECT_EQ(opened.status, OpenStatus::Opened);
+    EXPECT_EQ(opened.store.getInt("lastscore", kMissing), kMissing);
+    EXPECT_EQ(opened.store.getInt("carno", kMissing), kMissing);
+    EXPECT_TRUE(log.contains("Settings store: ignoring the unreadable setting \"lastscore\""));
+    opened.store.setInt("lastscore", 11);  // writing the key again mends it
+    EXPECT_EQ(prefs_test::rawValue(path, "lastscore"), "11");
+}
+
+}  // namespace

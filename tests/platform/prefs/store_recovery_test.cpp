@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "platform/prefs/settings_store.hpp"
+#include "platform/prefs/store_test_support.hpp"
+
+namespace {
+
+using engine::OpenStatus;
+using engine::SettingsStore;
+using prefs_test::exists;
+using prefs_test::rawValue;
+using prefs_test::readFile;
+using prefs_test::writeFile;
+namespace fs = std::filesystem;
+
+// A store whose backup holds cash 500 (taken at its second start) and whose file
+// holds 600, spread over enough pages that cutting the file loses some.
+struct SeededStore {
+    SeededStore() {
+        {
+            auto opened = SettingsStore::open({path});
+            opened.store.setInt("lastscore", 500);
+            for (int i = 0; i < 200; ++i) opened.store.setString("filler" + std::to_string(i), std::string(40, 'x'));
+        }
+        auto opened = SettingsStore::open({path});
+        opened.store.setInt("lastscore", 600);
+    }
+
+    // A log and index beside the file, as a crash leaves them.
+    void addCompanions() const {
+        writeFile(path + "-wal", "wal left by the crash");
+        writeFile(path + "-shm", "index left by the crash");
+    }
+
+    // The one database file set aside in the folder; empty when there is none.
+    std::string aside() const {
+        std::string found;
+        for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
+            const std::string name = entry.path().string();
+            if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+                EXPECT_TRUE(found.empty()) << "more than one file set aside";
+                found = name;
+            }
+        }
+        return found;
+    }
+
+    std::string damagedMessage(const std::string& detail, const std::string& outcome) const {
+        return "Your saved progress at " + path + " was damaged (" + detail + ") and has been set aside as " +
+               aside() + "; " + outcome;
+    }
+
+    prefs_test::TempDir dir;
+    std::string path = dir.file("progress.db");
+    std::string backup = path + ".bak";
+};
+
+std::string randomBytes(std::size_t size) {
+    std::mt19937 random(1234);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+void writeRandom(const std::string& path) { writeFile(path, randomBytes(16384)); }
+
+struct Damage {
+    const char* name;
+    std::function<void(const std::string&)> apply;
+    const char* detail;
+};
+
+TEST(StoreRecovery, SetsADamagedFileAsideWithItsCompanionsAndRestoresTheBackup) {
+    const Damage damages[] = {
+        {"truncated", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) / 2); },
+         "it failed its integrity check"},
+        {"random bytes", writeRandom, "it is not a database"},
+        {"zero length", [](const std::string& p) { fs::resize_file(p, 0); }, "it was empty"},
+        {"another program's database",
+         [](const std::string& p) {
+             fs::remove(p);
+             prefs_test::rawExec(p, "PRAGMA application_id = 42; CREATE TABLE scores(x); INSERT INTO scores VALUES(1);");
+         },
+         "it belongs to another program"},
+        {"an unmarked database with tables",
+         [](const std::string& p) {
+             fs::remove(p);
+             prefs_test::rawExec(p, "CREATE TABLE notes(x);");
+         },
+         "it belongs to another program"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        SeededStore seeded;
+        damage.apply(seeded.path);
+        seeded.addCompanions();
+        const std::string damagedBytes = readFile(seeded.path);
+
+        auto opened = SettingsStore::open({seeded.path});
+        EXPECT_EQ(opened.status, OpenStatus::Recovered);
+        const std::string aside = seeded.aside();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(opened.messages, std::vector<std::string>{seeded.damagedMessage(
+                                       damage.detail, "restored the last good backup from " + seeded.backup + ".")});
+        EXPECT_EQ(opened.store.getInt("lastscore", 0), 500);
+        EXPECT_TRUE(opened.store.persistent());
+        EXPECT_EQ(readFile(aside), damagedBytes);
+        EXPECT_EQ(readFile(aside + "-wal"), "wal left by the crash");
+        EXPECT_TRUE(exists(aside + "-shm"));
+        EXPECT_EQ(rawValue(seeded.backup, "lastscore"), "500");  // the bad file never reached the backup
+    }
+}
+
+TEST(StoreRecovery, StartsFromDefaultsWhenTheBackupCannotHelp) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoilBackup;
+        std::string outcome;  // with the backup's path in place of @
+    };
+    const Case cases[] = {
+        {"no backup", [](const std::string& b) { fs::remove(b); },
+         "there is no backup, so the game starts from the beginning."},
+        {"damaged backup", writeRandom,
+         "the backup @ could not be used either (it is not a database), so the game starts from the beginning."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeededStore seeded;
+        writeRandom(seeded.path);
+        c.spoilBackup(seeded.backup);
+        std::string outcome = c.outcome;
+        if (const auto at = outcome.find('@'); at != std::string::npos) outcome.replace(at, 1, seeded.backup);
+
+        auto opened = SettingsStore::open({seeded.path});
+        EXPECT_EQ(opened.status, OpenStatus::Recovered);
+        EXPECT_EQ(opened.messages, std::vector<std::string>{seeded.damagedMessage("it is not a database", outcome)});
+        EXPECT_EQ(opened.store.getInt("lastscore", -1), -1);
+        opened.store.setInt("lastscore", 3);
+        EXPECT_EQ(rawValue(seeded.path, "lastscore"), "3");
+        EXPECT_EQ(prefs_test::rawQuery(seeded.backup, "PRAGMA quick_check"), "ok");  // a fresh, good backup
+    }
+}
+
+TEST(StoreRecovery, RestoresTheBackupWhenTheFileIsMissing) {
+    SeededStore seeded;
+    fs::remove(seeded.path);
+    auto opened = SettingsStore::open({seeded.path});
+    EXPECT_EQ(opened.status, OpenStatus::Recovered);
+    EXPECT_EQ(opened.messages, std::vector<std::string>{"Your saved progress at " + seeded.path +
+                                                        " was missing; restored the last good backup from " +
+                                                        seeded.backup + "."});
+    EXPECT_EQ(opened.store.getInt("lastscore", 0), 500);
+}
+
+TEST(StoreRecovery, LeavesAFileOfANewerGameUntouched) {
+    SeededStore seeded;
+    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 2"));
+    const std::string before = readFile(seeded.path);
+
+    auto opened = SettingsStore::open({seeded.path});
+    EXPECT_EQ(opened.status, OpenStatus::InMemory);
+    ASSERT_EQ(opened.messages.size(), 1u);
+    EXPECT_NE(opened.messages[0].find("newer version"), std::string::npos) << opened.messages[0];
+    EXPECT_TRUE(opened.store.problem().has_value());
+    opened.store.setInt("lastscore", 1);
+    EXPECT_EQ(readFile(seeded.path), before);
+    EXPECT_TRUE(seeded.aside().empty());
+}
+
+TEST(StoreRecovery, RunsInMemoryWhenItsFolderCannotBeMade) {
+    prefs_test::TempDir dir;
+    writeFile(dir.file("blocker"), "a file where the folder should be");
+    const std::string path = dir.file("blocker") + "/lanesplit/progress.db";
+
+    auto opened = SettingsStore::open({path});
+    EXPECT_EQ(opened.status, OpenStatus::InMemory);
+    ASSERT_EQ(opened.messages.size(), 1u);
+    EXPECT_TRUE(opened.messages[0].starts_with("Progress cannot be saved: cannot create the folder ")) << opened.messages[0];
+    ASSERT_TRUE(opened.store.problem().has_value());
+    EXPECT_TRUE(opened.store.problem()->starts_with("Progress cannot be saved"));
+    EXPECT_FALSE(opened.store.persistent());
+    opened.store.setString("mode", "snow");  // the game runs on
+    EXPECT_EQ(opened.store.getString("mode", ""), "snow");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "save/save_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "platform/prefs/settings_store.hpp"
+
+namespace {
+
+using engine::SettingsStore;
+
+TEST(SettingsKeys, DerivedKeysArePrefixAndPlainDecimal) {
+    struct Case {
+        std::string key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {save::levelKey(0), "level0"},     {save::levelKey(3), "level3"},   {save::levelKey(15), "level15"},
+        {save::levelKey("15"), "level15"}, {save::levelKey("7"), "level7"}, {save::levelKey("007"), "level007"},
+        {save::locKey(1), "loc1"},         {save::locKey(4), "loc4"},       {save::carKey(0), "Car1"},
+        {save::carKey(9), "Car10"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
+}
+
+TEST(SettingsCash, ExactlyEnoughBuysAndOneLessRefuses) {
+    struct Case {
+        std::int32_t cash;
+        int price;
+        bool bought;
+        std::int32_t cashAfter;
+    };
+    const Case cases[] = {
+        {500, 500, true, 0},     // exactly enough
+        {499, 500, false, 499},  // one short
+        {501, 500, true, 1},
+        {30000, 2500, true, 27500},
+        {0, 0, true, 0},
+        {0, 1000, false, 0},
+        {100, -50, false, 100},  // a negative price would create cash
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cash " + std::to_string(c.cash) + ", price " + std::to_string(c.price));
+        SettingsStore store = SettingsStore::inMemory();
+        store.setInt(save::lastscore, c.cash);
+        EXPECT_EQ(save::spendCash(store, "loc2", c.price), c.bought);
+        EXPECT_EQ(store.getInt(save::lastscore, -1), c.cashAfter);
+        EXPECT_EQ(store.getInt("loc2", -1), c.bought ? 1 : -1);  // refused: nothing written
+    }
+}
+
+TEST(SettingsCash, BankingAddsTheRideScoreToTheCash) {
+    struct Case {
+        std::optional<std::int32_t> finalscore;
+        std::optional<std::int32_t> lastscore;
+        std::int32_t expected;
+    };
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const Case cases[] = {
+        {120, 500, 620},
+        {120, std::nullopt, 120},  // first ride: no cash yet
+        {std::nullopt, std::nullopt, 0},
+        {most - 5, 10, most},  // stops at the largest value instead of wrapping to a debt
+    };
+    for (const Case& c : cases) {
+        SettingsStore store = SettingsStore::inMemory();
+        if (c.finalscore) store.setInt(save::finalscore, *c.finalscore);
+        if (c.lastscore) store.setInt(save::lastscore, *c.lastscore);
+        save::bankRide(store);
+        EXPECT_EQ(store.getInt(save::lastscore, -1), c.expected);
+        EXPECT_EQ(store.getInt(save::finalscore, 0), c.finalscore.value_or(0));
+    }
+}
+
+}  // namespace
