@@ -174,6 +174,12 @@ void SettingsStore::setInt(std::string_view key, std::int32_t value) { store(key
 
 void SettingsStore::setString(std::string_view key, std::string_view value) { store(key, std::string(value)); }
 
+std::optional<SettingsStore::StoredValue> SettingsStore::lookup(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
 std::int32_t SettingsStore::getInt(std::string_view key, std::int32_t missing) const {
     const auto it = values_.find(key);
     if (it == values_.end()) return missing;

@@ -65,6 +65,10 @@ public:
     void setString(std::string_view key, std::string_view value);
     std::string getString(std::string_view key, std::string_view missing) const;
 
+    // What a key holds, for tools that must tell a missing key from a default (the script driver).
+    using StoredValue = std::variant<std::int32_t, std::string>;
+    std::optional<StoredValue> lookup(std::string_view key) const;
+
     // Called every frame: checkpoints and retries failed writes when due; cheap otherwise.
     void poll();
 

@@ -1,0 +1,211 @@
+#include "app/script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace app {
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+std::optional<double> number(std::string_view w) {
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc{} || end != w.data() + w.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> wholeNumber(std::string_view w) {
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc{} || end != w.data() + w.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<CompareOp> compareOp(std::string_view w) {
+    constexpr std::pair<std::string_view, CompareOp> ops[] = {
+        {"==", CompareOp::Eq}, {"!=", CompareOp::Ne}, {"<", CompareOp::Lt},
+        {"<=", CompareOp::Le}, {">", CompareOp::Gt},  {">=", CompareOp::Ge},
+    };
+    for (const auto& [text, op] : ops) {
+        if (w == text) return op;
+    }
+    return std::nullopt;
+}
+
+ScriptValue literal(std::string_view w) {
+    ScriptValue v;
+    if (auto n = number(w)) {
+        v.kind = ScriptValue::Kind::Number;
+        v.number = *n;
+    } else if (w == "true" || w == "false") {
+        v.kind = ScriptValue::Kind::Bool;
+        v.boolean = w == "true";
+    } else {
+        v.kind = ScriptValue::Kind::Text;
+        v.text = std::string(w);
+    }
+    return v;
+}
+
+// The rest of the line after the first `skip` words, as written (a string may hold spaces).
+std::string_view restAfter(std::string_view line, std::size_t skip) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < skip; ++n) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    }
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::string_view rest = line.substr(i);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+    return rest;
+}
+
+using Kind = ScriptCommand::Kind;
+
+// Commands that take one word.
+constexpr std::pair<std::string_view, Kind> kOneWord[] = {
+    {"click", Kind::Click}, {"call", Kind::Call}, {"hold", Kind::Hold},
+    {"release", Kind::Release}, {"key", Kind::Key}, {"screenshot", Kind::Screenshot},
+};
+
+// `print` forms with one argument.
+constexpr std::pair<std::string_view, Kind> kPrintForms[] = {
+    {"pref", Kind::PrintPref}, {"active", Kind::PrintActive}, {"text", Kind::PrintText}, {"count", Kind::PrintCount},
+};
+
+struct LineParser {
+    std::string_view line;
+    int lineNumber;
+    std::vector<std::string_view> w;
+    std::optional<ScriptError> error;
+
+    ScriptCommand fail(std::string message) {
+        error = ScriptError{lineNumber, std::move(message)};
+        return {};
+    }
+
+    ScriptCommand parse() {
+        ScriptCommand c;
+        c.line = lineNumber;
+        const std::string_view verb = w[0];
+        for (const auto& [name, kind] : kOneWord) {
+            if (verb != name) continue;
+            if (w.size() != 2) return fail(std::string(verb) + " takes one argument");
+            c.kind = kind;
+            c.name = std::string(w[1]);
+            return c;
+        }
+        if (verb == "frames") {
+            auto n = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
+            if (!n || *n < 0) return fail("frames takes a whole number of frames, 0 or more");
+            c.kind = Kind::Frames;
+            c.number = static_cast<double>(*n);
+            return c;
+        }
+        if (verb == "seconds" || verb == "tilt") {
+            auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
+            if (!n || (verb == "seconds" && *n < 0)) return fail(std::string(verb) + " takes a number");
+            c.kind = verb == "seconds" ? Kind::Seconds : Kind::Tilt;
+            c.number = *n;
+            return c;
+        }
+        if (verb == "slide") {
+            auto n = w.size() == 3 ? number(w[2]) : std::nullopt;
+            if (!n) return fail("slide takes a slider name and a number");
+            c.kind = Kind::Slide;
+            c.name = std::string(w[1]);
+            c.number = *n;
+            return c;
+        }
+        if (verb == "until") {
+            if (w.size() != 6 || w[4] != "within") return fail("expected: until FIELD OP VALUE within SECONDS");
+            auto op = compareOp(w[2]);
+            if (!op) return fail("unknown comparison \"" + std::string(w[2]) + "\" (use == != < <= > >=)");
+            auto s = number(w[5]);
+            if (!s || *s < 0) return fail("within takes a number of seconds");
+            c.kind = Kind::Until;
+            c.name = std::string(w[1]);
+            c.op = *op;
+            c.value = literal(w[3]);
+            if (c.value.kind == ScriptValue::Kind::Text && *op != CompareOp::Eq && *op != CompareOp::Ne) {
+                return fail("only == and != compare text");
+            }
+            c.within = *s;
+            return c;
+        }
+        if (verb == "pref") {
+            if (w.size() < 4) return fail("expected: pref KEY int N, or pref KEY string S");
+            c.name = std::string(w[1]);
+            if (w[2] == "int") {
+                auto n = w.size() == 4 ? wholeNumber(w[3]) : std::nullopt;
+                if (!n || *n < INT32_MIN || *n > INT32_MAX) return fail("pref int takes a 32-bit whole number");
+                c.kind = Kind::PrefInt;
+                c.number = static_cast<double>(*n);
+                return c;
+            }
+            if (w[2] == "string") {
+                c.kind = Kind::PrefString;
+                c.text = std::string(restAfter(line, 3));
+                return c;
+            }
+            return fail("pref type must be int or string");
+        }
+        if (verb == "print") {
+            if (w.size() == 2 && w[1] == "scene") {
+                c.kind = Kind::PrintScene;
+                return c;
+            }
+            for (const auto& [form, kind] : kPrintForms) {
+                if (w.size() == 3 && w[1] == form) {
+                    c.kind = kind;
+                    c.name = std::string(w[2]);
+                    return c;
+                }
+            }
+            if (w.size() == 2) {
+                c.kind = Kind::PrintField;
+                c.name = std::string(w[1]);
+                return c;
+            }
+            return fail("expected: print FIELD, print scene, print pref KEY, print active NAME, print text NAME or print count TAG");
+        }
+        return fail("unknown command \"" + std::string(verb) + "\"");
+    }
+};
+
+}  // namespace
+
+std::string ScriptError::describe() const { return "script:" + std::to_string(line) + ": " + message; }
+
+ParseResult parseScript(std::string_view source) {
+    std::vector<ScriptCommand> commands;
+    int lineNumber = 0;
+    while (!source.empty()) {
+        const std::size_t end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        source = end == std::string_view::npos ? std::string_view{} : source.substr(end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        LineParser p{line, lineNumber, words(line), std::nullopt};
+        if (p.w.empty()) continue;
+        ScriptCommand c = p.parse();
+        if (p.error) return *p.error;
+        commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+}  // namespace app

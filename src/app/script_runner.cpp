@@ -1,0 +1,279 @@
+#include "app/script_runner.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "platform/core/scene.hpp"
+#include "platform/device/device.hpp"
+#include "platform/input/input.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/time/engine.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace app {
+namespace {
+
+std::string formatFloat(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", v);
+    return buf;
+}
+
+bool compare(double a, CompareOp op, double b) {
+    switch (op) {
+        case CompareOp::Eq: return a == b;
+        case CompareOp::Ne: return a != b;
+        case CompareOp::Lt: return a < b;
+        case CompareOp::Le: return a <= b;
+        case CompareOp::Gt: return a > b;
+        case CompareOp::Ge: return a >= b;
+    }
+    return false;
+}
+
+// A field's value against a script literal; false when they cannot be compared.
+bool matches(const FieldValue& v, CompareOp op, const ScriptValue& want) {
+    using K = ScriptValue::Kind;
+    if (const auto* b = std::get_if<bool>(&v)) {
+        if (want.kind == K::Bool) return compare(*b ? 1 : 0, op, want.boolean ? 1 : 0);
+        if (want.kind == K::Number) return compare(*b ? 1 : 0, op, want.number);
+        return false;
+    }
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        return want.kind == K::Number && compare(static_cast<double>(*i), op, want.number);
+    }
+    if (const auto* d = std::get_if<double>(&v)) return want.kind == K::Number && compare(*d, op, want.number);
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        const std::string wanted = want.kind == K::Text ? want.text : (want.kind == K::Bool ? (want.boolean ? "true" : "false") : formatFloat(want.number));
+        return op == CompareOp::Eq ? *s == wanted : (op == CompareOp::Ne && *s != wanted);
+    }
+    if (std::holds_alternative<std::monostate>(v)) {
+        return want.kind == K::Text && ((op == CompareOp::Eq) == (want.text == "null"));
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (ch) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string toJson(const FieldValue& v) {
+    if (std::holds_alternative<std::monostate>(v)) return "null";
+    if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return std::to_string(*i);
+    if (const auto* d = std::get_if<double>(&v)) return std::isfinite(*d) ? formatFloat(*d) : "null";
+    if (const auto* s = std::get_if<std::string>(&v)) return jsonString(*s);
+    const auto& p = std::get<engine::Vec3>(v);
+    return "[" + formatFloat(p.x) + "," + formatFloat(p.y) + "," + formatFloat(p.z) + "]";
+}
+
+ScriptRunner::ScriptRunner(engine::Engine& engine, double fps, std::ostream& out, std::ostream& err, DriverHooks hooks)
+    : engine_(engine), fps_(fps), out_(out), err_(err), hooks_(std::move(hooks)) {}
+
+void ScriptRunner::frame() {
+    engine_.frame(1.0 / fps_);
+    if (auto* store = engine_.services().find<engine::SettingsStore>()) store->poll();
+}
+
+int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& c : commands) {
+        if (!step(c)) return 3;
+        if (engine_.quitRequested()) break;
+    }
+    out_.flush();
+    return 0;
+}
+
+bool ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
+    err_ << "script:" << c.line << ": " << message << "\n";
+    return false;
+}
+
+std::optional<FieldValue> ScriptRunner::field(std::string_view name) {
+    if (name == "Time.timeScale") return FieldValue{static_cast<double>(engine_.time().timeScale())};
+    if (hooks_.field) return hooks_.field(engine_, name);
+    return std::nullopt;
+}
+
+bool ScriptRunner::press(const ScriptCommand& c, std::string_view objectName, bool down) {
+    auto* input = engine_.services().find<engine::Input>();
+    auto* ui = engine_.services().find<engine::UiSystem>();
+    if (!input || !ui || !engine_.hasScene()) return fail(c, "no input or user interface to press with");
+    auto held = heldPointers_.find(objectName);
+    if (!down) {
+        if (held == heldPointers_.end()) return fail(c, "\"" + std::string(objectName) + "\" is not held");
+        engine::GameObject* o = engine_.scene().find(objectName);
+        const auto* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+        const engine::Vec2 at = rt ? ui->toScreen(rt->rect().center()) : engine::Vec2{0.0f};
+        input->pointer(held->second, engine::PointerPhase::Up, at);
+        heldPointers_.erase(held);
+        return true;
+    }
+    engine::GameObject* o = engine_.scene().find(objectName);
+    const auto* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return fail(c, "no active control named \"" + std::string(objectName) + "\"");
+    if (held != heldPointers_.end()) return true;
+    const int id = nextPointer_++;
+    heldPointers_.emplace(std::string(objectName), id);
+    input->pointer(id, engine::PointerPhase::Down, ui->toScreen(rt->rect().center()));
+    return true;
+}
+
+bool ScriptRunner::step(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    auto* store = engine_.services().find<engine::SettingsStore>();
+    switch (c.kind) {
+        case Kind::Frames:
+            for (long i = 0; i < static_cast<long>(c.number); ++i) frame();
+            return true;
+        case Kind::Seconds: {
+            const long n = std::lround(c.number * fps_);
+            for (long i = 0; i < n; ++i) frame();
+            return true;
+        }
+        case Kind::Until: {
+            const long limit = std::lround(c.within * fps_);
+            for (long i = 0;; ++i) {
+                auto v = field(c.name);
+                if (!v) return fail(c, "unknown field \"" + c.name + "\"");
+                if (matches(*v, c.op, c.value)) return true;
+                if (i >= limit) {
+                    return fail(c, "\"" + c.name + "\" did not reach the value within " + formatFloat(c.within) +
+                                       " s (it is " + toJson(*v) + ")");
+                }
+                frame();
+            }
+        }
+        case Kind::Click: {
+            auto* ui = engine_.services().find<engine::UiSystem>();
+            auto* input = engine_.services().find<engine::Input>();
+            engine::Button* b = ui ? ui->findButton(c.name) : nullptr;
+            const auto* rt = b ? b->gameObject().getComponent<engine::RectTransform>() : nullptr;
+            if (!b || !rt || !input) return fail(c, "no active button for \"" + c.name + "\"");
+            const engine::Vec2 at = ui->toScreen(rt->rect().center());
+            const int id = nextPointer_++;
+            input->pointer(id, engine::PointerPhase::Down, at);
+            input->pointer(id, engine::PointerPhase::Up, at);
+            frame();
+            return true;
+        }
+        case Kind::Call:
+            if (!hooks_.call || !hooks_.call(engine_, c.name)) return fail(c, "this scene has no button handler");
+            return true;
+        case Kind::Hold: return press(c, c.name, true);
+        case Kind::Release: return press(c, c.name, false);
+        case Kind::Tilt: {
+            auto* input = engine_.services().find<engine::Input>();
+            if (!input) return fail(c, "no input service");
+            engine::Vec3 a = input->rawAcceleration();
+            a.x = static_cast<float>(c.number);
+            input->setAcceleration(a);
+            return true;
+        }
+        case Kind::Key: {
+            auto* input = engine_.services().find<engine::Input>();
+            if (!input) return fail(c, "no input service");
+            input->keyDown(c.name);
+            frame();
+            input->keyUp(c.name);
+            return true;
+        }
+        case Kind::Slide: {
+            engine::GameObject* o = engine_.hasScene() ? engine_.scene().find(c.name) : nullptr;
+            auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
+            if (!slider) return fail(c, "no active slider named \"" + c.name + "\"");
+            slider->setValue(static_cast<float>(c.number));
+            return true;
+        }
+        case Kind::PrefInt:
+            if (!store) return fail(c, "no settings store");
+            store->setInt(c.name, static_cast<std::int32_t>(c.number));
+            return true;
+        case Kind::PrefString:
+            if (!store) return fail(c, "no settings store");
+            store->setString(c.name, c.text);
+            return true;
+        case Kind::PrintPref: {
+            if (!store) return fail(c, "no settings store");
+            out_ << "{\"pref\":" << jsonString(c.name);
+            if (auto v = store->lookup(c.name)) {
+                if (const auto* i = std::get_if<std::int32_t>(&*v)) {
+                    out_ << ",\"int\":" << *i << "}\n";
+                } else {
+                    out_ << ",\"string\":" << jsonString(std::get<std::string>(*v)) << "}\n";
+                }
+            } else {
+                out_ << ",\"missing\":true}\n";
+            }
+            return true;
+        }
+        case Kind::PrintField: {
+            auto v = field(c.name);
+            if (!v) return fail(c, "unknown field \"" + c.name + "\"");
+            out_ << "{\"field\":" << jsonString(c.name) << ",\"value\":" << toJson(*v) << "}\n";
+            return true;
+        }
+        case Kind::PrintScene: {
+            const bool has = engine_.hasScene();
+            out_ << "{\"scene\":" << (has ? jsonString(engine_.scene().name()) : "null")
+                 << ",\"index\":" << (has ? engine_.scene().buildIndex() : -1) << "}\n";
+            return true;
+        }
+        case Kind::PrintActive: {
+            const bool active = engine_.hasScene() && engine_.scene().find(c.name) != nullptr;
+            out_ << "{\"active\":" << jsonString(c.name) << ",\"value\":" << (active ? "true" : "false") << "}\n";
+            return true;
+        }
+        case Kind::PrintText: {
+            engine::GameObject* o = engine_.hasScene() ? engine_.scene().find(c.name) : nullptr;
+            FieldValue v;
+            if (o) {
+                if (const auto* t = o->getComponent<engine::Text>()) {
+                    v = t->text();
+                } else if (const auto* m = o->getComponent<engine::TextMesh>()) {
+                    v = m->text;
+                }
+            }
+            out_ << "{\"text\":" << jsonString(c.name) << ",\"value\":" << toJson(v) << "}\n";
+            return true;
+        }
+        case Kind::PrintCount: {
+            const std::size_t n = engine_.hasScene() ? engine_.scene().findAllWithTag(c.name).size() : 0;
+            out_ << "{\"count\":" << jsonString(c.name) << ",\"value\":" << n << "}\n";
+            return true;
+        }
+        case Kind::Screenshot: {
+            auto* device = engine_.services().find<engine::Device>();
+            if (!device || !device->captureScreenshot(c.name)) return fail(c, "could not write the screenshot \"" + c.name + "\"");
+            out_ << "{\"screenshot\":" << jsonString(c.name) << "}\n";
+            return true;
+        }
+    }
+    return fail(c, "unhandled command");
+}
+
+}  // namespace app

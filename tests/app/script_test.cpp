@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "app/script.hpp"
+
+using app::parseScript;
+using app::ScriptCommand;
+using app::ScriptError;
+
+namespace {
+
+TEST(ScriptParser, ReadsEveryCommandSkippingCommentsAndBlankLines) {
+    const auto result = parseScript(
+        "# a ride\n"
+        "frames 3\n"
+        "\n"
+        "seconds 1.5   # wait\n"
+        "until playerBIKEControl.carSpeed >= 6 within 10\n"
+        "click garage\n"
+        "pref mode string grass\n"
+        "pref lastscore int -4\n"
+        "print pref mode\n"
+        "print scene\n"
+        "print GamePlayController.score\n"
+        "slide density 45.9\r\n"
+        "tilt -0.5\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(result));
+    const auto& c = std::get<std::vector<ScriptCommand>>(result);
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Frames);
+    EXPECT_EQ(c[0].number, 3);
+    EXPECT_EQ(c[1].line, 4);
+    EXPECT_EQ(c[2].kind, ScriptCommand::Kind::Until);
+    EXPECT_EQ(c[2].op, app::CompareOp::Ge);
+    EXPECT_EQ(c[2].value.number, 6);
+    EXPECT_EQ(c[2].within, 10);
+    EXPECT_EQ(c[4].text, "grass");
+    EXPECT_EQ(c[5].number, -4);
+    EXPECT_EQ(c[6].kind, ScriptCommand::Kind::PrintPref);
+    EXPECT_EQ(c[7].kind, ScriptCommand::Kind::PrintScene);
+    EXPECT_EQ(c[8].kind, ScriptCommand::Kind::PrintField);
+    EXPECT_EQ(c[9].name, "density");
+    EXPECT_FLOAT_EQ(static_cast<float>(c[9].number), 45.9f);
+    EXPECT_EQ(c[10].number, -0.5);
+}
+
+TEST(ScriptParser, StringPrefKeepsItsSpaces) {
+    const auto result = parseScript("pref name string  two words \n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(result));
+    EXPECT_EQ(std::get<std::vector<ScriptCommand>>(result)[0].text, "two words");
+}
+
+TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"frames 2\nfly away\n", "script:2: unknown command \"fly\""},
+        {"frames -1\n", "script:1: frames takes a whole number of frames, 0 or more"},
+        {"frames 1.5\n", "script:1: frames takes a whole number of frames, 0 or more"},
+        {"seconds soon\n", "script:1: seconds takes a number"},
+        {"\n\nuntil x ~ 3 within 2\n", "script:3: unknown comparison \"~\" (use == != < <= > >=)"},
+        {"until x == 3 after 2\n", "script:1: expected: until FIELD OP VALUE within SECONDS"},
+        {"until scene < menu within 2\n", "script:1: only == and != compare text"},
+        {"pref carno int 1.5\n", "script:1: pref int takes a 32-bit whole number"},
+        {"pref carno int 9999999999\n", "script:1: pref int takes a 32-bit whole number"},
+        {"pref carno float 1\n", "script:1: pref type must be int or string"},
+        {"click\n", "script:1: click takes one argument"},
+        {"slide density\n", "script:1: slide takes a slider name and a number"},
+        {"print\n", "script:1: expected: print FIELD, print scene, print pref KEY, print active NAME, print text NAME or print count TAG"},
+    };
+    for (const Case& c : cases) {
+        const auto result = parseScript(c.script);
+        ASSERT_TRUE(std::holds_alternative<ScriptError>(result)) << c.script;
+        EXPECT_EQ(std::get<ScriptError>(result).describe(), c.expected) << c.script;
+    }
+}
+
+}  // namespace
