@@ -1,11 +1,31 @@
 #pragma once
 // The ride controller. Its class-level fields are the ride state shared by the
 // menu, the ride and the ride's components; they outlive scene loads and start
-// false or 0 with the program.
+// false or 0 with the program. An instance sets a ride up, spawns its traffic,
+// runs its missions and heads-up display, and ends it with the result panel.
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio.hpp"
 #include "platform/core/behaviour.hpp"
+#include "platform/core/event.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/template.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "ride/ride_tables.hpp"
+
+namespace engine {
+class SettingsStore;
+}
 
 namespace game {
+
+class playerBIKEControl;
 
 class GamePlayController final : public engine::Behaviour<GamePlayController> {
 public:
@@ -35,9 +55,169 @@ public:
     static inline bool closeCll = false;
     static inline int numCloseCALL = 0;
 
+    using ObjectRef = engine::Ref<engine::GameObject>;
+    using TextRef = engine::Ref<engine::Text>;
+
+    // Scene objects, templates and clips (scene data; the indices have fixed meanings).
+    std::array<TextRef, 15> missionhnts{};      // N-1: mission text of level N
+    std::array<TextRef, 7> close_call{};        // progress labels of levels 5, 6, 7, 8, 13, 14, 15
+    std::array<engine::AudioClipRef, 2> CHECKPOINT{};  // 0 low-time warning, 1 level complete
+    engine::Ref<engine::Slider> checkpoint;     // course progress, 0 … 300
+    engine::Ref<engine::Button> nextlevel;
+    std::array<ObjectRef, 15> levels{};         // N-1: course of level N
+    engine::AudioClipRef timeupsound;
+    std::array<ObjectRef, 3> JUMPBTN{};         // wheelie buttons
+    std::array<engine::SkyMaterial, 4> skyboxes{};
+    ObjectRef speede;                           // carries the throttle `carcontroller`
+    engine::AudioClipRef btnclicksound;
+    engine::AudioClipRef achivementssound;
+    std::vector<engine::Template> trafficCars;  // 1 … 18 used; 1 … 10 also oncoming
+    std::vector<engine::Template> sideTres;     // all but the last used
+    std::vector<engine::Template> coinsParent;  // all but the last used
+    std::vector<engine::Template> powerPickups; // all but the last used
+    std::array<ObjectRef, 11> gameMode{};       // location scenery
+    std::array<ObjectRef, 5> particles{};       // 0 rain, 1 drops, 2 … 4 other weather
+    std::array<ObjectRef, 9> playercar{};       // 0 … 7 garage bikes, 8 police bike
+    std::array<ObjectRef, 2> canvas{};          // control sets: 0 bike 0, 1 the others
+    std::array<ObjectRef, 11> menues{};         // panels, see the ride scene
+    std::array<ObjectRef, 1> mainCamera{};
+    std::array<ObjectRef, 3> camPosition{};     // "right", "left", "front"
+    ObjectRef closeCalltext;                    // carries a TextMesh
+    ObjectRef gameEndMenu;
+    std::vector<float> trafficPositions;        // lane centres (x); the last is never drawn
+
+    // Heads-up display labels.
+    TextRef above100km;
+    TextRef coinsText;
+    TextRef distanceText;
+    TextRef SpeedText;
+    TextRef totaldistance;
+    TextRef closecall;
+    TextRef totalscore;
+    TextRef finalScores;
+    TextRef oppDir;
+    TextRef displayDistance;
+    TextRef TIMERtxt;
+
+    // Per-ride values, in declaration order.
+    bool level_fail = false;
+    bool level_comp = false;
+    ObjectRef playerObj;
+    int score = 0;
+    float lastpos = 0.0f;
+    int timerCount = 60;  // scene data outside levels: the time-trial length, above 2
+    int pos = 0;
+    bool carcrashedtext = false;
+    bool timercheck = false;
+    bool densitychecked = false;
+    bool levelcompletecheck = false;
+    bool time_up = false;
+    bool checkp = false;
+    int lastRandom = 0;
+    int oposite = 0;
+
+    // Set-up, then the bike's end-of-ride event.
+    void awake() override;
+    void onEnable() override;
+    void update() override;
+    void onDisable() override;
+    void onCommand(std::string_view command) override;
+
+    void maincamerwait();
+    void OnGameStart();
+
+    // Spawners and counters, called by the ride's timers.
+    void generateTrafficBIKEs();
+    void generateTrafficBIKEsfreemode();
+    void rightsidetraffic();
+    void generateTraffic200();
+    void oppositedirection();
+    void scores();
+    void generateCoins();
+    void generatePowerups();
+    void generateSideTress();
+
+    // Countdown tick and the timed pieces of the update.
+    void timermode();
+    engine::Routine clall();
+    engine::Routine timeup();
+    engine::Routine checkpot();
+
+    // End of ride.
+    engine::Routine timeoverpanel();
+    engine::Routine OVERPANEL();
+    void btnnamemenu(std::string_view command);
+    void btn_name(std::string_view command);
+    void chnageCamera();
+    void onGameEnd(const void* sender, const engine::EventArgs& args);
+    void gameEndMenuActive();
+
+    static constexpr auto methods = engine::MethodTable{
+        engine::method("maincamerwait", &GamePlayController::maincamerwait),
+        engine::method("OnGameStart", &GamePlayController::OnGameStart),
+        engine::method("generateTrafficBIKEs", &GamePlayController::generateTrafficBIKEs),
+        engine::method("generateTrafficBIKEsfreemode", &GamePlayController::generateTrafficBIKEsfreemode),
+        engine::method("rightsidetraffic", &GamePlayController::rightsidetraffic),
+        engine::method("generateTraffic200", &GamePlayController::generateTraffic200),
+        engine::method("oppositedirection", &GamePlayController::oppositedirection),
+        engine::method("scores", &GamePlayController::scores),
+        engine::method("generateCoins", &GamePlayController::generateCoins),
+        engine::method("generatePowerups", &GamePlayController::generatePowerups),
+        engine::method("generateSideTress", &GamePlayController::generateSideTress),
+        engine::method("timermode", &GamePlayController::timermode),
+        engine::method("clall", &GamePlayController::clall),
+        engine::method("timeup", &GamePlayController::timeup),
+        engine::method("checkpot", &GamePlayController::checkpot),
+        engine::method("timeoverpanel", &GamePlayController::timeoverpanel),
+        engine::method("OVERPANEL", &GamePlayController::OVERPANEL),
+        engine::method("chnageCamera", &GamePlayController::chnageCamera),
+        engine::method("gameEndMenuActive", &GamePlayController::gameEndMenuActive),
+    };
+
+    std::string_view className() const override { return "GamePlayController"; }
+
 private:
+    friend struct GamePlayControllerProbe;  // tests reach the private best score
+
     static inline int lastscore = 0;
     static inline int highscorel = 0;
+
+    // Set-up steps.
+    void setUpLevelMission();
+    void setUpScenery(int variant, std::string_view mode);
+    void setUpBike(int carno);
+    void setUpWeather(int w);
+
+    // Update steps.
+    void runLevelRules();
+    void runCountdownRules(int level);
+    bool levelCompleted(int level) const;
+    void advanceCourse();
+
+    // Endings: each runs only if no ending has run yet this ride.
+    bool beginEnding();
+    void levelCompleteEnding();
+    void timeOutEnding();
+    void crashEnding();
+    void banking();
+    void finishSequence();
+
+    // Spawning.
+    void spawnTraffic(ride::Spawner which);
+    float bikeZ() const;
+
+    // Helpers.
+    engine::SettingsStore* store() const;
+    engine::AudioSource* audio() const;
+    playerBIKEControl* bike() const;
+    void click();
+    void vibrate();
+    void setTimeScale(float scale);
+    static void show(const ObjectRef& object, bool on);
+    static void label(const TextRef& text, std::string_view value);
+
+    bool rideEnded_ = false;
+    std::optional<std::uint64_t> gameEndedToken_;
 };
 
 }  // namespace game

@@ -1,0 +1,311 @@
+// End of ride: the endings, the two result sequences with the banking, the
+// ride scene's button commands, the camera view cycle and the end-of-ride event.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "bike/player_bike_control.hpp"
+#include "cameras/camerhit.hpp"
+#include "platform/core/scene_manager.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/time/engine.hpp"
+#include "ride/game_play_controller.hpp"
+#include "save/save_keys.hpp"
+
+namespace game {
+namespace {
+
+constexpr int kSplashScene = 0;
+constexpr int kMenuScene = 1;
+
+// Best-score key of each way of playing, by its flag.
+struct BestScoreKey {
+    const bool* flag;
+    std::string_view key;
+};
+constexpr std::array<BestScoreKey, 5> kBestScoreKeys{{
+    {&GamePlayController::single, save::oneway},
+    {&GamePlayController::twoway, save::twoway},
+    {&GamePlayController::timetrail100, save::timetrial},
+    {&GamePlayController::timetrail, save::freemode},
+    {&GamePlayController::policemode, save::policemode},
+}};
+
+void hideNamed(const GamePlayController& controller, std::string_view name) {
+    if (engine::GameObject* o = controller.find(name)) o->setActive(false);
+}
+
+}  // namespace
+
+// ---- Endings ---------------------------------------------------------------
+
+bool GamePlayController::beginEnding() {
+    if (rideEnded_) return false;
+    rideEnded_ = true;
+    return true;
+}
+
+void GamePlayController::levelCompleteEnding() {
+    if (!beginEnding()) return;
+    stopCoroutine("timeup");
+    if (engine::AudioSource* source = audio(); source && CHECKPOINT[1]) source->playOneShot(CHECKPOINT[1]);
+    levelcompletecheck = true;
+    if (nextlevel) nextlevel->interactable = true;
+    startCoroutine("timeoverpanel");
+}
+
+void GamePlayController::timeOutEnding() {
+    if (!beginEnding()) return;
+    level_fail = true;
+    if (engine::AudioSource* source = audio()) source->stop();
+    if (nextlevel) nextlevel->interactable = false;
+    startCoroutine("timeoverpanel");
+    stopCoroutine("timeup");
+    timercheck = true;
+}
+
+void GamePlayController::crashEnding() {
+    if (!levelsmode) {
+        if (beginEnding()) startCoroutine("OVERPANEL");
+        return;
+    }
+    if (rideEnded_) return;
+    timeOutEnding();
+    carcrashedtext = true;
+}
+
+// ---- Result sequences --------------------------------------------------------
+
+engine::Routine GamePlayController::timeoverpanel() {
+    if (!levelscheck) vibrate();
+    co_await engine::wait(3.0);
+
+    show(playerObj, false);
+    show(menues[2], false);
+    show(menues[1], true);
+    if (levelscheck) {
+        level_comp = true;
+        show(menues[9], true);
+        show(menues[10], false);
+        if (!level_fail) {
+            if (nextlevel) nextlevel->interactable = true;
+            hideNamed(*this, "level_fail");
+        }
+        if (carcrashedtext) hideNamed(*this, "level_fail");
+        if (levelnum >= 1 && levelnum <= static_cast<int>(ride::kLevelTable.size())) {
+            if (engine::GameObject* number = find("level_no")) {
+                if (auto* text = number->getComponent<engine::Text>()) text->setText(std::to_string(levelnum));
+            }
+        }
+    } else {
+        show(menues[9], false);
+        show(menues[10], true);
+    }
+    if (levelscheck) vibrate();
+    banking();
+    co_await engine::wait(3.0);
+
+    co_await engine::wait(0.2);
+    finishSequence();
+}
+
+engine::Routine GamePlayController::OVERPANEL() {
+    vibrate();
+    show(menues[3], true);
+    co_await engine::wait(3.0);
+
+    show(menues[3], false);
+    show(playerObj, false);
+    show(menues[2], false);
+    show(menues[1], true);
+    if (levelscheck) {
+        show(menues[9], true);
+        show(menues[10], false);
+    } else {
+        show(menues[9], false);
+        show(menues[10], true);
+        hideNamed(*this, "level_fail");
+    }
+    banking();
+    co_await engine::wait(3.0);
+
+    co_await engine::wait(0.2);
+    finishSequence();
+}
+
+void GamePlayController::banking() {
+    lastscore = score;
+    engine::SettingsStore* prefs = store();
+    if (highscorel < lastscore) {
+        highscorel = lastscore;
+        if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(true);
+        if (prefs && prefs->getString(save::sound, "") == save::on) {
+            if (engine::AudioSource* source = audio(); source && achivementssound) source->playOneShot(achivementssound);
+        }
+        if (prefs) {
+            // A key only ever holds its best: a run's first ride must not overwrite a higher old score.
+            const int ride = prefs->getInt(save::finalscore, 0);
+            for (const auto& best : kBestScoreKeys) {
+                if (*best.flag && ride > prefs->getInt(best.key, 0)) prefs->setInt(best.key, ride);
+            }
+        }
+    } else if (lastscore < highscorel) {
+        if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(false);
+    }
+
+    const float slowMotion = std::min(1.0f, 4.0f * time().deltaTime());
+    setTimeScale(0.5f + (0.1f - 0.5f) * slowMotion);
+
+    if (!prefs) return;
+    save::bankRide(*prefs);
+    label(finalScores, std::to_string(prefs->getInt(save::lastscore, 0)));
+}
+
+void GamePlayController::finishSequence() {
+    // Deactivating ends this routine at its next wait; the two steps after it still run.
+    gameObject().setActive(false);
+    setTimeScale(0.0f);
+    if (playerBIKEControl* b = bike()) b->gameover = false;
+}
+
+// ---- Buttons ---------------------------------------------------------------
+
+void GamePlayController::onCommand(std::string_view command) {
+    if (command == "chnageCamera") {
+        chnageCamera();
+        return;
+    }
+    btnnamemenu(command);
+}
+
+void GamePlayController::btnnamemenu(std::string_view command) {
+    using Run = void (*)(GamePlayController&);
+    static constexpr std::array<std::pair<std::string_view, Run>, 12> kCommands{{
+        {"smashinfo",
+         [](GamePlayController& c) {
+             show(c.menues[7], false);
+             show(c.menues[8], true);
+         }},
+        {"smash",
+         [](GamePlayController& c) {
+             show(c.menues[8], false);
+             if (engine::SettingsStore* prefs = c.store()) prefs->setInt(save::smash, save::flagSet);
+         }},
+        {"nextlevel",
+         [](GamePlayController& c) {
+             if (engine::SettingsStore* prefs = c.store()) {
+                 const std::string passed = save::levelKey(std::string_view(prefs->getString(save::loadlevel, "")));
+                 if (prefs->getInt(passed, 0) != save::flagSet) prefs->setInt(passed, save::flagSet);
+             }
+             c.engine().scenes().loadScene(kMenuScene);
+         }},
+        {"brakehint",
+         [](GamePlayController& c) {
+             show(c.menues[5], false);
+             show(c.menues[6], true);
+         }},
+        {"hornhint",
+         [](GamePlayController& c) {
+             show(c.menues[6], false);
+             if (engine::SettingsStore* prefs = c.store()) prefs->setInt(save::hint, save::flagSet);
+         }},
+        {"pause",
+         [](GamePlayController& c) {
+             show(c.menues[0], true);
+             c.click();
+             c.setTimeScale(0.0f);
+         }},
+        {"restart",
+         [](GamePlayController& c) {
+             camerhit::hitcamera = false;
+             c.setTimeScale(1.0f);
+             c.engine().scenes().loadScene(c.scene().buildIndex());
+             c.setTimeScale(1.0f);
+             c.click();
+         }},
+        {"resume",
+         [](GamePlayController& c) {
+             show(c.menues[0], false);
+             c.setTimeScale(1.0f);
+             c.click();
+         }},
+        {"menu",
+         [](GamePlayController& c) {
+             c.setTimeScale(1.0f);
+             c.engine().scenes().loadScene(kMenuScene);
+             c.click();
+             mainmenu = true;
+             backmenum = true;
+             timetrail = false;
+             timetrail100 = false;
+         }},
+        {"garage",
+         [](GamePlayController& c) {
+             c.setTimeScale(1.0f);
+             c.engine().scenes().loadScene(kMenuScene);
+             backmenum = true;
+             garagetrigger = true;
+             c.click();
+         }},
+        {"over", [](GamePlayController& c) { show(c.menues[1], true); }},
+        {"closecall", [](GamePlayController&) { closeCll = true; }},
+    }};
+    for (const auto& [text, run] : kCommands) {
+        if (text == command) run(*this);
+    }
+}
+
+void GamePlayController::btn_name(std::string_view command) {
+    if (command == "restart") engine().scenes().loadScene(kSplashScene);
+}
+
+void GamePlayController::chnageCamera() {
+    ++pos;
+    engine::Camera* mainView = mainCamera[0] ? mainCamera[0]->getComponent<engine::Camera>() : nullptr;
+    switch (pos) {
+        case 1:
+            show(camPosition[0], true);
+            if (mainView) mainView->setEnabled(false);
+            break;
+        case 2:
+            show(camPosition[1], true);
+            show(camPosition[0], false);
+            break;
+        case 3:
+            show(camPosition[2], true);
+            show(camPosition[1], false);
+            break;
+        case 4:
+            // "front" stays active: the next round shows "right" beside it.
+            show(mainCamera[0], true);
+            if (mainView) mainView->setEnabled(true);
+            pos = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- The bike's end-of-ride event ------------------------------------------
+
+void GamePlayController::onEnable() {
+    gameEndedToken_ = playerBIKEControl::gameEnded.subscribe(
+        [this](const void* sender, const engine::EventArgs& args) { onGameEnd(sender, args); });
+}
+
+void GamePlayController::onDisable() {
+    if (gameEndedToken_) playerBIKEControl::gameEnded.unsubscribe(*gameEndedToken_);
+    gameEndedToken_.reset();
+}
+
+void GamePlayController::onGameEnd(const void*, const engine::EventArgs&) {
+    cancelInvoke();
+    invoke("gameEndMenuActive", 2.0);
+    setEnabled(false);
+}
+
+void GamePlayController::gameEndMenuActive() { show(gameEndMenu, true); }
+
+}  // namespace game

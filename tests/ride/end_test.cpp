@@ -1,0 +1,503 @@
+// End of ride: the two result sequences in game time, the banking and best
+// scores, the ride scene's buttons, the camera views and the end-of-ride event.
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cameras/camerhit.hpp"
+#include "ride/ride_fixture.hpp"
+
+namespace ride_test {
+namespace {
+
+using C = GamePlayController;
+using Probe = game::GamePlayControllerProbe;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kSlowMotion = 0.5f + (0.1f - 0.5f) * (4.0f / 60.0f);
+
+class RideEnd : public RideFixture {
+protected:
+    // A ride whose score is fixed at `score` (the tick is stopped) with `cash` in the store.
+    GamePlayController& rideWithScore(int score, int cash = 0) {
+        GamePlayController& c = loadRide();
+        c.cancelInvoke("scores");
+        c.score = score;
+        store().setInt("finalscore", score);
+        store().setInt("lastscore", cash);
+        return c;
+    }
+    void crash() { parts().bike->gameover = true; }
+    bool resultShown() { return active(ride().menues[1]); }
+    bool finished() { return !parts().controllerObject->activeSelf(); }
+    void finish() { ASSERT_TRUE(runUntil([&] { return finished(); })); }
+    static constexpr std::array<const char*, 5> kBestKeys{"oneway", "twoway", "timetrial", "freemode", "policemode"};
+    static constexpr int kUntouched = -5;
+    void markBestKeys() {
+        for (const char* key : kBestKeys) store().setInt(key, kUntouched);
+    }
+    std::set<std::string> bestKeysWritten() {
+        std::set<std::string> out;
+        for (const char* key : kBestKeys) {
+            if (store().getInt(key, kUntouched) != kUntouched) out.insert(key);
+        }
+        return out;
+    }
+};
+
+TEST_F(RideEnd, LevelCompleteSequenceStepByStep) {
+    C::levelsmode = true;
+    C::levelscheck = true;
+    C::levelnum = 3;
+    C::leveltime = 60;
+    GamePlayController& c = rideWithScore(40, 100);
+    C::speed = 0.0f;
+    c.checkpoint->setValue(297.0f);
+    frames(1);
+    ASSERT_TRUE(c.levelcompletecheck);
+    const double started = gameTime();
+    crash();  // a crash now changes nothing but must be cleared at the end
+    EXPECT_EQ(deviceCalls().vibrations, 0);  // a level vibrates only with its result
+
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    EXPECT_NEAR(gameTime() - started, 3.0, kFrame + 1e-9);
+    EXPECT_FALSE(active(c.playerObj));
+    EXPECT_FALSE(active(c.menues[2]));
+    EXPECT_TRUE(c.level_comp);
+    EXPECT_TRUE(active(c.menues[9]));
+    EXPECT_FALSE(active(c.menues[10]));
+    EXPECT_FALSE(active(parts().levelFailText));
+    EXPECT_EQ(parts().levelNumber->text(), "3");
+    EXPECT_TRUE(c.nextlevel->interactable);
+    EXPECT_EQ(deviceCalls().vibrations, 1);
+    EXPECT_FLOAT_EQ(timeScale(), kSlowMotion);
+    EXPECT_EQ(store().getInt("lastscore", 0), 140);
+    EXPECT_EQ(c.finalScores->text(), "140");
+
+    const double shown = gameTime();
+    finish();
+    EXPECT_GE(gameTime() - shown, 3.2 - 1e-9);
+    EXPECT_LE(gameTime() - shown, 3.2 + 2 * kFrame);
+    EXPECT_EQ(timeScale(), 0.0f);
+    EXPECT_FALSE(parts().bike->gameover);
+    const double frozen = gameTime();
+    frames(120);
+    EXPECT_EQ(gameTime(), frozen);
+    EXPECT_EQ(store().getInt("lastscore", 0), 140);  // banked once
+}
+
+TEST_F(RideEnd, LevelResultShowsTheFailureTextOnlyAfterATimeOut) {
+    for (bool crashed : {false, true}) {
+        SCOPED_TRACE(crashed ? "crash" : "time-out");
+        C::levelsmode = true;
+        C::levelscheck = true;
+        C::levelnum = 9;
+        C::leveltime = crashed ? 60 : 2;
+        GamePlayController& c = rideWithScore(3);
+        if (crashed) crash();
+        frames(1);
+        ASSERT_TRUE(c.level_fail);
+        ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+        EXPECT_EQ(active(parts().levelFailText), !crashed);
+        EXPECT_FALSE(c.nextlevel->interactable);
+        EXPECT_EQ(parts().levelNumber->text(), "9");
+        EXPECT_TRUE(c.level_comp);
+    }
+}
+
+TEST_F(RideEnd, TimeTrialResultVibratesAtOnceAndShowsTheRidePart) {
+    C::timetrail100 = true;
+    GamePlayController& c = loadRide([](GamePlayController& g) { g.timerCount = 2; });
+    frames(1);
+    ASSERT_TRUE(c.level_fail);
+    EXPECT_EQ(deviceCalls().vibrations, 1);
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    EXPECT_FALSE(active(c.menues[9]));
+    EXPECT_TRUE(active(c.menues[10]));
+    EXPECT_TRUE(active(parts().levelFailText));
+    EXPECT_FALSE(c.level_comp);
+    EXPECT_EQ(deviceCalls().vibrations, 1);
+    finish();
+    // The countdown kept ticking through the sequence.
+    EXPECT_LT(c.timerCount, 0);
+    EXPECT_EQ(c.TIMERtxt->text(), std::to_string(c.timerCount) + " s");
+}
+
+TEST_F(RideEnd, CrashSequenceStepByStep) {
+    C::single = true;
+    GamePlayController& c = rideWithScore(40, 100);
+    crash();
+    frames(1);
+    const double started = gameTime();
+    EXPECT_EQ(deviceCalls().vibrations, 1);
+    EXPECT_TRUE(active(c.menues[3]));
+    EXPECT_FALSE(resultShown());
+
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    EXPECT_NEAR(gameTime() - started, 3.0, kFrame + 1e-9);
+    EXPECT_FALSE(active(c.menues[3]));
+    EXPECT_FALSE(active(c.playerObj));
+    EXPECT_FALSE(active(c.menues[2]));
+    EXPECT_FALSE(active(c.menues[9]));
+    EXPECT_TRUE(active(c.menues[10]));
+    EXPECT_FALSE(active(parts().levelFailText));
+    EXPECT_EQ(deviceCalls().vibrations, 1);
+    EXPECT_FLOAT_EQ(timeScale(), kSlowMotion);
+    EXPECT_EQ(store().getInt("lastscore", 0), 140);
+    EXPECT_EQ(c.finalScores->text(), "140");
+    EXPECT_EQ(store().getInt("oneway", 0), 40);
+
+    const double shown = gameTime();
+    finish();
+    EXPECT_GE(gameTime() - shown, 3.2 - 1e-9);
+    EXPECT_LE(gameTime() - shown, 3.2 + 2 * kFrame);
+    EXPECT_EQ(timeScale(), 0.0f);
+    EXPECT_FALSE(parts().bike->gameover);
+}
+
+TEST_F(RideEnd, CrashAfterALevelShowsTheLevelPartOfTheResult) {
+    C::single = true;
+    C::levelscheck = true;  // left set by an earlier level ride
+    GamePlayController& c = rideWithScore(1);
+    crash();
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    EXPECT_TRUE(active(c.menues[9]));
+    EXPECT_FALSE(active(c.menues[10]));
+    EXPECT_TRUE(active(parts().levelFailText));
+}
+
+TEST_F(RideEnd, BestScoreIsKeptPerKeyAndTheBadgeFollowsTheRunsBest) {
+    struct Case {
+        const char* name;
+        int bestOfRun;
+        int score;
+        int keyBefore;  // -1: missing
+        int keyAfter;
+        bool badge;
+        bool fanfare;
+    };
+    const std::vector<Case> cases = {
+        {"nothing stored yet", 0, 5, -1, 5, true, true},
+        {"first ride of a run below the stored best", 0, 5, 900, 900, true, true},
+        {"first ride beats the stored best", 0, 5, 3, 5, true, true},
+        {"below the run's best", 10, 5, 3, 3, false, false},
+        {"equal to the run's best", 5, 5, 3, 3, true, false},
+    };
+    C::single = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        sounds().clear();
+        Probe::highscorel() = k.bestOfRun;
+        rideWithScore(k.score);
+        if (k.keyBefore >= 0) store().setInt("oneway", k.keyBefore);
+        crash();
+        ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+        EXPECT_EQ(store().getInt("oneway", -1), k.keyAfter);
+        EXPECT_EQ(active(parts().badge), k.badge);
+        EXPECT_EQ(sounds().count("fanfare"), k.fanfare ? 1u : 0u);
+        EXPECT_EQ(Probe::lastscore(), k.score);
+        EXPECT_EQ(Probe::highscorel(), std::max(k.bestOfRun, k.score));
+    }
+}
+
+TEST_F(RideEnd, FanfareOnlyWithSoundOn) {
+    C::single = true;
+    store().setString("sound", "off");
+    rideWithScore(5);
+    crash();
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    EXPECT_EQ(sounds().count("fanfare"), 0u);
+    EXPECT_TRUE(active(parts().badge));
+    EXPECT_EQ(store().getInt("oneway", 0), 5);
+}
+
+TEST_F(RideEnd, WhichWaysOfPlayingWriteWhichBestScoreKey) {
+    struct Case {
+        const char* name;
+        std::function<void()> flags;
+        std::set<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"endless one-way", [] { C::single = true; }, {"oneway"}},
+        {"endless two-way", [] { C::twoway = true; }, {"twoway"}},
+        {"time trial", [] { C::timetrail100 = true; }, {"timetrial"}},
+        {"free ride", [] { C::timetrail = true; }, {"freemode"}},
+        {"police flag", [] { C::policemode = true; }, {"policemode"}},
+        {"two-way time trial", [] { C::timetrail100two = true; }, {}},
+        {"two-way free ride", [] { C::timetrailtwo = true; }, {}},
+        {"one-way level", [] { C::single = true; C::timetrail100 = true; }, {"oneway", "timetrial"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        resetRideState();
+        k.flags();
+        rideWithScore(7);
+        markBestKeys();
+        crash();
+        ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+        EXPECT_EQ(bestKeysWritten(), k.keys);
+        for (const auto& key : k.keys) EXPECT_EQ(store().getInt(key, 0), 7) << key;
+    }
+}
+
+TEST_F(RideEnd, LeavingBeforeTheResultBanksNothing) {
+    C::single = true;
+    rideWithScore(30, 100);
+    crash();
+    frames(60);
+    ride().btnnamemenu("pause");
+    ride().btnnamemenu("menu");
+    frames(1);
+    EXPECT_EQ(engine().scene().buildIndex(), kMenuIndex);
+    EXPECT_EQ(store().getInt("lastscore", 0), 100);
+    EXPECT_EQ(store().getInt("oneway", -1), -1);
+}
+
+TEST_F(RideEnd, PauseDuringTheSlowMotionHoldsTheSequence) {
+    C::single = true;
+    GamePlayController& c = rideWithScore(2);
+    crash();
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    frames(30);
+    c.btnnamemenu("pause");
+    EXPECT_EQ(timeScale(), 0.0f);
+    EXPECT_TRUE(active(c.menues[0]));
+    seconds(10.0);
+    EXPECT_FALSE(finished());
+    c.btnnamemenu("resume");
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_FALSE(active(c.menues[0]));
+    seconds(2.9);
+    EXPECT_FALSE(finished());  // about 2.96 s of the 3.2 were left, now at full speed
+    seconds(0.2);
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(timeScale(), 0.0f);
+}
+
+TEST_F(RideEnd, PanelCommands) {
+    struct Case {
+        const char* command;
+        std::vector<std::size_t> shown;
+        std::vector<std::size_t> hidden;
+        const char* flagKey;  // written with 1, or nullptr
+    };
+    const std::vector<Case> cases = {
+        {"smashinfo", {8}, {7}, nullptr}, {"smash", {}, {8}, "smash"},    {"brakehint", {6}, {5}, nullptr},
+        {"hornhint", {}, {6}, "hint"},    {"over", {1}, {}, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.command);
+        GamePlayController& c = loadRide();
+        for (std::size_t i : k.hidden) c.menues[i]->setActive(true);
+        for (std::size_t i : k.shown) c.menues[i]->setActive(false);
+        c.btnnamemenu(k.command);
+        for (std::size_t i : k.shown) EXPECT_TRUE(active(c.menues[i])) << i;
+        for (std::size_t i : k.hidden) EXPECT_FALSE(active(c.menues[i])) << i;
+        if (k.flagKey) {
+            EXPECT_EQ(store().getInt(k.flagKey, 0), 1);
+        }
+        EXPECT_FALSE(engine().scenes().loadPending());
+    }
+}
+
+TEST_F(RideEnd, CloseCallCommandQueuesTheBonus) {
+    GamePlayController& c = loadRide();
+    c.cancelInvoke("scores");
+    C::closecal = 20;
+    c.btnnamemenu("closecall");
+    EXPECT_TRUE(C::closeCll);
+    frames(1);
+    EXPECT_EQ(c.score, 20);
+}
+
+TEST_F(RideEnd, UnknownCommandsDoNothing) {
+    GamePlayController& c = loadRide();
+    for (const char* command : {"Pause", "pause ", "", "chnageCamera", "restartt"}) c.btnnamemenu(command);
+    EXPECT_FALSE(active(c.menues[0]));
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_FALSE(engine().scenes().loadPending());
+    EXPECT_EQ(c.pos, 0);
+    EXPECT_TRUE(sounds().played.empty());
+}
+
+TEST_F(RideEnd, NextLevelMarksThePlayedLevelOnceAndGoesToTheMenu) {
+    GamePlayController& c = loadRide();
+    store().setString("loadlevel", "7");
+    c.btnnamemenu("nextlevel");
+    EXPECT_EQ(store().getInt("level7", 0), 1);
+    EXPECT_EQ(store().getInt("level8", 0), 0);
+    frames(1);
+    EXPECT_EQ(engine().scene().buildIndex(), kMenuIndex);
+
+    // A key that holds something else than 1 is set; one holding 1 stays.
+    GamePlayController& again = loadRide();
+    store().setString("loadlevel", "15");
+    store().setInt("level15", 3);
+    again.btnnamemenu("nextlevel");
+    EXPECT_EQ(store().getInt("level15", 0), 1);
+    again.btnnamemenu("nextlevel");
+    EXPECT_EQ(store().getInt("level15", 0), 1);
+}
+
+TEST_F(RideEnd, PauseAndResume) {
+    GamePlayController& c = loadRide();
+    frames(1);
+    c.btnnamemenu("pause");
+    EXPECT_TRUE(active(c.menues[0]));
+    EXPECT_EQ(timeScale(), 0.0f);
+    EXPECT_EQ(sounds().count("click"), 1u);
+    const int score = c.score;
+    seconds(5.0);
+    EXPECT_EQ(c.score, score);  // timers wait with game time
+    c.btnnamemenu("resume");
+    EXPECT_FALSE(active(c.menues[0]));
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(sounds().count("click"), 2u);
+    seconds(1.0);
+    EXPECT_GT(c.score, score);
+}
+
+TEST_F(RideEnd, RestartReloadsTheRideWithTheRideStateAsItWas) {
+    C::single = true;
+    C::trafficdensity = 45.0f;
+    GamePlayController& c = loadRide();
+    seconds(2.0);
+    game::camerhit::hitcamera = true;
+    engine().time().setTimeScale(0.0f);
+    const auto loads = engine().scenes().loadCount();
+    c.btnnamemenu("restart");
+    EXPECT_FALSE(game::camerhit::hitcamera);
+    EXPECT_EQ(timeScale(), 1.0f);
+    EXPECT_EQ(sounds().count("click"), 1u);
+    frames(1);
+    EXPECT_EQ(engine().scenes().loadCount(), loads + 1);
+    EXPECT_EQ(engine().scene().name(), "gameplay");
+    EXPECT_EQ(ride().score, 0);  // a fresh controller, set up again
+    EXPECT_EQ(C::speed, 40.0f);
+    EXPECT_TRUE(C::single);
+    EXPECT_EQ(C::trafficdensity, 45.0f);
+}
+
+TEST_F(RideEnd, MenuAndGarageLeaveForTheMenuScene) {
+    struct Case {
+        const char* command;
+        bool mainmenu, garagetrigger, clearsTrials;
+    };
+    for (const Case& k : {Case{"menu", true, false, true}, Case{"garage", false, true, false}}) {
+        SCOPED_TRACE(k.command);
+        resetRideState();
+        C::timetrail = true;
+        C::timetrail100 = true;
+        sounds().clear();
+        GamePlayController& c = loadRide();
+        engine().time().setTimeScale(0.0f);
+        c.btnnamemenu(k.command);
+        EXPECT_EQ(timeScale(), 1.0f);
+        EXPECT_EQ(sounds().count("click"), 1u);
+        EXPECT_TRUE(C::backmenum);
+        EXPECT_EQ(C::mainmenu, k.mainmenu);
+        EXPECT_EQ(C::garagetrigger, k.garagetrigger);
+        EXPECT_EQ(C::timetrail, !k.clearsTrials);
+        EXPECT_EQ(C::timetrail100, !k.clearsTrials);
+        frames(1);
+        EXPECT_EQ(engine().scene().buildIndex(), kMenuIndex);
+    }
+}
+
+TEST_F(RideEnd, ClicksSoundOnlyWhenSoundIsOn) {
+    for (const char* setting : {"on", "off", ""}) {
+        SCOPED_TRACE(setting);
+        sounds().clear();
+        store().setString("sound", setting);
+        GamePlayController& c = loadRide();
+        c.btnnamemenu("pause");
+        c.btnnamemenu("resume");
+        EXPECT_EQ(sounds().count("click"), std::string(setting) == "on" ? 2u : 0u);
+    }
+}
+
+TEST_F(RideEnd, SecondRestartHandlerLoadsTheSplash) {
+    GamePlayController& c = loadRide();
+    c.btn_name("menu");
+    EXPECT_FALSE(engine().scenes().loadPending());
+    c.btn_name("restart");
+    frames(1);
+    EXPECT_EQ(engine().scene().buildIndex(), 0);
+}
+
+TEST_F(RideEnd, ButtonsReachTheCommandsThroughTheirTarget) {
+    GamePlayController& c = loadRide();
+    auto& pause = make("pauseButton").addComponent<engine::Button>();
+    pause.command = "pause";
+    pause.target = engine::Ref<engine::Component>(c);
+    auto& camera = make("cameraButton").addComponent<engine::Button>();
+    camera.command = "chnageCamera";
+    camera.target = engine::Ref<engine::Component>(c);
+    camera.click();
+    EXPECT_EQ(c.pos, 1);
+    pause.click();
+    EXPECT_TRUE(active(c.menues[0]));
+    EXPECT_EQ(timeScale(), 0.0f);
+}
+
+TEST_F(RideEnd, CameraViewCycle) {
+    GamePlayController& c = loadRide();
+    frames(12);  // the main camera is on
+    engine::Camera& main = *parts().mainCamera;
+    struct Press {
+        int pos;
+        bool right, left, front, mainEnabled;
+    };
+    const std::vector<Press> presses = {
+        {1, true, false, false, false}, {2, false, true, false, false}, {3, false, false, true, false},
+        {0, false, false, true, true},  {1, true, false, true, false},  // fifth press: "right" beside "front"
+    };
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        SCOPED_TRACE("press " + std::to_string(i + 1));
+        c.chnageCamera();
+        const Press& p = presses[i];
+        EXPECT_EQ(c.pos, p.pos);
+        EXPECT_EQ(active(c.camPosition[0]), p.right);
+        EXPECT_EQ(active(c.camPosition[1]), p.left);
+        EXPECT_EQ(active(c.camPosition[2]), p.front);
+        EXPECT_EQ(main.enabled(), p.mainEnabled);
+        EXPECT_TRUE(active(c.mainCamera[0]));
+    }
+}
+
+TEST_F(RideEnd, EndOfRideEventIsHeardOnlyWhileEnabled) {
+    GamePlayController& c = loadRide();
+    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 1u);
+    c.setEnabled(false);
+    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
+    c.setEnabled(true);
+    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 1u);
+
+    frames(1);
+    game::playerBIKEControl::gameEnded.raise(nullptr);
+    EXPECT_FALSE(c.enabled());
+    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
+    const int score = c.score;
+    seconds(1.9);
+    EXPECT_FALSE(active(c.gameEndMenu));
+    seconds(0.2);
+    EXPECT_TRUE(active(c.gameEndMenu));
+    EXPECT_EQ(c.score, score);  // every other timer was cancelled
+    EXPECT_FALSE(c.isInvoking("timermode"));
+
+    engine().scenes().unload();
+    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
+}
+
+TEST_F(RideEnd, LeavingTheSceneDropsTheSubscription) {
+    loadRide();
+    engine().scenes().loadNow(kMenuIndex);
+    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
+}
+
+}  // namespace
+}  // namespace ride_test
