@@ -1,0 +1,293 @@
+// The menu's start-up, its per-frame step, the command dispatch, the level
+// buttons with the level start, and the small helpers the commands share.
+
+#include "frontend/mainmenu.hpp"
+
+#include <string>
+
+#include "frontend/menu_tables.hpp"
+#include "platform/core/scene_manager.hpp"
+#include "platform/device/device.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/time/engine.hpp"
+#include "ride/game_play_controller.hpp"
+#include "save/save_keys.hpp"
+
+namespace game {
+namespace {
+
+using Ride = GamePlayController;
+
+void setText(const engine::Ref<engine::Text>& label, std::string_view text) {
+    if (engine::Text* t = label.get()) t->setText(text);
+}
+
+void setInteractable(const engine::Ref<engine::Button>& button, bool on) {
+    if (engine::Button* b = button.get()) b->interactable = on;
+}
+
+}  // namespace
+
+// ---- Start-up and per frame ------------------------------------------------
+
+void mainmenu::start() {
+    writeSetting(save::levelKey(0), save::flagSet);
+    levelLockRule();
+    if (Ride::garagetrigger) {
+        btn("garage");
+        Ride::garagetrigger = false;
+    }
+    // Only a first run gets the defaults: the player's own choice outlives rides and runs.
+    for (std::string_view key : {save::music, save::sound}) {
+        const std::string value = setting(key);
+        if (value != save::on && value != save::off) writeSetting(key, save::on);
+    }
+    Ride::backmenum = false;
+    if (auto* device = findService<engine::Device>()) device->setKeepAwake(true);
+    engine().time().setTimeScale(1.0f);
+    writeSetting(save::carno, 0);
+    Ride::mainmenu = true;
+}
+
+void mainmenu::update() {
+    audioDisplay();
+    locationLocks();
+    unlockDisplay();
+    densityAndTexts();
+    nextStep();
+    nextButtons();
+    levelStart();
+}
+
+void mainmenu::audioDisplay() {
+    const std::string music = setting(save::music);
+    if (music == save::off) {
+        if (engine::AudioSource* s = policecar.get()) s->playOnAwake = false;
+        panels({}, {10, 11});
+    }
+    if (music == save::on) {
+        if (engine::AudioSource* s = policecar.get()) s->playOnAwake = true;
+        panels({10, 11}, {});
+    }
+    const std::string sound = setting(save::sound);
+    if (sound == save::on) panels({9}, {});
+    if (sound == save::off) panels({}, {9});
+}
+
+void mainmenu::locationLocks() {
+    for (std::size_t k = 1; k <= location_Lock.size(); ++k) {
+        if (intSetting(save::locKey(static_cast<int>(k))) == save::flagSet) show(location_Lock[k - 1], false);
+    }
+}
+
+void mainmenu::densityAndTexts() {
+    if (engine::Slider* slider = trafficdensity.get()) {
+        const float v = slider->value();
+        setText(densitytext, "% " + std::to_string(static_cast<int>(v)));
+        Ride::trafficdensity = v;
+    }
+    setText(totalscore, std::to_string(intSetting(save::lastscore)));
+    setText(oneway, std::to_string(intSetting(save::oneway)));
+    setText(twoway, std::to_string(intSetting(save::twoway)));
+    setText(timetrial, std::to_string(intSetting(save::timetrial)));
+    setText(freemode, std::to_string(intSetting(save::freemode)));
+    setText(policemode, std::to_string(intSetting(save::policemode)));
+}
+
+void mainmenu::nextStep() {
+    if (!nextbtn) return;
+    click();
+    if (levels) btn("levels");
+    if (endelss) {
+        if (onew) btn("single");
+        if (twow) btn("twoway");
+    }
+    if (timetri) {
+        if (onew) btn("timetrail100");
+        if (twow) btn("timetrail100two");
+    }
+    if (freemod) {
+        if (onew) btn("timetrail");
+        if (twow) btn("timetrailtwo");
+    }
+    nextbtn = false;
+}
+
+void mainmenu::nextButtons() {
+    setInteractable(nextbutton[1], locnext);
+    const bool direction = onew || twow;
+    setInteractable(nextbutton[0], levels || ((endelss || timetri || freemod) && direction));
+}
+
+// ---- Commands ----------------------------------------------------------------
+
+void mainmenu::onCommand(std::string_view command) {
+    if (command == "showNextBIKE") {
+        showNextBIKE();
+    } else if (command == "showPreviousBIKE") {
+        showPreviousBIKE();
+    } else {
+        btn(command);
+    }
+}
+
+void mainmenu::btn(std::string_view command) {
+    // The strings are distinct, so at most one group has a block for it.
+    if (flowCommand(command)) return;
+    if (levelCommand(command)) return;
+    garageCommand(command);
+}
+
+engine::Routine mainmenu::loadpanel() {
+    show(menues[4], true);
+    co_await engine::wait(1.0);
+    show(menues[4], false);
+}
+
+engine::Routine mainmenu::stopmap() {
+    co_await engine::wait(2.0);
+    if (engine::GameObject* map = levelglow[15].get()) animation(map, false);
+}
+
+// ---- Levels ------------------------------------------------------------------
+
+bool mainmenu::levelCommand(std::string_view command) {
+    if (command == "levelnext") {
+        levelcheck = true;
+        Ride::levelsmode = true;
+        return true;
+    }
+    bool matched = false;
+    for (const menu::LevelRow& row : menu::kLevels) {
+        if (command == row.command) {
+            chooseLevel(row);
+            matched = true;
+        }
+    }
+    return matched;
+}
+
+void mainmenu::chooseLevel(const menu::LevelRow& row) {
+    for (std::size_t i = 0; i < hints_level.size(); ++i) {
+        const int index = static_cast<int>(i);
+        show(hints_level[i], index == row.hints[0] || index == row.hints[1]);
+    }
+    levelSound();
+    show(levelglow[16], true);
+    setText(objective[1], row.reward);
+    setText(objective[0], row.mission);
+    setInteractable(nextbutton[2], true);
+    Ride::levelscheck = true;
+    Ride::leveltime = row.leveltime;
+    levelnos = row.level;
+    writeSetting(save::loadlevel, row.command);
+    for (int i = 0; i < static_cast<int>(menu::kLevels.size()); ++i) {
+        show(levelglow[static_cast<std::size_t>(i)], i == row.level - 1);
+    }
+}
+
+void mainmenu::levelStart() {
+    if (!levelcheck) return;
+    if (const menu::LevelRow* row = menu::levelRow(levelnos)) {
+        Ride::levelnum = levelnos;
+        // A level is never a two-way free ride, so an old free-ride choice must not leak in.
+        setRideFlags(0, menu::kTwoway | menu::kSingle | menu::kTimetrail | menu::kPolicemode | menu::kTimetrailtwo);
+        Ride::timetrail100 = row->road == menu::Road::OneWay;
+        Ride::timetrail100two = row->road == menu::Road::TwoWay;
+        btn(row->location);
+        btn("locNext");
+        if (row->randomnumber != menu::kKeepVariant) Ride::randomnumber = row->randomnumber;
+        click();
+    }
+    levelcheck = false;
+}
+
+void mainmenu::levelLockRule() {
+    for (std::size_t i = 0; i < Game_levels.size(); ++i) {
+        setInteractable(Game_levels[i], intSetting(save::levelKey(static_cast<int>(i))) == save::flagSet);
+    }
+}
+
+// ---- Helpers -----------------------------------------------------------------
+
+engine::SettingsStore* mainmenu::store() const { return findService<engine::SettingsStore>(); }
+
+std::string mainmenu::setting(std::string_view key) const {
+    const engine::SettingsStore* prefs = store();
+    return prefs ? prefs->getString(key, "") : std::string();
+}
+
+int mainmenu::intSetting(std::string_view key) const {
+    const engine::SettingsStore* prefs = store();
+    return prefs ? prefs->getInt(key, 0) : 0;
+}
+
+void mainmenu::writeSetting(std::string_view key, std::string_view value) const {
+    if (engine::SettingsStore* prefs = store()) prefs->setString(key, value);
+}
+
+void mainmenu::writeSetting(std::string_view key, int value) const {
+    if (engine::SettingsStore* prefs = store()) prefs->setInt(key, value);
+}
+
+engine::AudioSource* mainmenu::audio() const { return gameObject().getComponent<engine::AudioSource>(); }
+
+void mainmenu::click() const {
+    if (setting(save::sound) != save::on) return;
+    if (engine::AudioSource* source = audio()) source->play();
+}
+
+void mainmenu::backSound() const {
+    // The back sound follows the music switch, not the sound switch.
+    if (setting(save::music) != save::on) return;
+    if (engine::AudioSource* source = audio(); source && sounds[0]) source->playOneShot(sounds[0]);
+}
+
+void mainmenu::levelSound() const {
+    if (setting(save::music) != save::on) return;
+    if (engine::AudioSource* source = audio(); source && sounds[1]) source->playOneShot(sounds[1]);
+}
+
+void mainmenu::show(const ObjectRef& object, bool on) {
+    if (engine::GameObject* o = object.get()) o->setActive(on);
+}
+
+void mainmenu::panels(std::initializer_list<int> on, std::initializer_list<int> off) const {
+    for (int i : on) show(menues[static_cast<std::size_t>(i)], true);
+    for (int i : off) show(menues[static_cast<std::size_t>(i)], false);
+}
+
+void mainmenu::highlights(int first, int last, bool on) const {
+    for (int i = first; i <= last; ++i) show(modepressed[static_cast<std::size_t>(i)], on);
+}
+
+void mainmenu::animation(engine::GameObject* object, bool on) {
+    if (!object) return;
+    if (engine::Animation* a = object->getComponent<engine::Animation>()) a->setEnabled(on);
+}
+
+void mainmenu::setRideFlags(std::uint32_t set, std::uint32_t cleared) {
+    struct Slot {
+        std::uint32_t bit;
+        bool& flag;
+    };
+    const Slot slots[] = {
+        {menu::kSingle, Ride::single},
+        {menu::kTwoway, Ride::twoway},
+        {menu::kTimetrail, Ride::timetrail},
+        {menu::kTimetrail100, Ride::timetrail100},
+        {menu::kTimetrail100two, Ride::timetrail100two},
+        {menu::kTimetrailtwo, Ride::timetrailtwo},
+        {menu::kPolicemode, Ride::policemode},
+        {menu::kLevelsmode, Ride::levelsmode},
+        {menu::kLevelscheck, Ride::levelscheck},
+    };
+    for (const Slot& s : slots) {
+        if (cleared & s.bit) s.flag = false;
+        if (set & s.bit) s.flag = true;
+    }
+}
+
+void mainmenu::loadRide() const { engine().scenes().loadScene("gameplay"); }
+
+}  // namespace game

@@ -1,0 +1,154 @@
+#pragma once
+// The menu scene's controller: one command handler for every menu button (panel
+// flow, way of playing, locations, settings, levels, garage and purchases), the
+// menu's start-up from the saved progress and its per-frame mirror of it.
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio.hpp"
+#include "platform/core/behaviour.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/ui/ui_components.hpp"
+
+namespace engine {
+class SettingsStore;
+}
+
+namespace game {
+
+namespace menu {
+struct LevelRow;
+}
+
+class mainmenu final : public engine::Behaviour<mainmenu> {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+    using TextRef = engine::Ref<engine::Text>;
+    using ButtonRef = engine::Ref<engine::Button>;
+
+    // The garage slot on display; kept for the whole run so a return from a ride
+    // browses on from where the player left.
+    static inline int BIKEIndex = 0;
+
+    // Panels: 0 main, 1 garage, 2 mode, 3 location, 4 loading, 6 free ride one-way,
+    // 7 purchase message, 8 settings, 9 sound on, 10 and 11 music on, 12 quit
+    // confirmation, 13 level list, 14 garage piece hidden in camera view,
+    // 15 camera view, 16 free ride two-way. Slot 5 is unused.
+    std::array<ObjectRef, 17> menues{};
+    // Highlight pairs: 0 levels, 2 endless, 4 time trial, 6 free ride, 8 one-way,
+    // 10 two-way, 12 grass, 14 desert, 16 snow, 18 autumn.
+    std::array<ObjectRef, 20> modepressed{};
+    std::array<engine::Ref<engine::Animator>, 2> modeupdown{};  // parameter "modeup"
+    std::array<ObjectRef, 4> location_Lock{};  // 0 desert, 1 snow, 2 autumn, 3 water
+    std::array<ObjectRef, 2> camerass{};       // 0 garage camera, 1 second camera
+    // 0 … 14 the glow of level 1 … 15, 15 the animated level map, 16 the level detail panel.
+    std::array<ObjectRef, 17> levelglow{};
+    std::array<engine::AudioClipRef, 2> sounds{};  // 0 back, 1 level pick
+    engine::Ref<engine::AudioSource> policecar;
+    std::array<ButtonRef, 3> nextbutton{};  // 0 mode panel, 1 location panel, 2 level play
+
+    // Level select.
+    std::array<ButtonRef, 15> Game_levels{};   // button i is level i + 1
+    std::array<ObjectRef, 6> hints_level{};    // 0 one-way, 1 two-way, 2 desert, 3 grass, 4 snow, 5 autumn
+    std::array<TextRef, 2> objective{};        // 0 mission, 1 reward
+
+    // Garage, one entry per slot; the number of slots is the size of BIKEMeshObjs.
+    std::vector<ObjectRef> BIKEMeshObjs;
+    std::vector<ObjectRef> bike_info;
+    std::vector<ObjectRef> bike_dots;
+    std::vector<ObjectRef> car_lock;
+    std::vector<ObjectRef> car_locimg;
+    std::vector<ObjectRef> playbtns;
+    std::vector<ButtonRef> playbtn;
+
+    // Density slider and the texts that mirror the saved progress.
+    engine::Ref<engine::Slider> trafficdensity;
+    TextRef densitytext;
+    TextRef totalscore;
+    TextRef oneway;
+    TextRef twoway;
+    TextRef timetrial;
+    TextRef freemode;
+    TextRef policemode;
+
+    // Choices on the mode panel.
+    bool levels = false;
+    bool endelss = false;
+    bool timetri = false;
+    bool freemod = false;
+    bool onew = false;
+    bool twow = false;
+    bool nextbtn = false;  // served by the next per-frame step
+    bool locnext = false;  // a location was chosen
+    bool levelcheck = false;  // a level start was asked for
+    int levelnos = 0;         // chosen level, 0 before any choice
+
+    void start() override;
+    void update() override;
+    // Buttons bound to this component: the arrow buttons browse, everything else is a command.
+    void onCommand(std::string_view command) override;
+
+    // Runs the block of every command that matches `command` exactly; other strings do nothing.
+    void btn(std::string_view command);
+
+    engine::Routine loadpanel();
+    engine::Routine stopmap();
+
+    void showNextBIKE();
+    void showPreviousBIKE();
+
+    static constexpr auto methods = engine::MethodTable{
+        engine::method("loadpanel", &mainmenu::loadpanel),
+        engine::method("stopmap", &mainmenu::stopmap),
+        engine::method("showNextBIKE", &mainmenu::showNextBIKE),
+        engine::method("showPreviousBIKE", &mainmenu::showPreviousBIKE),
+    };
+
+    std::string_view className() const override { return "mainmenu"; }
+
+private:
+    // Command groups; each returns true when the string was one of its commands.
+    bool flowCommand(std::string_view command);
+    bool levelCommand(std::string_view command);
+    bool garageCommand(std::string_view command);
+
+    // Per-frame pieces.
+    void audioDisplay();
+    void locationLocks();
+    void unlockDisplay();
+    void densityAndTexts();
+    void nextStep();
+    void nextButtons();
+    void levelStart();
+    void levelLockRule();
+
+    void chooseLevel(const menu::LevelRow& row);
+    void showBike();
+
+    // Settings and sounds.
+    engine::SettingsStore* store() const;
+    std::string setting(std::string_view key) const;
+    int intSetting(std::string_view key) const;
+    void writeSetting(std::string_view key, std::string_view value) const;
+    void writeSetting(std::string_view key, int value) const;
+    engine::AudioSource* audio() const;
+    void click() const;
+    void backSound() const;
+    void levelSound() const;
+
+    // Scene pieces.
+    static void show(const ObjectRef& object, bool on);
+    void panels(std::initializer_list<int> on, std::initializer_list<int> off) const;
+    void highlights(int first, int last, bool on) const;
+    static void animation(engine::GameObject* object, bool on);
+    static void setRideFlags(std::uint32_t set, std::uint32_t cleared);
+    void loadRide() const;
+};
+
+}  // namespace game

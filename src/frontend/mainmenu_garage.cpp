@@ -1,0 +1,78 @@
+// The bike garage: browsing the slots, the bike purchases and the per-frame
+// unlock display.
+
+#include <string>
+
+#include "frontend/mainmenu.hpp"
+#include "frontend/menu_tables.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "save/save_keys.hpp"
+
+namespace game {
+namespace {
+
+template <class T>
+T* slot(const std::vector<engine::Ref<T>>& refs, int s) {
+    return s >= 0 && static_cast<std::size_t>(s) < refs.size() ? refs[static_cast<std::size_t>(s)].get() : nullptr;
+}
+
+void showSlot(const std::vector<engine::Ref<engine::GameObject>>& refs, int s, bool on) {
+    if (engine::GameObject* o = slot(refs, s)) o->setActive(on);
+}
+
+}  // namespace
+
+void mainmenu::showNextBIKE() {
+    click();
+    ++BIKEIndex;
+    // Stored before the wrap: the ride reads 8 as the first bike.
+    writeSetting(save::carno, BIKEIndex);
+    if (BIKEIndex > static_cast<int>(BIKEMeshObjs.size()) - 1) BIKEIndex = 0;
+    showBike();
+}
+
+void mainmenu::showPreviousBIKE() {
+    click();
+    --BIKEIndex;
+    // Stored before the wrap: the ride reads -1 as the last bike.
+    writeSetting(save::carno, BIKEIndex);
+    if (BIKEIndex < 0) BIKEIndex = static_cast<int>(BIKEMeshObjs.size()) - 1;
+    showBike();
+}
+
+void mainmenu::showBike() {
+    const int slots = static_cast<int>(BIKEMeshObjs.size());
+    for (int s = 0; s < slots; ++s) {
+        for (const auto* part : {&BIKEMeshObjs, &bike_info, &bike_dots, &car_lock, &car_locimg, &playbtns}) {
+            showSlot(*part, s, false);
+        }
+    }
+    // Every bike shown comes with its lock; the unlock display lifts it for bought bikes.
+    for (const auto* part : {&bike_info, &bike_dots, &BIKEMeshObjs, &car_lock, &car_locimg, &playbtns}) {
+        showSlot(*part, BIKEIndex, true);
+    }
+}
+
+bool mainmenu::garageCommand(std::string_view command) {
+    for (const menu::BikePrice& row : menu::kBikePrices) {
+        if (command != row.command) continue;
+        if (row.click) click();
+        engine::SettingsStore* prefs = store();
+        const bool bought = prefs && save::spendCash(*prefs, row.command, row.price);
+        if (!bought || row.popUp == menu::PurchasePopUp::Always) panels({7}, {});
+        return true;
+    }
+    return false;
+}
+
+void mainmenu::unlockDisplay() {
+    for (std::size_t s = 0; s < playbtn.size(); ++s) {
+        const int index = static_cast<int>(s);
+        if (intSetting(save::carKey(index)) != save::flagSet) continue;
+        if (engine::Button* b = playbtn[s].get()) b->interactable = true;
+        showSlot(car_lock, index, false);
+        showSlot(car_locimg, index, false);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,529 @@
+// The menu's panel flow: mode and direction, the deferred next step, the ways of
+// playing, locations and their purchases, the back commands and the settings.
+
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "menu_fixture.hpp"
+
+namespace {
+
+using game::GamePlayController;
+using menu_testing::MenuFixture;
+
+class MenuFlow : public MenuFixture {};
+
+// ---- Mode panel -----------------------------------------------------------------
+
+struct NextButtonCase {
+    std::vector<std::string> commands;
+    bool enabled;
+};
+
+TEST_F(MenuFlow, ModePanelNextButtonNeedsAModeAndADirectionExceptForLevels) {
+    const std::vector<NextButtonCase> cases{
+        {{"timetri"}, false},
+        {{"timetri", "onew"}, true},
+        {{"onew", "timetri"}, true},  // direction first works too
+        {{"twow"}, false},
+        {{"endelss"}, false},
+        {{"freemod", "twow"}, true},
+        {{"level"}, true},
+        {{"endss"}, false},
+        {{"endss", "twow"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commands.front() + (c.commands.size() > 1 ? " " + c.commands.back() : ""));
+        game::mainmenu& m = menu();
+        m.levels = m.endelss = m.timetri = m.freemod = m.onew = m.twow = false;
+        for (const auto& command : c.commands) btn(command);
+        frame();
+        EXPECT_EQ(m.nextbutton[0]->interactable, c.enabled);
+    }
+}
+
+TEST_F(MenuFlow, ModeCommandHidesTheDirectionHighlightButKeepsTheDirection) {
+    btn("onew");
+    EXPECT_TRUE(highlight(8) && highlight(9));
+    EXPECT_FALSE(highlight(10) || highlight(11));
+    btn("timetri");
+    EXPECT_FALSE(highlight(8) || highlight(9));
+    EXPECT_TRUE(menu().onew);
+    EXPECT_FALSE(menu().twow);
+    // Only the time-trial pair is lit among the mode pairs.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(highlight(i), i == 4 || i == 5) << i;
+    btn("twow");
+    EXPECT_TRUE(highlight(10) && highlight(11));
+    EXPECT_FALSE(menu().onew);
+}
+
+TEST_F(MenuFlow, ModeCommandsSetTheModeUpParameterAndAnimateTheDirectionButtons) {
+    const std::array<std::pair<const char*, bool>, 4> cases{{
+        {"endelss", true}, {"level", false}, {"timetri", true}, {"freemod", true}}};
+    for (const auto& [command, modeup] : cases) {
+        btn(command);
+        for (const auto& animator : menu().modeupdown) EXPECT_EQ(animator->getBool("modeup"), modeup) << command;
+    }
+    EXPECT_TRUE(scene().find("oneway")->getComponent<engine::Animation>()->enabled());
+    EXPECT_TRUE(scene().find("twoway")->getComponent<engine::Animation>()->enabled());
+}
+
+TEST_F(MenuFlow, NextIsServedByTheFollowingFrameAndAgainOnASecondPress) {
+    audioOn();
+    btn("timetri");
+    btn("onew");
+    btn("nextbtn");
+    EXPECT_TRUE(menu().nextbtn);
+    EXPECT_FALSE(GamePlayController::timetrail100);  // not within the call
+    EXPECT_FALSE(highlight(8) || highlight(9));
+    EXPECT_TRUE(menu().onew);
+
+    audio().clear();
+    frame();
+    EXPECT_TRUE(GamePlayController::timetrail100);
+    EXPECT_FALSE(menu().nextbtn);
+    EXPECT_TRUE(panel(3));
+    EXPECT_FALSE(panel(2));
+    EXPECT_EQ(clicks(), 2u);  // the next step's own click and the follow-up's
+
+    // Back on the mode panel, next again issues the same follow-up.
+    btn("backlocation");
+    GamePlayController::timetrail100 = false;
+    btn("nextbtn");
+    frame();
+    EXPECT_TRUE(GamePlayController::timetrail100);
+    EXPECT_TRUE(panel(3));
+}
+
+TEST_F(MenuFlow, NextSendsEachModeAndDirectionToItsFollowUp) {
+    struct Case {
+        const char* mode;
+        const char* direction;
+        bool* flag;
+        int panelShown;
+    };
+    const std::vector<Case> cases{
+        {"endelss", "onew", &GamePlayController::single, 3},
+        {"endelss", "twow", &GamePlayController::twoway, 3},
+        {"timetri", "onew", &GamePlayController::timetrail100, 3},
+        {"timetri", "twow", &GamePlayController::timetrail100two, 3},
+        {"freemod", "onew", &GamePlayController::timetrail, 6},
+        {"freemod", "twow", &GamePlayController::timetrailtwo, 16},
+        {"level", nullptr, nullptr, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode + std::string(" ") + (c.direction ? c.direction : "-"));
+        game::mainmenu& m = menu();
+        m.onew = m.twow = false;
+        for (int p : {2, 3, 6, 13, 16}) m.menues[static_cast<std::size_t>(p)]->setActive(p == 2);
+        btn(c.mode);
+        if (c.direction) btn(c.direction);
+        btn("nextbtn");
+        frame();
+        if (c.flag) {
+            EXPECT_TRUE(*c.flag);
+        }
+        EXPECT_TRUE(panel(c.panelShown));
+        EXPECT_FALSE(panel(2));
+    }
+}
+
+TEST_F(MenuFlow, NextWithoutADirectionIssuesNothing) {
+    btn("timetri");
+    btn("nextbtn");
+    btn("mode");  // the mode panel shows
+    frame();
+    EXPECT_FALSE(GamePlayController::timetrail100 || GamePlayController::timetrail100two);
+    EXPECT_TRUE(panel(2));
+    EXPECT_FALSE(panel(3));
+    EXPECT_FALSE(menu().nextbtn);
+}
+
+TEST_F(MenuFlow, LevelListOpensWithTheMapAnimationStoppedTwoSecondsLater) {
+    btn("level");
+    btn("nextbtn");
+    frame();
+    EXPECT_TRUE(panel(13));
+    engine::Animation* map = menu().levelglow[15]->getComponent<engine::Animation>();
+    EXPECT_TRUE(map->enabled());
+    seconds(1.9);
+    EXPECT_TRUE(map->enabled());
+    seconds(0.2);
+    EXPECT_FALSE(map->enabled());
+    btn("levelsback");
+    EXPECT_TRUE(map->enabled());
+    EXPECT_TRUE(panel(2));
+    EXPECT_FALSE(panel(13));
+}
+
+// ---- Ways of playing ---------------------------------------------------------------
+
+enum : unsigned {
+    kSingle = 1u << 0,
+    kTwoway = 1u << 1,
+    kTimetrail = 1u << 2,
+    kTimetrail100 = 1u << 3,
+    kTimetrail100two = 1u << 4,
+    kTimetrailtwo = 1u << 5,
+    kPolicemode = 1u << 6,
+    kLevelsmode = 1u << 7,
+    kLevelscheck = 1u << 8,
+    kAll = (1u << 9) - 1,
+};
+
+unsigned rideFlags() {
+    using G = GamePlayController;
+    return (G::single ? kSingle : 0u) | (G::twoway ? kTwoway : 0u) | (G::timetrail ? kTimetrail : 0u) |
+           (G::timetrail100 ? kTimetrail100 : 0u) | (G::timetrail100two ? kTimetrail100two : 0u) |
+           (G::timetrailtwo ? kTimetrailtwo : 0u) | (G::policemode ? kPolicemode : 0u) |
+           (G::levelsmode ? kLevelsmode : 0u) | (G::levelscheck ? kLevelscheck : 0u);
+}
+
+void setAllRideFlags(bool on) {
+    using G = GamePlayController;
+    G::single = G::twoway = G::timetrail = G::timetrail100 = G::timetrail100two = G::timetrailtwo = G::policemode =
+        G::levelsmode = G::levelscheck = on;
+}
+
+TEST_F(MenuFlow, EachCommandWritesItsRideFlags) {
+    struct Case {
+        const char* command;
+        unsigned setFromNone;    // flags set when every flag started false
+        unsigned keptFromAll;    // flags still set when every flag started true
+    };
+    const std::vector<Case> cases{
+        // Mode panel.
+        {"level", 0, kTimetrail100two | kTimetrailtwo | kLevelsmode | kLevelscheck},
+        {"endelss", 0, kTimetrailtwo | kLevelsmode},
+        {"timetri", 0, kTimetrailtwo | kLevelsmode},
+        {"freemod", 0, kTimetrailtwo | kLevelsmode},
+        {"endss", 0, kTimetrailtwo | kLevelsmode | kLevelscheck},
+        {"onew", 0, kTimetrail100two | kTimetrailtwo | kLevelsmode | kLevelscheck},
+        {"twow", 0, kTimetrail100two | kTimetrailtwo | kLevelsmode | kLevelscheck},
+        // Starting a way of playing: all but the two-way free ride drop `timetrailtwo`.
+        {"single", kSingle, kSingle | kLevelscheck},
+        {"twoway", kTwoway, kTwoway | kLevelscheck},
+        {"timetrail100", kTimetrail100, kTimetrail100 | kLevelscheck},
+        {"timetrail100two", kTimetrail100two, kTimetrail100two | kLevelscheck},
+        {"timetrail", kTimetrail, kTimetrail | kLevelscheck},
+        {"timetrailtwo", kTimetrailtwo, kTimetrailtwo | kTimetrail100two | kLevelscheck},
+        {"timetrailok", kTimetrail, kTimetrail | kTimetrail100two | kLevelscheck},
+        {"timetrailokK", kTimetrailtwo, kTimetrailtwo | kTimetrail100two | kLevelscheck},
+        {"policemode", kSingle, kSingle | kTimetrail100two | kPolicemode | kLevelsmode | kLevelscheck},
+        {"levelnext", kLevelsmode, kAll},
+        // Commands that choose nothing.
+        {"grass", 0, kAll},
+        {"back", 0, kAll},
+        {"Single", 0, kAll},  // case matters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        setAllRideFlags(false);
+        btn(c.command);
+        EXPECT_EQ(rideFlags(), c.setFromNone);
+        setAllRideFlags(true);
+        btn(c.command);
+        EXPECT_EQ(rideFlags(), c.keptFromAll);
+    }
+}
+
+TEST_F(MenuFlow, StartCommandsShowTheirPanelWithTheLoadingPanelForOneSecond) {
+    struct Case {
+        const char* command;
+        int shown;
+        std::vector<int> hidden;
+    };
+    const std::vector<Case> cases{
+        {"single", 3, {2, 1, 0}},         {"twoway", 3, {2, 1, 0}},
+        {"timetrail100", 3, {2, 1, 0}},   {"timetrail100two", 3, {2, 1, 0}},
+        {"timetrail", 6, {2, 1, 0}},      {"timetrailtwo", 16, {2, 1, 0}},
+        {"timetrailok", 3, {6, 2, 1, 0}}, {"timetrailokK", 3, {16, 2, 1, 0}},
+    };
+    audioOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (auto& p : menu().menues) p->setActive(true);
+        menu().menues[static_cast<std::size_t>(c.shown)]->setActive(false);
+        menu().menues[4]->setActive(false);
+        audio().clear();
+        btn(c.command);
+        EXPECT_TRUE(panel(c.shown));
+        for (int h : c.hidden) EXPECT_FALSE(panel(h)) << h;
+        EXPECT_TRUE(panel(4));
+        EXPECT_EQ(clicks(), 1u);
+        seconds(0.9);
+        EXPECT_TRUE(panel(4));
+        seconds(0.2);
+        EXPECT_FALSE(panel(4));
+    }
+}
+
+TEST_F(MenuFlow, AnEarlierTwoWayFreeRideNoLongerLeaksIntoAOneWayRide) {
+    btn("freemod");
+    btn("twow");
+    btn("nextbtn");
+    frame();
+    EXPECT_TRUE(GamePlayController::timetrailtwo);
+    EXPECT_TRUE(panel(16));
+    btn("freerride");
+    EXPECT_TRUE(panel(2));
+    EXPECT_FALSE(panel(16));
+    btn("endelss");
+    btn("onew");
+    btn("nextbtn");
+    frame();
+    EXPECT_TRUE(GamePlayController::single);
+    EXPECT_FALSE(GamePlayController::timetrailtwo);
+}
+
+TEST_F(MenuFlow, FreeRideConfirmLeadsToTheLocationPanel) {
+    btn("timetrail");
+    EXPECT_TRUE(panel(6));
+    btn("timetrailok");
+    EXPECT_TRUE(panel(3));
+    EXPECT_FALSE(panel(6));
+    EXPECT_TRUE(GamePlayController::timetrail);
+
+    btn("timetrailtwo");
+    EXPECT_TRUE(panel(16));
+    btn("timetrailokK");
+    EXPECT_TRUE(panel(3));
+    EXPECT_FALSE(panel(16));
+    EXPECT_TRUE(GamePlayController::timetrailtwo);
+    EXPECT_FALSE(GamePlayController::timetrail);
+}
+
+// ---- Locations ---------------------------------------------------------------------
+
+TEST_F(MenuFlow, LocNextDoesNothingBeforeALocationIsChosen) {
+    btn("locNext");
+    EXPECT_FALSE(engine().scenes().loadPending());
+    EXPECT_FALSE(panel(4));
+    frame();
+    EXPECT_FALSE(menu().nextbutton[1]->interactable);
+    EXPECT_FALSE(rideLoaded());
+}
+
+TEST_F(MenuFlow, ChoosingALocationStoresItLightsItsPairAndEnablesLocNext) {
+    const std::array<std::pair<const char*, int>, 4> cases{{{"grass", 12}, {"desert", 14}, {"snow", 16}, {"autum", 18}}};
+    for (const auto& [command, pair] : cases) {
+        btn(command);
+        EXPECT_EQ(store().getString("mode", ""), command);
+        for (int i = 12; i < 20; ++i) EXPECT_EQ(highlight(i), i == pair || i == pair + 1) << command << " " << i;
+    }
+    EXPECT_FALSE(menu().nextbutton[1]->interactable);
+    frame();
+    EXPECT_TRUE(menu().nextbutton[1]->interactable);
+    btn("locNext");
+    EXPECT_TRUE(panel(4));
+    frame();
+    EXPECT_TRUE(rideLoaded());
+}
+
+TEST_F(MenuFlow, WaterAndPoliceRidesLoadTheRideScene) {
+    btn("water");
+    EXPECT_EQ(store().getString("mode", ""), "water");
+    EXPECT_TRUE(panel(4));
+    for (int p : {3, 2, 1, 0}) EXPECT_FALSE(panel(p)) << p;
+    frame();
+    EXPECT_TRUE(rideLoaded());
+
+    engine().scenes().loadNow(1);
+    btn("policemode");
+    EXPECT_EQ(store().getInt("carno", 0), 9);
+    EXPECT_EQ(store().getString("mode", ""), "grass");
+    EXPECT_TRUE(GamePlayController::single);
+    EXPECT_FALSE(GamePlayController::policemode);
+    frame();
+    EXPECT_TRUE(rideLoaded());
+}
+
+TEST_F(MenuFlow, LocationPurchasesNeedTheCashAndShowTheMessageWhenRefused) {
+    struct Case {
+        const char* command;
+        int k;
+        int cash;
+        bool bought;
+        int cashAfter;
+    };
+    const std::vector<Case> cases{
+        {"des", 1, 7499, false, 7499},
+        {"des", 1, 7500, true, 0},  // exactly the price buys
+        {"des", 1, 7501, true, 1},
+        {"sno", 2, 15000, true, 0},
+        {"aut", 3, 29999, false, 29999},
+        {"rai", 4, 50001, true, 1},
+        {"rai", 4, 0, false, 0},
+    };
+    audioOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.cash));
+        const std::string key = "loc" + std::to_string(c.k);
+        store().setInt(key, 0);
+        store().setInt("lastscore", c.cash);
+        auto& lock = menu().location_Lock[static_cast<std::size_t>(c.k - 1)];
+        lock->setActive(true);
+        audio().clear();
+        btn(c.command);
+        EXPECT_EQ(store().getInt(key, 0), c.bought ? 1 : 0);
+        EXPECT_EQ(store().getInt("lastscore", 0), c.cashAfter);
+        EXPECT_EQ(lock->activeSelf(), !c.bought);
+        EXPECT_EQ(panel(7), !c.bought);
+        EXPECT_EQ(clicks(), 1u);
+        btn("okay");
+        EXPECT_FALSE(panel(7));
+    }
+}
+
+TEST_F(MenuFlow, UnlockLocationOpensAllFourQuietlyAndTheLocksGoNextFrame) {
+    audioOn();
+    btn("unlocklocation");
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(store().getInt("loc" + std::to_string(k), 0), 1);
+    EXPECT_EQ(clicks(), 0u);
+    EXPECT_TRUE(shown(menu().location_Lock[0]));
+    frame();
+    for (const auto& lock : menu().location_Lock) EXPECT_FALSE(lock->activeSelf());
+}
+
+// ---- Navigation and settings ------------------------------------------------------
+
+TEST_F(MenuFlow, BackCommandsStepBackOnePanel) {
+    struct Case {
+        const char* command;
+        std::vector<int> shown;
+        std::vector<int> hidden;
+        bool backSound;
+        bool click;
+    };
+    const std::vector<Case> cases{
+        {"back", {0, 4}, {3, 2, 1}, true, true},
+        {"backmode", {1, 4}, {3, 2, 0}, true, true},
+        {"backlocation", {2, 4}, {3, 1, 0}, true, true},
+        {"freerride", {2, 4}, {6, 3, 1, 0, 16}, false, true},
+        {"freerridee", {2, 4}, {6, 3, 1, 0, 16}, false, true},
+        {"levelsback", {2, 4}, {13}, true, false},
+        {"camera", {15}, {1, 14}, true, false},
+        {"cameraback", {1, 14}, {15}, true, false},
+        {"setback", {0}, {8}, true, false},
+        {"mode", {2, 4}, {1, 0}, false, true},
+        {"setting", {8}, {}, false, true},
+        {"quit", {12}, {}, false, true},
+        {"no", {}, {12}, false, true},
+    };
+    audioOn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        frames(70);  // the loading panel of the previous case is over
+        for (auto& p : menu().menues) p->setActive(true);
+        for (int s : c.shown) menu().menues[static_cast<std::size_t>(s)]->setActive(false);
+        audio().clear();
+        btn(c.command);
+        for (int s : c.shown) EXPECT_TRUE(panel(s)) << s;
+        for (int h : c.hidden) EXPECT_FALSE(panel(h)) << h;
+        EXPECT_EQ(backs(), c.backSound ? 1u : 0u);
+        EXPECT_EQ(clicks(), c.click ? 1u : 0u);
+    }
+}
+
+TEST_F(MenuFlow, GarageAndCameraCommandsSwitchTheCameras) {
+    GamePlayController::mainmenu = true;
+    store().setInt("carno", 5);
+    menu().camerass[0]->setActive(false);
+    btn("garage");
+    EXPECT_TRUE(panel(1));
+    EXPECT_FALSE(panel(0));
+    EXPECT_TRUE(panel(4));
+    EXPECT_TRUE(shown(menu().camerass[0]));
+    EXPECT_FALSE(GamePlayController::mainmenu);
+    EXPECT_EQ(store().getInt("carno", -7), 0);
+
+    menu().camerass[0]->setActive(false);
+    btn("cameraback");
+    EXPECT_TRUE(shown(menu().camerass[0]));
+    EXPECT_FALSE(shown(menu().camerass[1]));
+    menu().camerass[0]->setActive(false);
+    btn("backmode");
+    EXPECT_TRUE(shown(menu().camerass[0]));
+}
+
+TEST_F(MenuFlow, BackSoundFollowsMusicAndClickFollowsSound) {
+    struct Case {
+        const char* music;
+        const char* sound;
+        std::size_t backs;
+        std::size_t clicks;
+    };
+    const std::vector<Case> cases{
+        {"on", "on", 1, 1}, {"on", "off", 1, 0}, {"off", "on", 0, 1}, {"off", "off", 0, 0}, {"", "", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.music) + "/" + c.sound);
+        store().setString("music", c.music);
+        store().setString("sound", c.sound);
+        audio().clear();
+        btn("back");
+        EXPECT_EQ(backs(), c.backs);
+        EXPECT_EQ(clicks(), c.clicks);
+    }
+}
+
+TEST_F(MenuFlow, SettingsTogglesWriteTheSwitchesAndTheIndicators) {
+    frame();
+    engine::AudioSource& music = *menu().policecar;
+    btn("soundoff");
+    EXPECT_EQ(store().getString("sound", ""), "off");
+    EXPECT_FALSE(panel(9));
+    btn("soundon");
+    EXPECT_EQ(store().getString("sound", ""), "on");
+    EXPECT_TRUE(panel(9));
+
+    const bool wasPlaying = music.isPlaying();
+    btn("musicoff");
+    EXPECT_EQ(store().getString("music", ""), "off");
+    EXPECT_FALSE(panel(10) || panel(11));
+    EXPECT_FALSE(music.playOnAwake);
+    EXPECT_EQ(music.isPlaying(), wasPlaying);  // a playing source keeps playing
+    frame();
+    EXPECT_FALSE(panel(10) || panel(11));
+    btn("musicon");
+    EXPECT_TRUE(panel(10) && panel(11));
+    EXPECT_TRUE(music.playOnAwake);
+}
+
+TEST_F(MenuFlow, PerFrameAudioDisplayIgnoresUnknownSwitchValues) {
+    frame();  // the start-up writes "on"
+    store().setString("music", "loud");
+    store().setString("sound", "loud");
+    menu().menues[9]->setActive(false);
+    menu().menues[10]->setActive(false);
+    frame();
+    EXPECT_FALSE(panel(9));
+    EXPECT_FALSE(panel(10));
+    store().setString("music", "off");
+    menu().menues[10]->setActive(true);
+    frame();
+    EXPECT_FALSE(panel(10));
+    EXPECT_FALSE(menu().policecar->playOnAwake);
+}
+
+TEST_F(MenuFlow, QuitAndStorePagesGoToTheDevice) {
+    btn("yes");
+    EXPECT_EQ(device().calls().quits, 1);
+    btn("more");
+    btn("rate");
+    ASSERT_EQ(device().calls().urls.size(), 2u);
+    EXPECT_EQ(device().calls().urls[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(device().calls().urls[1].rfind("https://", 0), 0u);
+    EXPECT_NE(device().calls().urls[0], device().calls().urls[1]);
+}
+
+TEST_F(MenuFlow, AButtonBoundToTheMenuRunsItsCommand) {
+    engine::Button& b = scene().createObject("settings button").addComponent<engine::Button>();
+    b.command = "setting";
+    b.target = menu();
+    b.click();
+    EXPECT_TRUE(panel(8));
+}
+
+}  // namespace
