@@ -3,12 +3,17 @@
 // writes. Layout is in canvas units (1280×720 reference, scaled to the screen);
 // y grows upwards from the bottom-left corner, as the anchors do.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/component.hpp"
+#include "platform/core/event.hpp"
 
 namespace engine {
+
+// The canvas every layout is made for; the UI system scales it to the screen.
+inline constexpr Vec2 kReferenceResolution{1280.0f, 720.0f};
 
 struct Rect {
     Vec2 min{0.0f};
@@ -16,6 +21,7 @@ struct Rect {
     bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
     Vec2 size() const { return max - min; }
     Vec2 center() const { return (min + max) * 0.5f; }
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // A pointer event in canvas units.
@@ -29,7 +35,7 @@ struct PointerEvent {
 // Root of a UI tree; its rect is the whole reference resolution.
 class Canvas final : public Component {
 public:
-    Vec2 referenceResolution{1280.0f, 720.0f};
+    Vec2 referenceResolution = kReferenceResolution;
     int sortOrder = 0;  // higher draws on top and receives pointers first
     std::string_view className() const override { return "Canvas"; }
 };
@@ -43,8 +49,13 @@ public:
     Vec2 anchoredPosition{0.0f};
     Vec2 sizeDelta{100.0f, 100.0f};
 
-    // The element's rect in canvas units.
+    // The element's rect in canvas units: the anchors pick fractions of the
+    // parent's rect (the whole canvas for a Canvas object or one without a
+    // RectTransform above it), sizeDelta grows that, and the pivot lands
+    // anchoredPosition away from the same fraction of the anchor rect.
     Rect rect() const;
+    // The rect this element is laid out in.
+    Rect parentRect() const;
     std::string_view className() const override { return "RectTransform"; }
 };
 
@@ -87,6 +98,14 @@ private:
     std::string text_;
 };
 
+// Marks a component that takes drags on its object (onBeginDrag / onDrag /
+// onEndDrag): a drag that starts on the object or a child goes to the nearest
+// such object above the pressed one. ScrollRect and Slider count without it.
+class DragHandler {
+public:
+    virtual ~DragHandler() = default;
+};
+
 // A clickable element; its command goes to the target component's onCommand.
 class Button final : public Component {
 public:
@@ -101,25 +120,31 @@ public:
     // Sends the command as a click would (the script driver and key bindings use it).
     void click();
 
-    void onPointerDown(const PointerEvent&) override { pressed_ = true; }
+    void onPointerDown(const PointerEvent&) override { pressed_ = interactable; }
     void onPointerUp(const PointerEvent&) override { pressed_ = false; }
     void onPointerClick(const PointerEvent&) override;
+    // Hidden while held: no release will come, so it must not stay drawn pressed.
+    void onDisable() override { pressed_ = false; }
     std::string_view className() const override { return "Button"; }
 
 private:
     bool pressed_ = false;
 };
 
+// A value in a range, set by pressing or dragging along the slider's width.
 class Slider final : public Component {
 public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
     bool interactable = true;
-    float value() const { return value_; }
+    float value() const { return constrained(value_); }
     // Clamped to the range (and rounded when whole numbers).
     void setValue(float v);
     float normalizedValue() const;
+    void setNormalizedValue(float t);
+    // Raised with the new value whenever it changes.
+    Event<float> valueChanged;
 
     void onPointerDown(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
@@ -127,6 +152,7 @@ public:
 
 private:
     void setFromPointer(Vec2 p);
+    float constrained(float v) const;
     float value_ = 0.0f;
 };
 
@@ -135,13 +161,15 @@ private:
 class ScrollRect final : public Component {
 public:
     Ref<RectTransform> content;
+    Ref<RectTransform> viewport;  // the visible window; none means this object's own rect
     bool horizontal = true;
     bool vertical = false;
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept per second
-    float elasticity = 0.1f;          // seconds to spring back past an end
+    float elasticity = 0.1f;          // seconds to spring back past an end; 0 clamps at the ends
     Vec2 velocity{0.0f};
 
+    // 0 shows the left / bottom end of the content, 1 the right / top end.
     Vec2 normalizedPosition() const;
     void setNormalizedPosition(Vec2 p);
     float horizontalNormalizedPosition() const { return normalizedPosition().x; }
@@ -149,14 +177,22 @@ public:
     float verticalNormalizedPosition() const { return normalizedPosition().y; }
     void setVerticalNormalizedPosition(float y);
     bool dragging() const { return dragging_; }
+    // The visible window in canvas units (none without a RectTransform).
+    std::optional<Rect> viewRect() const;
 
     void onBeginDrag(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
     void onEndDrag(const PointerEvent& e) override;
     void lateUpdate() override;
+    void onDisable() override;
     std::string_view className() const override { return "ScrollRect"; }
 
 private:
+    Rect contentBounds(const Rect& view) const;
+    Vec2 calculateOffset(const Rect& view, Vec2 delta) const;
+    void setContentPosition(Vec2 position);
+    void setAxis(int axis, float value);
+
     bool dragging_ = false;
     Vec2 dragStartContent_{0.0f};
     Vec2 dragStartPointer_{0.0f};
