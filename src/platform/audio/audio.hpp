@@ -38,11 +38,16 @@ public:
     bool playOnAwake = true;
     bool mute = false;
 
+    // Starts `clip` from the beginning, or resumes it after pause(). A source
+    // that is switched off, on an inactive object, or has no clip stays silent.
     void play();
     void stop();
+    // Silences the clip but keeps its position for the next play().
     void pause();
+    // Plays a clip over whatever the source is playing; isPlaying() is about `clip` only.
     void playOneShot(const AudioClipRef& clip, float volumeScale = 1.0f);
     bool isPlaying() const;
+    bool isPaused() const { return paused_; }
 
     void onEnable() override;
     void onDisable() override;
@@ -57,6 +62,7 @@ public:
 private:
     AudioSystem* system() const;
     bool autoPlayed_ = false;
+    bool paused_ = false;
 };
 
 // What a backend is told to do.
@@ -82,6 +88,7 @@ public:
         float volume = 1.0f;
         float pitch = 1.0f;
         bool oneShot = false;
+        bool muted = false;
     };
     std::vector<Played> played;
     std::vector<std::string> stopped;  // object names

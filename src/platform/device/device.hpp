@@ -3,6 +3,7 @@
 // store page, screen capture and a file-exists test. A backend does the real
 // work; the headless one records the calls.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +25,20 @@ public:
 
 class Device final : public EngineSystem {
 public:
+    // Starts on the headless backend; the window replaces it.
     explicit Device(Engine& engine);
-    void setBackend(std::unique_ptr<DeviceBackend> backend) { backend_ = std::move(backend); }
+    ~Device() override;
+    // A null backend puts the headless one back.
+    void setBackend(std::unique_ptr<DeviceBackend> backend);
 
     void vibrate();
     void setKeepAwake(bool on);
     bool keepAwake() const { return keepAwake_; }
+    // Asks the backend to close the window and ends the engine's run.
     void quit();
     // Only https addresses are opened; anything else is refused with a log line.
     bool openUrl(std::string_view url);
+    // Writes a PNG to `path`; the outcome is logged.
     bool captureScreenshot(const std::string& path);
     bool fileExists(const std::string& path) const;
     // Where screenshots go: the per-user pictures folder, else the working directory.

@@ -26,7 +26,9 @@ public:
     // calibration and sensitivity.
     Vec3 acceleration() const;
 
-    // Key names are lower-case: "f9", "escape", "space", "w", "up", ...
+    // Key names are lower-case: "f9", "escape", "space", "w", "up", ... (any case is accepted).
+    // getKeyDown and getKeyUp hold for the one frame that received the press or
+    // release; a press and release between two frames still counts as a press.
     bool getKey(std::string_view key) const;
     bool getKeyDown(std::string_view key) const;
     bool getKeyUp(std::string_view key) const;
@@ -41,16 +43,24 @@ public:
     void keyUp(std::string_view key);
     void pointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
 
-    // The player's rest angle (subtracted from the sideways tilt) and a gain.
+    // The player's rest angle (subtracted from the sideways tilt) and a gain;
+    // the result is held to +-kMaxTilt g.
     float calibrationOffset = 0.0f;
     float sensitivity = 1.0f;
+    static constexpr float kMaxTilt = 1.5f;
 
     void beginFrame(Engine& engine) override;
 
 private:
+    struct KeyEvent {
+        std::string key;
+        bool down = false;
+    };
+
     Vec3 rawAcceleration_{0.0f, 0.0f, -1.0f};
     std::vector<std::string> held_;
-    std::vector<std::string> down_, up_, queuedDown_, queuedUp_;
+    std::vector<std::string> down_, up_;
+    std::vector<KeyEvent> queuedKeys_;  // in arrival order: a tap is a press, then a release
     std::vector<PointerInput> queued_, frameEvents_;
 };
 

@@ -4,13 +4,23 @@
 // longer is gets onBecameInvisible on its object's components. It runs with and
 // without a window, so the game behaves the same in both.
 
+#include <vector>
+
 #include "platform/time/engine.hpp"
 
 namespace engine {
 
+class Camera;
+class MeshRenderer;
+
 class VisibilityPass final : public EngineSystem {
 public:
     void visibility(Engine& engine) override;
+
+private:
+    // Kept between frames so a steady scene allocates nothing.
+    std::vector<const Camera*> cameras_;
+    std::vector<MeshRenderer*> hidden_;
 };
 
 }  // namespace engine

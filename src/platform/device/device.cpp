@@ -1,0 +1,110 @@
+#include "platform/device/device.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/device/headless_device_backend.hpp"
+#include "platform/log/log.hpp"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kScheme = "https://";
+
+// An https address with a host and nothing a shell or a browser could read as
+// more than one argument (spaces, control characters).
+bool acceptableUrl(std::string_view url) {
+    if (url.size() <= kScheme.size()) return false;
+    const bool https = std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char s, char u) {
+        return s == std::tolower(static_cast<unsigned char>(u));
+    });
+    if (!https) return false;
+    if (url[kScheme.size()] == '/') return false;  // no host
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+// The address as a single printable log line.
+std::string printable(std::string_view url) {
+    std::string out(url.substr(0, 200));
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) c = '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+Device::Device(Engine& engine) : engine_(engine), backend_(std::make_unique<HeadlessDeviceBackend>()) {}
+
+Device::~Device() = default;
+
+void Device::setBackend(std::unique_ptr<DeviceBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<HeadlessDeviceBackend>();
+    if (keepAwake_) backend_->setKeepAwake(true);
+}
+
+void Device::vibrate() {
+    ++calls_.vibrations;
+    backend_->vibrate();
+}
+
+void Device::setKeepAwake(bool on) {
+    keepAwake_ = on;
+    backend_->setKeepAwake(on);
+}
+
+void Device::quit() {
+    ++calls_.quits;
+    backend_->quit();
+    engine_.quit();
+}
+
+bool Device::openUrl(std::string_view url) {
+    if (!acceptableUrl(url)) {
+        debugLog("device: refused to open \"" + printable(url) + "\" (only https addresses are opened)");
+        return false;
+    }
+    calls_.urls.emplace_back(url);
+    return backend_->openUrl(url);
+}
+
+bool Device::captureScreenshot(const std::string& path) {
+    if (path.empty()) {
+        debugLog("screenshot: no file name given");
+        return false;
+    }
+    calls_.screenshots.push_back(path);
+    if (!backend_->captureScreenshot(path)) {
+        debugLog("screenshot: could not write " + path);
+        return false;
+    }
+    debugLog("screenshot: " + path);
+    return true;
+}
+
+bool Device::fileExists(const std::string& path) const {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+std::string Device::picturesFolder() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute()) {
+        const fs::path pictures = fs::path(home) / "Pictures";
+        if (fs::is_directory(pictures, ec)) return pictures.string();
+    }
+    fs::path cwd = fs::current_path(ec);
+    return ec ? std::string(".") : cwd.string();
+}
+
+}  // namespace engine

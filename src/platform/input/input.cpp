@@ -1,0 +1,64 @@
+#include "platform/input/input.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+namespace {
+
+bool sameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool contains(const std::vector<std::string>& keys, std::string_view key) {
+    return std::any_of(keys.begin(), keys.end(), [key](const std::string& k) { return sameKey(k, key); });
+}
+
+std::string lowered(std::string_view key) {
+    std::string out(key);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+Vec3 Input::acceleration() const {
+    const float x = (rawAcceleration_.x - calibrationOffset) * sensitivity;
+    return {std::clamp(x, -kMaxTilt, kMaxTilt), rawAcceleration_.y, rawAcceleration_.z};
+}
+
+bool Input::getKey(std::string_view key) const { return contains(held_, key); }
+bool Input::getKeyDown(std::string_view key) const { return contains(down_, key); }
+bool Input::getKeyUp(std::string_view key) const { return contains(up_, key); }
+
+void Input::keyDown(std::string_view key) { queuedKeys_.push_back({lowered(key), true}); }
+void Input::keyUp(std::string_view key) { queuedKeys_.push_back({lowered(key), false}); }
+
+void Input::pointer(int pointerId, PointerPhase phase, Vec2 screenPosition) {
+    queued_.push_back({pointerId, phase, screenPosition});
+}
+
+void Input::beginFrame(Engine&) {
+    down_.clear();
+    up_.clear();
+    for (KeyEvent& e : queuedKeys_) {
+        const bool held = contains(held_, e.key);
+        if (e.down) {
+            // A key held down repeats its press: only the first one is a press.
+            if (held) continue;
+            if (!contains(down_, e.key)) down_.push_back(e.key);
+            held_.push_back(std::move(e.key));
+        } else {
+            if (!held) continue;
+            std::erase_if(held_, [&e](const std::string& k) { return k == e.key; });
+            if (!contains(up_, e.key)) up_.push_back(std::move(e.key));
+        }
+    }
+    queuedKeys_.clear();
+    frameEvents_.clear();
+    std::swap(frameEvents_, queued_);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "platform/render/render_components.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
+
+namespace engine {
+namespace {
+
+constexpr float kDefaultAspect = 16.0f / 9.0f;
+
+// A plane whose inside is dot(normal, p) + offset >= 0.
+struct Plane {
+    Vec3 normal;
+    float offset;
+};
+
+// Inside or touching: the box corner furthest along the normal is not behind the plane.
+bool boxReaches(const Plane& plane, const Bounds& box) {
+    const float reach = glm::dot(glm::abs(plane.normal), box.extents);
+    return glm::dot(plane.normal, box.center) + plane.offset + reach >= 0.0f;
+}
+
+}  // namespace
+
+bool Camera::sees(const Bounds& worldBounds, float aspect) const {
+    if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = kDefaultAspect;
+    const float fov = std::clamp(fieldOfView, 0.01f, 179.9f);
+    const float tanV = std::tan(glm::radians(fov) * 0.5f);
+    const float tanH = tanV * aspect;
+
+    const Transform& t = transform();
+    const Vec3 eye = t.position();
+    const Quat rot = t.rotation();
+    const Vec3 f = rot * kForward;
+    const Vec3 r = rot * kRight;
+    const Vec3 u = rot * kUp;
+
+    // In camera space (x right, y up, z forward) the volume is |x| <= z tanH,
+    // |y| <= z tanV, near <= z <= far; the side planes pass through the eye.
+    const std::array<Vec3, 4> sides{f * tanH - r, f * tanH + r, f * tanV - u, f * tanV + u};
+    const std::array<Plane, 6> planes{
+        Plane{f, -(glm::dot(f, eye) + nearClip)},
+        Plane{-f, glm::dot(f, eye) + farClip},
+        Plane{sides[0], -glm::dot(sides[0], eye)},
+        Plane{sides[1], -glm::dot(sides[1], eye)},
+        Plane{sides[2], -glm::dot(sides[2], eye)},
+        Plane{sides[3], -glm::dot(sides[3], eye)},
+    };
+    return std::all_of(planes.begin(), planes.end(), [&](const Plane& p) { return boxReaches(p, worldBounds); });
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    const Transform& t = transform();
+    if (!mesh) return Bounds{t.position(), Vec3{0.0f}};
+    const Mat4 model = t.localToWorld();
+    const Bounds& local = mesh->localBounds;
+    Vec3 lo{0.0f};
+    Vec3 hi{0.0f};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 sign{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
+        const Vec3 corner = Vec3(model * Vec4(local.center + sign * local.extents, 1.0f));
+        lo = i == 0 ? corner : glm::min(lo, corner);
+        hi = i == 0 ? corner : glm::max(hi, corner);
+    }
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "platform/render/visibility.hpp"
+
+#include <algorithm>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/render/render_settings.hpp"
+
+namespace engine {
+
+void VisibilityPass::visibility(Engine& engine) {
+    if (!engine.hasScene()) return;
+    const Scene& scene = engine.scene();
+    const RenderSettings* settings = engine.services().find<RenderSettings>();
+    const float aspect = settings && settings->aspect > 0.0f ? settings->aspect : 16.0f / 9.0f;
+
+    cameras_.clear();
+    for (Component* c : scene.components()) {
+        if (const auto* cam = dynamic_cast<const Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
+    }
+
+    hidden_.clear();
+    for (Component* c : scene.components()) {
+        auto* renderer = dynamic_cast<MeshRenderer*>(c);
+        if (!renderer) continue;
+        bool seen = false;
+        // An inactive or switched-off renderer is not drawn: it just stops counting as seen.
+        const bool tested = renderer->isActiveAndEnabled();
+        if (tested && !cameras_.empty()) {
+            const Bounds box = renderer->worldBounds();
+            seen = std::any_of(cameras_.begin(), cameras_.end(),
+                               [&](const Camera* cam) { return cam->sees(box, aspect); });
+        }
+        if (renderer->isVisible() && !seen && tested) hidden_.push_back(renderer);
+        renderer->setVisibleForPass(seen);
+    }
+
+    // Callbacks after the walk: a handler may add components or objects. Removals
+    // wait for the end of the frame, so the renderers are still alive here.
+    for (MeshRenderer* renderer : hidden_) {
+        GameObject& object = renderer->gameObject();
+        for (std::size_t i = 0; i < object.components().size(); ++i) object.components()[i]->onBecameInvisible();
+    }
+    hidden_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/device/device.hpp"
+#include "testing/engine_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Device;
+
+// Sets or clears an environment variable for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~EnvVar() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class DeviceTest : public ::testing::Test, public testing_support::EngineFixture {
+protected:
+    DeviceTest() : device(engine().addSystem<Device>(engine())) {
+        dir = fs::temp_directory_path() / ("lanesplit-device-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~DeviceTest() override { fs::remove_all(dir); }
+
+    Device& device;
+    fs::path dir;
+};
+
+TEST_F(DeviceTest, OnlyHttpsAddressesAreOpened) {
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://example.com/lanesplit/rate", true},
+        {"HTTPS://example.com", true},
+        {"http://example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///etc/passwd", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\n--flag", false},
+        {" https://example.com", false},
+        {"", false},
+    };
+    int refused = 0;
+    engine::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(device.openUrl(c.url), c.opened);
+        if (!c.opened) ++refused;
+    }
+    EXPECT_EQ(device.calls().urls, (std::vector<std::string>{"https://example.com/lanesplit/rate", "HTTPS://example.com"}));
+    EXPECT_EQ(log.lines().size(), static_cast<std::size_t>(refused));  // one line per refusal, on one line each
+}
+
+TEST_F(DeviceTest, HeadlessScreenshotWritesARealPng) {
+    const std::string path = (dir / "screenshot1.png").string();
+    EXPECT_FALSE(device.fileExists(path));
+    ASSERT_TRUE(device.captureScreenshot(path));
+    EXPECT_TRUE(device.fileExists(path));
+    std::ifstream in(path, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_GT(fs::file_size(path), 8u);
+    EXPECT_EQ(device.calls().screenshots, (std::vector<std::string>{path}));
+}
+
+TEST_F(DeviceTest, ScreenshotIntoAMissingFolderFailsWithALogLine) {
+    engine::LogCapture log;
+    const std::string path = (dir / "no-such-folder" / "screenshot1.png").string();
+    EXPECT_FALSE(device.captureScreenshot(path));
+    EXPECT_FALSE(device.fileExists(path));
+    EXPECT_TRUE(log.contains("screenshot: could not write " + path));
+    EXPECT_FALSE(device.captureScreenshot(""));
+    EXPECT_FALSE(device.fileExists(""));
+}
+
+TEST_F(DeviceTest, PicturesFolderPrefersXdgThenHomePicturesThenWorkingDirectory) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const std::string cwd = fs::current_path().string();
+    {
+        EnvVar xdg("XDG_PICTURES_DIR", "/srv/pictures");
+        EnvVar h("HOME", home.string());
+        EXPECT_EQ(device.picturesFolder(), "/srv/pictures");
+    }
+    {
+        EnvVar xdg("XDG_PICTURES_DIR", "relative/pictures");
+        EnvVar h("HOME", home.string());
+        EXPECT_EQ(device.picturesFolder(), cwd);  // no ~/Pictures yet
+        fs::create_directories(home / "Pictures");
+        EXPECT_EQ(device.picturesFolder(), (home / "Pictures").string());
+    }
+    {
+        EnvVar xdg("XDG_PICTURES_DIR", std::nullopt);
+        EnvVar h("HOME", std::nullopt);
+        EXPECT_EQ(device.picturesFolder(), cwd);
+    }
+}
+
+TEST_F(DeviceTest, CallsAreCountedAndQuitEndsTheRun) {
+    device.vibrate();
+    device.vibrate();
+    device.setKeepAwake(true);
+    EXPECT_TRUE(device.keepAwake());
+    EXPECT_FALSE(engine().quitRequested());
+    device.quit();
+    EXPECT_EQ(device.calls().vibrations, 2);
+    EXPECT_EQ(device.calls().quits, 1);
+    EXPECT_TRUE(engine().quitRequested());
+    device.setBackend(nullptr);  // back to headless, still working
+    EXPECT_TRUE(device.openUrl("https://example.com"));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/behaviour.hpp"
+#include "platform/input/input.hpp"
+#include "testing/engine_fixture.hpp"
+
+namespace {
+
+using engine::Input;
+using engine::PointerPhase;
+
+class InputTest : public ::testing::Test, public testing_support::EngineFixture {
+protected:
+    InputTest() : input(engine().addSystem<Input>()) {}
+    Input& input;
+};
+
+// What the game sees from update() in each frame.
+class KeyWatcher final : public engine::Behaviour<KeyWatcher> {
+public:
+    std::vector<int> downFrames;
+    void update() override {
+        if (service<Input>().getKeyDown("f9")) downFrames.push_back(static_cast<int>(time().frameCount()));
+    }
+};
+
+TEST_F(InputTest, KeyDownHoldsForOneFrameOnly) {
+    auto& watcher = make("watcher").addComponent<KeyWatcher>();
+    frames(2);
+    input.keyDown("f9");
+    EXPECT_FALSE(input.getKeyDown("f9"));  // not before the next frame begins
+    frames(1);
+    EXPECT_TRUE(input.getKeyDown("f9"));
+    EXPECT_TRUE(input.getKey("f9"));
+    frames(3);
+    EXPECT_FALSE(input.getKeyDown("f9"));
+    EXPECT_TRUE(input.getKey("f9"));
+    input.keyDown("f9");  // the system's key repeat while held
+    frames(1);
+    EXPECT_FALSE(input.getKeyDown("f9"));
+    input.keyUp("f9");
+    frames(1);
+    EXPECT_TRUE(input.getKeyUp("f9"));
+    EXPECT_FALSE(input.getKey("f9"));
+    frames(1);
+    EXPECT_FALSE(input.getKeyUp("f9"));
+    EXPECT_EQ(watcher.downFrames, (std::vector<int>{3}));
+}
+
+TEST_F(InputTest, TapBetweenFramesCountsAsPressAndKeysIgnoreCase) {
+    input.keyDown("Space");
+    input.keyUp("SPACE");
+    frames(1);
+    EXPECT_TRUE(input.getKeyDown("space"));
+    EXPECT_TRUE(input.getKeyUp("space"));
+    EXPECT_FALSE(input.getKey("space"));
+    // Released then pressed again before the frame: held, and no new press.
+    input.keyDown("w");
+    frames(1);
+    input.keyUp("w");
+    input.keyDown("w");
+    frames(1);
+    EXPECT_TRUE(input.getKey("W"));
+    EXPECT_TRUE(input.getKeyUp("w"));
+    EXPECT_TRUE(input.getKeyDown("w"));
+    EXPECT_FALSE(input.getKeyDown("escape"));
+}
+
+TEST_F(InputTest, PointerEventsArriveInOrderForOneFrame) {
+    input.pointer(0, PointerPhase::Down, {10, 20});
+    input.pointer(1, PointerPhase::Down, {500, 300});
+    input.pointer(0, PointerPhase::Move, {15, 25});
+    input.pointer(0, PointerPhase::Up, {15, 25});
+    EXPECT_TRUE(input.pointerEvents().empty());
+    frames(1);
+    const auto& events = input.pointerEvents();
+    ASSERT_EQ(events.size(), 4u);
+    const PointerPhase phases[] = {PointerPhase::Down, PointerPhase::Down, PointerPhase::Move, PointerPhase::Up};
+    const int ids[] = {0, 1, 0, 0};
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].phase, phases[i]) << i;
+        EXPECT_EQ(events[i].pointerId, ids[i]) << i;
+    }
+    EXPECT_EQ(events[2].position, engine::Vec2(15, 25));
+    input.pointer(1, PointerPhase::Up, {500, 300});
+    frames(1);
+    ASSERT_EQ(input.pointerEvents().size(), 1u);
+    EXPECT_EQ(input.pointerEvents()[0].pointerId, 1);
+    frames(1);
+    EXPECT_TRUE(input.pointerEvents().empty());
+}
+
+TEST_F(InputTest, SidewaysTiltIsCalibratedScaledAndHeld) {
+    struct Case {
+        float raw, offset, sensitivity, expected;
+    };
+    const Case cases[] = {
+        {0.3f, 0.0f, 1.0f, 0.3f},    {0.3f, 0.1f, 1.0f, 0.2f},  {0.3f, 0.1f, 2.0f, 0.4f},
+        {-0.2f, 0.1f, 3.0f, -0.9f},  {1.2f, 0.0f, 2.0f, 1.5f},  {-1.0f, 0.2f, 4.0f, -1.5f},
+        {0.1f, 0.1f, 5.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.raw << " - " << c.offset << " x " << c.sensitivity);
+        input.calibrationOffset = c.offset;
+        input.sensitivity = c.sensitivity;
+        input.setAcceleration({c.raw, 0.25f, -0.9f});
+        const engine::Vec3 a = input.acceleration();
+        EXPECT_NEAR(a.x, c.expected, 1e-5f);
+        EXPECT_FLOAT_EQ(a.y, 0.25f);
+        EXPECT_FLOAT_EQ(a.z, -0.9f);
+    }
+}
+
+}  // namespace
