@@ -3,13 +3,27 @@
 // the field of view with the pedals.
 
 #include "platform/core/behaviour.hpp"
+#include "platform/core/game_object.hpp"
 
 namespace game {
 
 class smooth final : public engine::Behaviour<smooth> {
 public:
-    static inline bool camerafov = false;
-    static inline bool brake = false;
+    engine::Ref<engine::GameObject> target;
+    float distance = 10.0f;
+    float height = 5.0f;
+    float rotationDamping = 0.0f;
+    float heightDamping = 0.0f;
+
+    static inline bool camerafov = false;  // throttle held
+    static inline bool brake = false;      // brake held
+
+    void fixedUpdate() override;
+    std::string_view className() const override { return "smooth"; }
+
+private:
+    void easeFieldOfView(float dt);
+    void follow(float dt);
 };
 
 }  // namespace game
