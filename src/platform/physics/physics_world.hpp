@@ -3,6 +3,21 @@
 // no substeps. Objects moved through their transform are synced in before each
 // step, dynamic bodies written back after it, and trigger enter/stay/exit and
 // contact start/end are diffed per step and delivered after it.
+//
+// Contact events, per step:
+// - A pair counts when at least one side has a rigid body (a body's own colliders never pair).
+//   Trigger pairs report enter (first step), stay (each later step) and exit; solid pairs
+//   report start and end.
+// - Each event goes to every component of the collider's object, then of its body's object
+//   when that is another object (switched-off components too, so a handler can wake one).
+// - Order: pairs sorted by the colliders' registration order; within a pair the earlier
+//   registered side first.
+// - A collider switched off, deactivated or removed leaves its pairs without an exit or end,
+//   at once (even from inside a handler): no later event names it. An event already under
+//   way still reaches both of its sides. Switched on again, it is a new collider: enter anew.
+// A collider belongs to the nearest enabled rigid body on its object or above it (checked when
+// either is switched on or off); a body's solid colliders are one Bullet shape, its triggers
+// move with it.
 
 #include <memory>
 #include <optional>

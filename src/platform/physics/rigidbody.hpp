@@ -53,6 +53,9 @@ public:
     void setAngularDrag(float d);
     std::uint32_t constraints() const { return constraints_; }
     void setConstraints(std::uint32_t c);
+    // 1 on each world axis the constraints leave free, 0 on each frozen one.
+    Vec3 linearFreedom() const;
+    Vec3 angularFreedom() const;
 
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
@@ -69,6 +72,7 @@ public:
 
 private:
     PhysicsWorld* world() const;
+    void leaveWorld();
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;

@@ -1,0 +1,141 @@
+#pragma once
+// The physics world's own bookkeeping, shared by the physics sources only.
+// Bullet types are merely named here: every Bullet header stays in physics_world.cpp.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/core/object.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
+
+class btBoxShape;
+class btCollisionObject;
+class btCompoundShape;
+class btRigidBody;
+
+namespace engine {
+
+struct Pose {
+    Vec3 position{0.0f};
+    Quat rotation = identityRotation();
+    friend bool operator==(const Pose&, const Pose&) = default;
+};
+
+struct Collider::Internal {
+    Internal(PhysicsWorld::Impl& w, Collider& c, std::uint64_t s);
+    ~Internal();
+    Internal(const Internal&) = delete;
+    Internal& operator=(const Internal&) = delete;
+
+    PhysicsWorld::Impl& world;
+    Collider& collider;  // registered colliders are alive: they deregister before they go
+    GameObject& object;
+    std::uint64_t serial;  // registration order; pairs are keyed and sorted by it
+    std::size_t slot = 0;  // place in the world's list
+    Rigidbody::Internal* body = nullptr;
+    int childIndex = -1;  // place in the body's compound shape; -1 for a standalone object
+    std::unique_ptr<btBoxShape> shape;
+    std::unique_ptr<btCollisionObject> standalone;  // static colliders and triggers
+    Vec3 center{0.0f};        // in the collider object's own space
+    Vec3 scaledCenter{0.0f};  // scaled by the object's world scale
+    Vec3 halfExtents{0.5f};
+    Pose last;  // standalone: world pose in Bullet; compound child: pose relative to the body
+};
+
+struct Rigidbody::Internal {
+    Internal(PhysicsWorld::Impl& w, Rigidbody& b);
+    ~Internal();
+    Internal(const Internal&) = delete;
+    Internal& operator=(const Internal&) = delete;
+
+    PhysicsWorld::Impl& world;
+    Rigidbody& component;
+    GameObject& object;
+    std::size_t slot = 0;
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider::Internal*> solids;  // compound children, in child order
+    std::vector<Collider::Internal*> triggers;  // standalone trigger objects carried along
+    Vec3 scale{1.0f};  // lossy scale of the body's object when the shape was built
+    Pose last;  // the object's world pose last written to or read from Bullet
+    Vec3 pendingAngularAcceleration{0.0f};
+    bool kinematicInWorld = false;
+    // One centred box on the body's own object is the body's shape itself (Bullet's cheapest
+    // pair); anything else goes into the compound.
+    bool usesCompound = true;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Registration.
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void reshape(Collider& c);
+    void applySettings(Rigidbody::Internal& b);
+    void setGravity(Vec3 g);
+
+    // Rigid body state.
+    Vec3 velocity(const Rigidbody::Internal& b) const;
+    void setVelocity(Rigidbody::Internal& b, Vec3 v);
+    Vec3 angularVelocity(const Rigidbody::Internal& b) const;
+    void setAngularVelocity(Rigidbody::Internal& b, Vec3 w);
+    Pose pose(Rigidbody::Internal& b);
+    void teleport(Rigidbody::Internal& b, const Pose& p);
+    void addForce(Rigidbody::Internal& b, Vec3 f, ForceMode mode);
+    void addTorque(Rigidbody::Internal& b, Vec3 t, ForceMode mode);
+
+    void step(Engine& engine, double dt);
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float maxDistance);
+    void sceneUnloaded(Scene& scene);
+
+    struct Bullet;
+    std::unique_ptr<Bullet> bt;
+
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    double dt = 0.02;  // the step length the drag values were converted for
+    std::uint64_t nextSerial = 1;
+    bool adopted = false;
+    std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
+    std::vector<std::unique_ptr<Collider::Internal>> colliders;
+
+    // Contact bookkeeping, reused from step to step.
+    struct Pair {
+        std::uint64_t a = 0, b = 0;  // serials, a < b
+        Ref<Collider> ca, cb;
+        Vec3 point{0.0f};
+        float distance = 0.0f;
+        bool trigger = false;
+    };
+    enum class EventKind : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+    struct PendingEvent {
+        EventKind kind;
+        Pair pair;
+    };
+    std::vector<Pair> previous;
+    std::vector<Pair> current;
+    std::vector<PendingEvent> events;
+
+    // Internals of the Bullet side (defined with it).
+    void attach(Collider::Internal& c);
+    void detach(Collider::Internal& c);
+    void rebuildCompound(Rigidbody::Internal& b);
+    void reattachUnder(GameObject& root);
+    void syncPoses(bool beforeStep);
+    void writeBack();
+    void collectPairs();
+    void deliver();
+    void adopt(Engine& engine);
+};
+
+}  // namespace engine
