@@ -1,0 +1,38 @@
+#pragma once
+// A road block's trigger: when the bike enters it, the other block leapfrogs
+// ahead, so the road never ends.
+
+#include <cstdint>
+
+#include "platform/core/behaviour.hpp"
+#include "platform/core/object.hpp"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class RoadGenerator final : public engine::Behaviour<RoadGenerator> {
+public:
+    bool justOnce = false;
+    engine::Ref<engine::GameObject> otherRoadBlock;
+    float BlockDistance = 0.0f;
+
+    // Numbers the moved blocks for the whole run of the program, across rides.
+    static inline std::int32_t roadBlockCount = 1;
+
+    void onTriggerEnter(engine::Collider& other) override;
+
+    void SwitchRoadBlocks();
+    // Restarts the ride; for binding to a control.
+    void btn();
+
+    static constexpr auto methods = engine::MethodTable{
+        engine::method("SwitchRoadBlocks", &RoadGenerator::SwitchRoadBlocks),
+        engine::method("btn", &RoadGenerator::btn),
+    };
+    std::string_view className() const override { return "RoadGenerator"; }
+};
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "traffic/traffic_car.hpp"
+
+#include "bike/player_bike_control.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/transform.hpp"
+#include "platform/log/log.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/time/time.hpp"
+
+namespace game {
+
+void trafficCar::start() { thisTrans = &transform(); }
+
+void trafficCar::fixedUpdate() {
+    if (!thisTrans) return;
+    const float dt = time().deltaTime();
+    // The placement is moved directly: traffic never steers or feels forces.
+    thisTrans->translate(engine::Vec3{0.0f, 0.0f, speed * dt}, engine::Space::Self);
+    for (const auto& wheel : wheelObjs) {
+        if (engine::GameObject* w = wheel.get()) {
+            w->transform().rotate(engine::Vec3{wheelTurnSpeed * dt * 2.0f, 0.0f, 0.0f}, engine::Space::Self);
+        }
+    }
+}
+
+void trafficCar::onCollisionEnter(engine::Collision& collision) {
+    // Both rules may apply to one contact.
+    if (collision.collider.gameObject().tag().find("trafficCar") != std::string::npos) {
+        destroy(gameObject());
+        engine::debugLog("speed nomalized");
+        speed = 60.0f;
+        engine::debugLog("collosion car destroyed");
+    }
+    if (collision.gameObject.compareTag("Player")) {
+        // Without the bike in the scene the crash still counts and the vehicle still goes.
+        if (engine::GameObject* bike = find("small_truck")) {
+            if (auto* control = bike->getComponent<playerBIKEControl>()) control->carSpeed = 0.0f;
+        }
+        playerBIKEControl::carcrashtime = true;
+        engine::debugLog("collosion car destroyed");
+        destroy(gameObject(), 0.4);
+    }
+}
+
+void trafficCar::onBecameInvisible() {
+    engine::debugLog("traffic is invisible");
+    // Only a vehicle left behind goes; one that leaves the view ahead may come back into it.
+    if (playerBIKEControl::thisPosition.z > transform().position().z) destroy(gameObject(), 1.0);
+}
+
+void trafficCar::StopCar() {
+    speed = 0.0f;
+    wheelTurnSpeed = 0.0f;
+}
+
+}  // namespace game
