@@ -5,7 +5,13 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
+// The library is not ours: its internals trip our stricter warnings.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wshadow=local"
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace engine {
 
