@@ -112,13 +112,30 @@ void Scene::deactivateTree(GameObject& root) {
     engine_.scheduler().endRoutinesUnder(root);
     std::vector<GameObject*> tree;
     collectSubtree(root, tree);
-    for (GameObject* o : tree) {
+    disableAll(tree);
+}
+
+// By index throughout: a hook may add components while we go.
+void Scene::disableAll(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->enableCalled_) {
                 c->enableCalled_ = false;
                 c->onDisable();
             }
+        }
+    }
+}
+
+void Scene::destroyAll(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            if (c->awoken_) c->onDestroy();
+            engine_.scheduler().dropOwner(*c);
         }
     }
 }
@@ -175,24 +192,8 @@ void Scene::removeNow(GameObject& object) {
     collectSubtree(object, tree);
     for (GameObject* o : tree) o->removalPending_ = true;
     engine_.scheduler().endRoutinesUnder(object);
-    for (GameObject* o : tree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                c->onDisable();
-            }
-        }
-    }
-    for (GameObject* o : tree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->awoken_) c->onDestroy();
-            engine_.scheduler().dropOwner(*c);
-        }
-    }
+    disableAll(tree);
+    destroyAll(tree);
     if (object.parent_ && !object.parent_->removalPending_) std::erase(object.parent_->children_, &object);
     needsCompact_ = true;
 }
@@ -244,24 +245,8 @@ void Scene::teardown() {
     for (GameObject* o : all) {
         if (!o->parent_) engine_.scheduler().endRoutinesUnder(*o);
     }
-    for (GameObject* o : all) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->enableCalled_) {
-                c->enableCalled_ = false;
-                c->onDisable();
-            }
-        }
-    }
-    for (GameObject* o : all) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            if (c->awoken_) c->onDestroy();
-            engine_.scheduler().dropOwner(*c);
-        }
-    }
+    disableAll(all);
+    destroyAll(all);
     components_.clear();
     walk_.clear();
     removals_.clear();

@@ -87,6 +87,8 @@ private:
     void removeNow(GameObject& object);
     void removeNow(Component& component);
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    void disableAll(const std::vector<GameObject*>& objects);
+    void destroyAll(const std::vector<GameObject*>& objects);
     void compact();
 
     Engine& engine_;
