@@ -170,7 +170,8 @@ bool mainmenu::flowCommand(std::string_view command) {
     }
     if (command == "policemode") {
         writeSetting(save::carno, 9);
-        setRideFlags(kSingle, kTwoway | kTimetrail | kTimetrail100 | kTimetrailtwo);
+        // A police ride is an endless one-way ride: a level chosen before must not carry over.
+        setRideFlags(kSingle, kTwoway | kTimetrail | kTimetrail100 | kTimetrailtwo | kTimetrail100two | kLevelsmode);
         click();
         startCoroutine("loadpanel");
         writeSetting(save::mode, save::grass);

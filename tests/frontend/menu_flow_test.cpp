@@ -211,7 +211,7 @@ TEST_F(MenuFlow, EachCommandWritesItsRideFlags) {
         {"timetrailtwo", kTimetrailtwo, kTimetrailtwo | kTimetrail100two | kLevelscheck},
         {"timetrailok", kTimetrail, kTimetrail | kTimetrail100two | kLevelscheck},
         {"timetrailokK", kTimetrailtwo, kTimetrailtwo | kTimetrail100two | kLevelscheck},
-        {"policemode", kSingle, kSingle | kTimetrail100two | kPolicemode | kLevelsmode | kLevelscheck},
+        {"policemode", kSingle, kSingle | kPolicemode | kLevelscheck},
         {"levelnext", kLevelsmode, kAll},
         // Commands that choose nothing.
         {"grass", 0, kAll},
