@@ -8,6 +8,8 @@ Db open(const std::string& path, int flags, int& rc) {
     Db db(raw);  // SQLite hands out a handle even on failure; it must be closed
     if (rc != SQLITE_OK) return nullptr;
     sqlite3_extended_result_codes(db.get(), 1);
+    // A file from outside must not run its own SQL functions through views or triggers.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     return db;
 }
 

@@ -79,6 +79,15 @@ FileCheck checkOwnership(sqlite3* db) {
     if (*id == kStoreApplicationId) {
         const auto version = sqlite::queryInt(db, "PRAGMA user_version");
         if (version && *version > kStoreSchemaVersion) return {FileState::Newer, "it comes from a newer lanesplit"};
+        // Our mark on a file with other contents (a view, a trigger, another table) could
+        // hang the load or swallow writes: only our one table is ours.
+        const auto foreign = sqlite::queryInt(
+            db, "SELECT count(*) FROM sqlite_schema WHERE NOT (type = 'table' AND name = 'settings')");
+        const auto columns = sqlite::queryInt(
+            db, "SELECT count(*) FROM pragma_table_info('settings') WHERE name IN ('key', 'kind', 'value')");
+        if (!foreign || !columns || *foreign != 0 || *columns != 3) {
+            return {FileState::Damaged, "its contents are not lanesplit's"};
+        }
         return {FileState::Good, {}};
     }
     // An unmarked file is ours only while it is still empty.

@@ -93,6 +93,17 @@ TEST(StoreRecovery, SetsADamagedFileAsideWithItsCompanionsAndRestoresTheBackup) 
              prefs_test::rawExec(p, "CREATE TABLE notes(x);");
          },
          "it belongs to another program"},
+        // Our mark on other contents: a trigger could swallow every write, a view hang the load.
+        {"a trigger that eats writes",
+         [](const std::string& p) {
+             prefs_test::rawExec(p, "CREATE TRIGGER eat AFTER INSERT ON settings BEGIN DELETE FROM settings; END;");
+         },
+         "its contents are not lanesplit's"},
+        {"an extra view", [](const std::string& p) { prefs_test::rawExec(p, "CREATE VIEW loop AS SELECT 1;"); },
+         "its contents are not lanesplit's"},
+        {"a settings table of the wrong shape",
+         [](const std::string& p) { prefs_test::rawExec(p, "DROP TABLE settings; CREATE TABLE settings(key);"); },
+         "its contents are not lanesplit's"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.name);
