@@ -15,7 +15,7 @@ void installHeadlessServices(Engine& engine) {
     engine.addSystem<Input>();
     engine.addSystem<VisibilityPass>();
     engine.addSystem<RenderSettings>();
-    engine.addSystem<AudioSystem>();  // starts on the recording backend
+    engine.addSystem<AudioSystem>();   // starts on the recording backend
     engine.addSystem<Device>(engine);  // starts on the headless backend
     engine.addSystem<AdService>();
 }

@@ -1,0 +1,578 @@
+#include "backends/gl/gl_renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "backends/gl/mesh_batch.hpp"
+#include "backends/gl/particle_effects.hpp"
+#include "backends/gl/png_writer.hpp"
+#include "backends/gl/ui_font.hpp"
+#include "backends/gl/ui_painter.hpp"
+#include "backends/gl/world_text_batch.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/log/log.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace backends {
+
+namespace {
+
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat3 uCameraRotation;
+uniform vec2 uTanHalfFov;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+void main() {
+    vec3 dir = normalize(uCameraRotation * vec3(vNdc * uTanHalfFov, 1.0));
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
+                          : mix(uHorizon, uBottom, clamp(-dir.y * 4.0, 0.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    vWorld = aPosition;
+    vNormal = aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;  // start, end, on
+uniform vec3 uFogColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
+    float fog = 0.0;
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPosition);
+        fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    }
+    fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+}
+)";
+
+constexpr const char* kWorldTextVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+uniform vec2 uSolidUv;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = uSolidUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aCenter + uCameraRight * aCorner.x + uCameraUp * aCorner.y, 1.0);
+}
+)";
+
+constexpr const char* kTexturedFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uAtlas;
+void main() {
+    float a = vColor.a * texture(uAtlas, vUv).r;
+    if (a <= 0.002) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aClip;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vPixel;
+flat out vec4 vClip;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vPixel = aPosition;
+    vClip = aClip;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vPixel;
+flat in vec4 vClip;
+out vec4 fragColor;
+uniform sampler2D uAtlas;
+void main() {
+    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, const char* name) {
+    // The same shaders run on GLES 3 with its own first line.
+    std::string text = source;
+    if (!epoxy_is_desktop_gl()) {
+        const std::string desktop = "#version 330 core\n";
+        if (text.starts_with(desktop)) text.replace(0, desktop.size(), "#version 300 es\nprecision highp float;\n");
+    }
+    const char* code = text.c_str();
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &code, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        engine::debugLog(std::string("renderer: shader ") + name + " did not compile: " + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vertex, const char* fragment, const char* name) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        engine::debugLog(std::string("renderer: program ") + name + " did not link: " + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
+}
+
+void uniform3(GLuint program, const char* name, engine::Vec3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+void uniform3(GLuint program, const char* name, engine::Color c) {
+    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    GLuint skyProgram = 0, meshProgram = 0, uiProgram = 0, textProgram = 0, particleProgram = 0;
+    GLuint emptyVao = 0;
+    GLuint textVao = 0, textVbo = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
+    GLuint uiVao = 0, uiVbo = 0;
+    GLuint atlas = 0;
+    UiFont font;
+    UiPainter painter{font};
+    MeshBatch batch;
+    WorldTextBatch texts{font};
+    ParticleEffects particles;
+    bool ready = false;
+};
+
+std::array<std::uint8_t, 4> PixelImage::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
+        engine::debugLog("renderer: neither OpenGL 3.3 nor GLES 3 is available; nothing is drawn");
+        return;
+    }
+    s.skyProgram = link(kSkyVertex, kSkyFragment, "sky");
+    s.meshProgram = link(kMeshVertex, kMeshFragment, "mesh");
+    s.uiProgram = link(kUiVertex, kUiFragment, "ui");
+    s.textProgram = link(kWorldTextVertex, kTexturedFragment, "3d text");
+    s.particleProgram = link(kParticleVertex, kTexturedFragment, "particles");
+
+    glGenVertexArrays(1, &s.emptyVao);
+
+    glGenVertexArrays(1, &s.meshVao);
+    glGenBuffers(1, &s.meshVbo);
+    glGenBuffers(1, &s.meshIbo);
+    glBindVertexArray(s.meshVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.meshVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.meshIbo);
+    constexpr auto meshStride = static_cast<GLsizei>(sizeof(MeshVertex));
+    attribute(0, 3, meshStride, offsetof(MeshVertex, position));
+    attribute(1, 3, meshStride, offsetof(MeshVertex, normal));
+    attribute(2, 4, meshStride, offsetof(MeshVertex, color));
+
+    glGenVertexArrays(1, &s.uiVao);
+    glGenBuffers(1, &s.uiVbo);
+    glBindVertexArray(s.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    constexpr auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
+    attribute(0, 2, uiStride, offsetof(UiVertex, position));
+    attribute(1, 2, uiStride, offsetof(UiVertex, uv));
+    attribute(2, 4, uiStride, offsetof(UiVertex, color));
+    attribute(3, 4, uiStride, offsetof(UiVertex, clip));
+
+    glGenVertexArrays(1, &s.textVao);
+    glGenBuffers(1, &s.textVbo);
+    glBindVertexArray(s.textVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.textVbo);
+    constexpr auto textStride = static_cast<GLsizei>(sizeof(WorldVertex));
+    attribute(0, 3, textStride, offsetof(WorldVertex, position));
+    attribute(1, 2, textStride, offsetof(WorldVertex, uv));
+    attribute(2, 4, textStride, offsetof(WorldVertex, color));
+
+    glGenVertexArrays(1, &s.particleVao);
+    glGenBuffers(1, &s.particleVbo);
+    glBindVertexArray(s.particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+    constexpr auto particleStride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    attribute(0, 3, particleStride, offsetof(ParticleVertex, center));
+    attribute(1, 2, particleStride, offsetof(ParticleVertex, corner));
+    attribute(2, 4, particleStride, offsetof(ParticleVertex, color));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &s.atlas);
+    glBindTexture(GL_TEXTURE_2D, s.atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiFont::kAtlasSize, UiFont::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 s.font.atlas().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    s.ready = s.skyProgram && s.meshProgram && s.uiProgram && s.textProgram && s.particleProgram;
+    if (!s.ready) engine::debugLog("renderer: shaders failed; nothing is drawn");
+}
+
+// The context may already be gone (the window closed first): its objects went with it.
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::releaseGl() {
+    State& s = *state_;
+    if (!s.ready) return;
+    s.ready = false;
+    glDeleteTextures(1, &s.atlas);
+    const GLuint buffers[] = {s.meshVbo, s.meshIbo, s.uiVbo, s.textVbo, s.particleVbo};
+    glDeleteBuffers(5, buffers);
+    const GLuint arrays[] = {s.emptyVao, s.meshVao, s.uiVao, s.textVao, s.particleVao};
+    glDeleteVertexArrays(5, arrays);
+    for (GLuint program : {s.skyProgram, s.meshProgram, s.uiProgram, s.textProgram, s.particleProgram}) {
+        glDeleteProgram(program);
+    }
+}
+
+bool GlRenderer::ready() const { return state_->ready; }
+
+void GlRenderer::setFramebufferSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+}
+
+engine::Mat4 GlRenderer::projection(const engine::Camera& camera, float aspect) {
+    const float nearClip = std::max(camera.nearClip, 1e-3f);
+    const float farClip = std::max(camera.farClip, nearClip * 1.001f);
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    // Our view space has +z forward, +x right and +y up: a left-handed projection.
+    return glm::perspectiveLH_NO(glm::radians(fov), aspect, nearClip, farClip);
+}
+
+engine::Mat4 GlRenderer::view(const engine::Camera& camera) {
+    const engine::Transform& t = camera.transform();
+    return glm::inverse(glm::translate(engine::Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
+}
+
+void GlRenderer::render(engine::Engine& engine) {
+    if (!engine.hasScene()) return;
+    // Effects move with game time: a paused game freezes its rain.
+    state_->particles.simulate(engine.scene(), engine.time().deltaTime());
+    draw(engine.scene(), engine.services().find<engine::RenderSettings>(), engine.services().find<engine::UiSystem>());
+}
+
+void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* settingsOrNull,
+                      const engine::UiSystem* ui) {
+    stats_ = {};
+    State& s = *state_;
+    if (!s.ready) return;
+    static const engine::RenderSettings defaults;
+    const engine::RenderSettings& settings = settingsOrNull ? *settingsOrNull : defaults;
+
+    std::vector<const engine::Camera*> cameras;
+    const engine::Light* sun = nullptr;
+    for (engine::Component* c : scene.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* cam = dynamic_cast<engine::Camera*>(c)) cameras.push_back(cam);
+        if (auto* light = dynamic_cast<engine::Light*>(c);
+            light && !sun && light->type == engine::LightType::Directional) {
+            sun = light;
+        }
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::size_t textVertices = 0, particleVertices = 0;
+    if (!cameras.empty()) {
+        s.batch.clear();
+        s.batch.collect(scene);
+        stats_.meshes = s.batch.meshCount();
+        stats_.triangles = static_cast<int>(s.batch.indices().size() / 3);
+        glBindVertexArray(s.meshVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.meshVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.vertices().size() * sizeof(MeshVertex)),
+                     s.batch.vertices().data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.indices().size() * sizeof(std::uint32_t)),
+                     s.batch.indices().data(), GL_STREAM_DRAW);
+
+        s.texts.collect(scene);
+        textVertices = s.texts.vertices().size();
+        if (textVertices > 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, s.textVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textVertices * sizeof(WorldVertex)),
+                         s.texts.vertices().data(), GL_STREAM_DRAW);
+        }
+        const std::vector<ParticleVertex>& quads = s.particles.vertices();
+        particleVertices = quads.size();
+        stats_.particles = static_cast<int>(s.particles.particleCount());
+        if (particleVertices > 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices * sizeof(ParticleVertex)),
+                         quads.data(), GL_STREAM_DRAW);
+        }
+    }
+
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    const engine::Vec3 lightDirection =
+        sun ? glm::normalize(sun->transform().forward()) : engine::Vec3(0.0f, -1.0f, 0.0f);
+    const engine::Color lightColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                                                         sun->color.b * sun->intensity, 1.0f}
+                                         : engine::Color::black();
+
+    for (const engine::Camera* camera : cameras) {
+        ++stats_.cameras;
+        if (camera->clearToSky) {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(s.skyProgram);
+            const glm::mat3 rotation = glm::mat3_cast(camera->transform().rotation());
+            glUniformMatrix3fv(glGetUniformLocation(s.skyProgram, "uCameraRotation"), 1, GL_FALSE,
+                               glm::value_ptr(rotation));
+            const float tanHalf = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
+            glUniform2f(glGetUniformLocation(s.skyProgram, "uTanHalfFov"), tanHalf * aspect, tanHalf);
+            uniform3(s.skyProgram, "uTop", settings.skybox.top);
+            uniform3(s.skyProgram, "uHorizon", settings.skybox.horizon);
+            uniform3(s.skyProgram, "uBottom", settings.skybox.bottom);
+            glBindVertexArray(s.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else if (camera->background.a > 0.0f) {
+            const engine::Color& b = camera->background;
+            glClearColor(b.r, b.g, b.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        const engine::Mat4 viewProjection = projection(*camera, aspect) * view(*camera);
+        if (s.batch.indices().empty()) {
+            drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
+            continue;
+        }
+        glUseProgram(s.meshProgram);
+        glUniformMatrix4fv(glGetUniformLocation(s.meshProgram, "uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        uniform3(s.meshProgram, "uLightDirection", lightDirection);
+        uniform3(s.meshProgram, "uLightColor", lightColor);
+        uniform3(s.meshProgram, "uAmbient", settings.ambientSkyColor);
+        uniform3(s.meshProgram, "uCameraPosition", camera->transform().position());
+        uniform3(s.meshProgram, "uFog", engine::Vec3(settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f));
+        uniform3(s.meshProgram, "uFogColor", settings.fogColor);
+        glBindVertexArray(s.meshVao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.batch.indices().size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
+    }
+
+    // The UI: canvas units to framebuffer pixels through the UI system's own
+    // mapping (the one pointers are hit-tested with), scaled to the drawable.
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    UiPainter::ToPixels toPixels;
+    if (ui && ui->screenSize().x > 0.0f && ui->screenSize().y > 0.0f) {
+        const engine::Vec2 scale{w / ui->screenSize().x, h / ui->screenSize().y};
+        toPixels = [ui, scale](engine::Vec2 c) { return ui->toScreen(c) * scale; };
+    } else {
+        toPixels = [w, h](engine::Vec2 c) { return engine::Vec2{c.x * w / 1280.0f, (720.0f - c.y) * h / 720.0f}; };
+    }
+    s.painter.paint(scene, toPixels);
+    if (!s.painter.vertices().empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(s.uiProgram);
+        glUniform2f(glGetUniformLocation(s.uiProgram, "uScreen"), w, h);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, s.atlas);
+        glUniform1i(glGetUniformLocation(s.uiProgram, "uAtlas"), 0);
+        glBindVertexArray(s.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.painter.vertices().size() * sizeof(UiVertex)),
+                     s.painter.vertices().data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.painter.vertices().size()));
+        ++stats_.drawCalls;
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+
+    if (!screenshots_.empty()) {
+        const PixelImage image = readPixels();
+        for (const std::string& path : screenshots_) {
+            engine::debugLog(writePng(path, image) ? "screenshot saved to " + path
+                                                   : "screenshot could not be written to " + path);
+        }
+        screenshots_.clear();
+    }
+}
+
+// 3D texts and particles: blended over the meshes, tested against their depth without writing it.
+void GlRenderer::drawWorldOverlays(const engine::Camera& camera, const engine::Mat4& viewProjection,
+                                   std::size_t textVertices, std::size_t particleVertices) {
+    State& s = *state_;
+    if (textVertices == 0 && particleVertices == 0) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.atlas);
+    if (textVertices > 0) {
+        glUseProgram(s.textProgram);
+        glUniformMatrix4fv(glGetUniformLocation(s.textProgram, "uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        glUniform1i(glGetUniformLocation(s.textProgram, "uAtlas"), 0);
+        glBindVertexArray(s.textVao);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textVertices));
+        ++stats_.drawCalls;
+    }
+    if (particleVertices > 0) {
+        glUseProgram(s.particleProgram);
+        glUniformMatrix4fv(glGetUniformLocation(s.particleProgram, "uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        uniform3(s.particleProgram, "uCameraRight", camera.transform().right());
+        uniform3(s.particleProgram, "uCameraUp", camera.transform().up());
+        const engine::Vec2 solid = s.font.solidUv();
+        glUniform2f(glGetUniformLocation(s.particleProgram, "uSolidUv"), solid.x, solid.y);
+        glUniform1i(glGetUniformLocation(s.particleProgram, "uAtlas"), 0);
+        glBindVertexArray(s.particleVao);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices));
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+PixelImage GlRenderer::readPixels() const {
+    PixelImage image;
+    image.width = width_;
+    image.height = height_;
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(height_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < height_; ++y) {
+        std::copy_n(bottomUp.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row,
+                    image.rgba.data() + static_cast<std::size_t>(y) * row);
+    }
+    // A frame on screen is opaque whatever alpha the framebuffer keeps.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+void GlRenderer::requestScreenshot(std::string path) { screenshots_.push_back(std::move(path)); }
+
+}  // namespace backends

@@ -1,0 +1,91 @@
+#pragma once
+// The OpenGL 3.3 core renderer: draws the scene's render state each frame.
+// Every enabled camera in depth order (vertical field of view), its sky as a
+// vertical gradient, all meshes merged into one batch lit by the first
+// directional light and the ambient colour with distance fog, the 3D texts and
+// effect particles in one batch each, then the UI canvases on top in one batch.
+// A camera with clearToSky draws the sky; otherwise it clears to its
+// background colour, or keeps what is below when that colour is transparent.
+// It needs a current GL 3.3 (or GLES 3) context when made and while it draws. Its GL objects
+// belong to that context and go with it; releaseGl() frees them earlier, so the
+// renderer may outlive the window.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/time/engine.hpp"
+
+namespace engine {
+class Camera;
+class RenderSettings;
+class Scene;
+class UiSystem;
+}  // namespace engine
+
+namespace backends {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int cameras = 0;
+    int meshes = 0;
+    int triangles = 0;
+    int particles = 0;
+};
+
+// RGBA pixels, top row first.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::array<std::uint8_t, 4> at(int x, int y) const;
+};
+
+class GlRenderer final : public engine::EngineSystem {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False (with the reason in the log) when the context or the shaders failed.
+    bool ready() const;
+    // Frees the GL objects now (the context must be current); nothing is drawn after.
+    void releaseGl();
+
+    // Size of the framebuffer in pixels (the drawable, not window points, on high-DPI screens).
+    void setFramebufferSize(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The engine's render step: draws the active scene.
+    void render(engine::Engine& engine) override;
+    // Draws a scene; settings and ui may be null (defaults, canvas stretched to the framebuffer).
+    void draw(const engine::Scene& scene, const engine::RenderSettings* settings, const engine::UiSystem* ui);
+
+    const FrameStats& lastFrame() const { return stats_; }
+    // The framebuffer as drawn so far this frame (before the buffers are swapped).
+    PixelImage readPixels() const;
+    // Writes a PNG of the next drawn frame; the result is logged.
+    void requestScreenshot(std::string path);
+
+    // The camera's projection and view for an aspect ratio (width / height).
+    static engine::Mat4 projection(const engine::Camera& camera, float aspect);
+    static engine::Mat4 view(const engine::Camera& camera);
+
+private:
+    void drawWorldOverlays(const engine::Camera& camera, const engine::Mat4& viewProjection, std::size_t textVertices,
+                           std::size_t particleVertices);
+
+    struct State;
+    std::unique_ptr<State> state_;
+    int width_ = 1280;
+    int height_ = 720;
+    FrameStats stats_;
+    std::vector<std::string> screenshots_;
+};
+
+}  // namespace backends

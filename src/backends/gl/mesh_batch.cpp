@@ -1,0 +1,55 @@
+#include "backends/gl/mesh_batch.hpp"
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/render/render_components.hpp"
+
+namespace backends {
+
+void MeshBatch::clear() {
+    vertices_.clear();
+    indices_.clear();
+    meshes_ = 0;
+}
+
+void MeshBatch::collect(const engine::Scene& scene) {
+    for (engine::Component* c : scene.components()) {
+        auto* r = dynamic_cast<engine::MeshRenderer*>(c);
+        if (r && r->mesh && r->isActiveAndEnabled()) add(*r);
+    }
+}
+
+void MeshBatch::add(const engine::MeshRenderer& renderer) {
+    const engine::Mesh& mesh = *renderer.mesh;
+    const std::size_t count = mesh.positions.size();
+    if (count == 0) return;
+    const engine::Mat4 model = renderer.transform().localToWorld();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const engine::Color tint = renderer.color;
+    const auto base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.reserve(vertices_.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::Vec4 p = model * engine::Vec4(mesh.positions[i], 1.0f);
+        engine::Vec3 n = i < mesh.normals.size() ? normalMatrix * mesh.normals[i] : engine::Vec3(0.0f, 1.0f, 0.0f);
+        const float len = glm::length(n);
+        n = len > 0.0f ? n / len : engine::Vec3(0.0f, 1.0f, 0.0f);
+        const engine::Color c = i < mesh.colors.size() ? mesh.colors[i] : engine::Color::white();
+        vertices_.push_back(
+            {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}});
+    }
+    if (mesh.indices.empty()) {
+        for (std::size_t i = 0; i + 2 < count; i += 3) {
+            for (std::size_t k = 0; k < 3; ++k) indices_.push_back(base + static_cast<std::uint32_t>(i + k));
+        }
+    } else {
+        indices_.reserve(indices_.size() + mesh.indices.size());
+        for (std::uint32_t idx : mesh.indices) {
+            // An index past this mesh's vertices would reach into the next mesh's:
+            // pointing it at the first vertex leaves a degenerate triangle instead.
+            indices_.push_back(base + (idx < count ? idx : 0u));
+        }
+    }
+    ++meshes_;
+}
+
+}  // namespace backends

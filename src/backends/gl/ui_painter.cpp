@@ -1,0 +1,229 @@
+#include "backends/gl/ui_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/ui_components.hpp"
+
+namespace backends {
+
+namespace {
+
+engine::Color multiply(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+bool hasCanvasAbove(const engine::GameObject& o) {
+    for (const engine::GameObject* p = o.parent(); p; p = p->parent()) {
+        if (p->getComponent<engine::Canvas>()) return true;
+    }
+    return false;
+}
+
+constexpr float kNoClip = 1e9f;
+constexpr int kCircleSegments = 48;
+constexpr int kCornerSegments = 6;
+constexpr int kRadialSegments = 64;
+
+}  // namespace
+
+void UiPainter::paint(const engine::Scene& scene, const ToPixels& toPixels) {
+    vertices_.clear();
+    texts_ = 0;
+    toPixels_ = toPixels;
+    std::vector<const engine::Canvas*> canvases;
+    for (engine::Component* c : scene.components()) {
+        auto* canvas = dynamic_cast<engine::Canvas*>(c);
+        if (canvas && canvas->isActiveAndEnabled() && !hasCanvasAbove(canvas->gameObject())) canvases.push_back(canvas);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const engine::Canvas* canvas : canvases) paintTree(canvas->gameObject(), std::nullopt);
+}
+
+void UiPainter::paintTree(const engine::GameObject& object, std::optional<engine::Rect> clip) {
+    if (!object.activeSelf() || object.removalPending()) return;
+    if (clip) {
+        const Vec2 a = toPixels_({clip->min.x, clip->max.y});
+        const Vec2 b = toPixels_({clip->max.x, clip->min.y});
+        clip_[0] = std::min(a.x, b.x);
+        clip_[1] = std::min(a.y, b.y);
+        clip_[2] = std::max(a.x, b.x);
+        clip_[3] = std::max(a.y, b.y);
+    } else {
+        clip_[0] = clip_[1] = -kNoClip;
+        clip_[2] = clip_[3] = kNoClip;
+    }
+    if (const auto* rt = object.getComponent<engine::RectTransform>()) {
+        const engine::Rect rect = rt->rect();
+        const auto* image = object.getComponent<engine::Image>();
+        if (image && image->enabled()) paintImage(object, *image, rect);
+        const auto* text = object.getComponent<engine::Text>();
+        if (text && text->enabled()) paintText(*text, rect);
+    }
+    // Content scrolled out of a scroll view's window is not drawn.
+    if (const auto* scroll = object.getComponent<engine::ScrollRect>(); scroll && scroll->enabled()) {
+        if (const std::optional<engine::Rect> view = scroll->viewRect()) {
+            clip = clip ? engine::Rect{glm::max(clip->min, view->min), glm::min(clip->max, view->max)} : *view;
+        }
+    }
+    for (const engine::GameObject* child : object.children()) paintTree(*child, clip);
+}
+
+void UiPainter::paintImage(const engine::GameObject& object, const engine::Image& image, const engine::Rect& full) {
+    engine::Color color = image.color;
+    if (const auto* button = object.getComponent<engine::Button>(); button && button->enabled()) {
+        const engine::Color state = !button->interactable ? button->disabledColor
+                                    : button->pressed()   ? button->pressedColor
+                                                          : button->normalColor;
+        color = multiply(color, state);
+    }
+    if (color.a <= 0.0f) return;
+    const float fill = image.fillAmount();
+    if (image.fillMethod != engine::FillMethod::None && fill <= 0.0f) return;
+
+    engine::Rect rect = full;
+    if (image.fillMethod == engine::FillMethod::Horizontal) rect.max.x = rect.min.x + full.size().x * fill;
+    if (image.fillMethod == engine::FillMethod::Vertical) rect.max.y = rect.min.y + full.size().y * fill;
+
+    const Vec2 centre = full.center();
+    if (image.fillMethod == engine::FillMethod::Radial && fill < 1.0f) {
+        // Clockwise from twelve o'clock, out to the shape's edge.
+        const Vec2 half = full.size() * 0.5f;
+        const bool round = image.sprite == "circle";
+        const int steps = std::max(1, static_cast<int>(std::ceil(kRadialSegments * fill)));
+        Vec2 previous{};
+        for (int i = 0; i <= steps; ++i) {
+            const float a = 2.0f * std::numbers::pi_v<float> * fill * static_cast<float>(i) / static_cast<float>(steps);
+            const Vec2 dir{std::sin(a), std::cos(a)};
+            float t = 1.0f;
+            if (!round) {
+                const float tx = std::abs(dir.x) > 1e-6f ? 1.0f / std::abs(dir.x) : 1e9f;
+                const float ty = std::abs(dir.y) > 1e-6f ? 1.0f / std::abs(dir.y) : 1e9f;
+                t = std::min(tx, ty);
+            }
+            const Vec2 p = centre + dir * t * half;
+            if (i > 0) triangle(centre, previous, p, color);
+            previous = p;
+        }
+        return;
+    }
+
+    if (image.sprite != "circle" && image.sprite != "rounded") {
+        triangle(rect.min, {rect.max.x, rect.min.y}, rect.max, color);
+        triangle(rect.min, rect.max, {rect.min.x, rect.max.y}, color);
+        return;
+    }
+    shapeOutline(image, rect, outline_);
+    const Vec2 mid = rect.center();
+    for (std::size_t i = 0; i < outline_.size(); ++i) {
+        triangle(mid, outline_[i], outline_[(i + 1) % outline_.size()], color);
+    }
+}
+
+void UiPainter::shapeOutline(const engine::Image& image, const engine::Rect& rect, std::vector<Vec2>& out) const {
+    out.clear();
+    const Vec2 half = rect.size() * 0.5f;
+    const Vec2 mid = rect.center();
+    const float tau = 2.0f * std::numbers::pi_v<float>;
+    if (image.sprite == "circle") {
+        for (int i = 0; i < kCircleSegments; ++i) {
+            const float a = tau * static_cast<float>(i) / kCircleSegments;
+            out.push_back(mid + Vec2{std::cos(a), std::sin(a)} * half);
+        }
+        return;
+    }
+    const float r = 0.25f * std::min(rect.size().x, rect.size().y);
+    const Vec2 corners[4] = {{rect.max.x - r, rect.max.y - r},
+                             {rect.min.x + r, rect.max.y - r},
+                             {rect.min.x + r, rect.min.y + r},
+                             {rect.max.x - r, rect.min.y + r}};
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i <= kCornerSegments; ++i) {
+            const float a = tau * 0.25f * (static_cast<float>(c) + static_cast<float>(i) / kCornerSegments);
+            out.push_back(corners[c] + Vec2{std::cos(a), std::sin(a)} * r);
+        }
+    }
+}
+
+void UiPainter::paintText(const engine::Text& text, const engine::Rect& rect) {
+    const std::string& s = text.text();
+    if (s.empty() || text.color.a <= 0.0f || !font_.valid()) return;
+    const Vec2 topLeft = toPixels_({rect.min.x, rect.max.y});
+    const Vec2 bottomRight = toPixels_({rect.max.x, rect.min.y});
+    const float pxPerUnit = std::abs(toPixels_({0.0f, 1.0f}).y - toPixels_({0.0f, 0.0f}).y);
+    const float height = text.fontSize * pxPerUnit;
+    if (height < 1.0f) return;
+    const float lineHeight = font_.ascent(height) + font_.descent(height) + font_.lineGap(height);
+
+    // Lines break at newlines and, where a line is wider than the rect, between words.
+    const float maxWidth = bottomRight.x - topLeft.x;
+    std::vector<std::string_view> lines;
+    const std::string_view all = s;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = all.find('\n', start);
+        std::string_view line = all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        while (font_.lineWidth(line, height) > maxWidth) {
+            // The longest run of whole words that fits; a single word too long for the rect stays whole.
+            std::size_t cut = std::string_view::npos;
+            for (std::size_t space = line.find(' '); space != std::string_view::npos;
+                 space = line.find(' ', space + 1)) {
+                if (font_.lineWidth(line.substr(0, space), height) > maxWidth) break;
+                cut = space;
+            }
+            if (cut == std::string_view::npos) cut = line.find(' ');
+            if (cut == std::string_view::npos) break;
+            lines.push_back(line.substr(0, cut));
+            line.remove_prefix(cut + 1);
+        }
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    const float block = lineHeight * static_cast<float>(lines.size());
+    float baseline = topLeft.y + (bottomRight.y - topLeft.y - block) * 0.5f + font_.ascent(height);
+    const float boldOffset = text.bold ? std::max(1.0f, height / 24.0f) : 0.0f;
+    for (std::string_view line : lines) {
+        const float width = font_.lineWidth(line, height);
+        float x = topLeft.x;
+        if (text.align == engine::TextAlign::Center) x = (topLeft.x + bottomRight.x - width) * 0.5f;
+        if (text.align == engine::TextAlign::Right) x = bottomRight.x - width;
+        const Vec2 pen{std::round(x), std::round(baseline)};
+        glyphs_.clear();
+        font_.layoutLine(line, height, glyphs_);
+        for (const GlyphQuad& g : glyphs_) {
+            quad(pen + g.min, pen + g.max, g.uvMin, g.uvMax, text.color);
+            if (boldOffset > 0.0f) {
+                const Vec2 shift{boldOffset, 0.0f};
+                quad(pen + g.min + shift, pen + g.max + shift, g.uvMin, g.uvMax, text.color);
+            }
+        }
+        baseline += lineHeight;
+    }
+    ++texts_;
+}
+
+void UiPainter::triangle(Vec2 a, Vec2 b, Vec2 c, engine::Color color) {
+    const Vec2 uv = font_.solidUv();
+    for (Vec2 p : {a, b, c}) {
+        const Vec2 px = toPixels_(p);
+        vertices_.push_back({{px.x, px.y},
+                             {uv.x, uv.y},
+                             {color.r, color.g, color.b, color.a},
+                             {clip_[0], clip_[1], clip_[2], clip_[3]}});
+    }
+}
+
+void UiPainter::quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, engine::Color color) {
+    const float c[4] = {color.r, color.g, color.b, color.a};
+    const auto vertex = [&](Vec2 p, Vec2 uv) {
+        return UiVertex{{p.x, p.y}, {uv.x, uv.y}, {c[0], c[1], c[2], c[3]}, {clip_[0], clip_[1], clip_[2], clip_[3]}};
+    };
+    const UiVertex v[4] = {vertex(min, uvMin), vertex({max.x, min.y}, {uvMax.x, uvMin.y}), vertex(max, uvMax),
+                           vertex({min.x, max.y}, {uvMin.x, uvMax.y})};
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);
+}
+
+}  // namespace backends

@@ -1,0 +1,131 @@
+#include "backends/sdl/sdl_window.hpp"
+
+#include <SDL.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string_view>
+#endif
+
+#include "platform/log/log.hpp"
+
+namespace backends {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker: the GL driver keeps allocations until exit and is
+// unloaded when the window closes, after which its frames have no names and
+// cannot be told apart from ours. Keeping the driver's libraries loaded until
+// exit lets the suppressions name them.
+void keepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            for (std::string_view part : {"libGL", "_dri", "gallium", "LLVM", "glapi", "libEGL", "libdrm"}) {
+                if (name.find(part) != std::string_view::npos) {
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepGlDriverLoaded() {}
+#endif
+
+}  // namespace
+
+struct SdlWindow::Handles {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    ~Handles() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The last SDL user also shuts down what SDL started on its own (its D-Bus connection).
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+};
+
+SdlWindow::SdlWindow(Key, std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
+SdlWindow::~SdlWindow() = default;
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string* error) {
+    const auto fail = [error](std::string why) -> std::unique_ptr<SdlWindow> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    // Phones report the accelerometer as a sensor; keep it from also showing up as a joystick.
+    SDL_SetHint(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "0");
+    // Touches arrive as touches only; the mouse events SDL would make from them would press a pedal twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // The screen may sleep until the game asks to keep it awake (the device service starts with that off).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("SDL video: ") + SDL_GetError());
+    auto handles = std::make_unique<Handles>();
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    handles->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options.width, options.height, flags);
+    if (!handles->window) return fail(std::string("SDL window: ") + SDL_GetError());
+    handles->context = SDL_GL_CreateContext(handles->window);
+    if (!handles->context) return fail(std::string("OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(handles->window, handles->context);
+    keepGlDriverLoaded();
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
+        engine::debugLog(std::string("window: no vsync (") + SDL_GetError() + ")");
+    }
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+
+    auto window = std::make_unique<SdlWindow>(Key{}, std::move(handles));
+    window->windowedSize_ = {static_cast<float>(options.width), static_cast<float>(options.height)};
+    if (options.fullscreen) window->setFullscreen(true);
+    return window;
+}
+
+Vec2 SdlWindow::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(handles_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlWindow::framebufferSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(handles_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlWindow::swap() { SDL_GL_SwapWindow(handles_->window); }
+void SdlWindow::makeCurrent() { SDL_GL_MakeCurrent(handles_->window, handles_->context); }
+
+void SdlWindow::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) windowedSize_ = size();
+    if (SDL_SetWindowFullscreen(handles_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::debugLog(std::string("window: fullscreen switch failed (") + SDL_GetError() + ")");
+        return;
+    }
+    fullscreen_ = on;
+}
+
+unsigned SdlWindow::id() const { return SDL_GetWindowID(handles_->window); }
+
+}  // namespace backends

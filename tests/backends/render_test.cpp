@@ -1,0 +1,333 @@
+// The renderer in a real window under Xvfb: the demo scene drawn, read back
+// and checked where the pipeline shows (sky, a lit box, the UI, the field of view).
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "backends/demo/demo_scene.hpp"
+#include "backends/gl/gl_renderer.hpp"
+#include "backends/gl/png_writer.hpp"
+#include "backends/sdl/sdl_device_backend.hpp"
+#include "backends/sdl/sdl_window.hpp"
+#include "display.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/device/device.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/time/engine.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb rgb(const backends::PixelImage& image, int x, int y) {
+    const auto p = image.at(x, y);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+float distance(Rgb a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+bool isRed(Rgb c) { return c.r > 0.3f && c.g < c.r * 0.45f && c.b < c.r * 0.45f; }
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string noDisplay = backends_test::ensureDisplay();
+        if (!noDisplay.empty()) GTEST_SKIP() << "window tests need a display: " << noDisplay;
+        std::string error;
+        window_ = backends::SdlWindow::open({.title = "lanesplit render test", .vsync = false}, &error);
+        if (!window_) GTEST_SKIP() << "no GL 3.3 window on this display: " << error;
+        engine_ = std::make_unique<engine::Engine>();
+        ui_ = &engine_->addSystem<engine::UiSystem>();
+        settings_ = &engine_->addSystem<engine::RenderSettings>();
+        renderer_ = &engine_->addSystem<backends::GlRenderer>();
+        ASSERT_TRUE(renderer_->ready());
+        engine_->scenes().add(0, "demo", [boxes = movingBoxes()](engine::Scene& s) { demo::buildDemoScene(s, boxes); });
+        engine_->scenes().loadNow(0);
+        const Vec2 size = window_->size();
+        ui_->setScreenSize(size);
+        const Vec2 pixels = window_->framebufferSize();
+        renderer_->setFramebufferSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+    }
+    void TearDown() override {
+        if (renderer_) renderer_->releaseGl();
+        engine_.reset();
+        window_.reset();
+    }
+
+    virtual int movingBoxes() const { return 0; }
+
+    backends::PixelImage draw() {
+        renderer_->draw(engine_->scene(), settings_, ui_);
+        return renderer_->readPixels();
+    }
+    engine::Camera& camera() { return *engine_->scene().find(demo::kCamera)->getComponent<engine::Camera>(); }
+    // World point → framebuffer pixel (top-left origin), as the camera sees it.
+    Vec2 project(Vec3 world) {
+        const float aspect = static_cast<float>(renderer_->width()) / static_cast<float>(renderer_->height());
+        const engine::Vec4 clip = backends::GlRenderer::projection(camera(), aspect) *
+                                  backends::GlRenderer::view(camera()) * engine::Vec4(world, 1.0f);
+        const Vec2 ndc{clip.x / clip.w, clip.y / clip.w};
+        return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(renderer_->width()),
+                (0.5f - ndc.y * 0.5f) * static_cast<float>(renderer_->height())};
+    }
+    // Canvas units → framebuffer pixels.
+    Vec2 canvasToPixels(Vec2 c) {
+        return ui_->toScreen(c) * Vec2{static_cast<float>(renderer_->width()) / ui_->screenSize().x,
+                                       static_cast<float>(renderer_->height()) / ui_->screenSize().y};
+    }
+    engine::Rect rectOf(std::string_view name) {
+        return engine_->scene().find(name)->getComponent<engine::RectTransform>()->rect();
+    }
+    // Scans left from `x` along row `y` to the last red pixel.
+    int redLeftEdge(const backends::PixelImage& image, int x, int y) {
+        while (x > 0 && isRed(rgb(image, x - 1, y))) --x;
+        return x;
+    }
+    int countNear(const backends::PixelImage& image, const engine::Rect& canvasRect, Color colour, float tolerance) {
+        const Vec2 a = canvasToPixels({canvasRect.min.x, canvasRect.max.y});
+        const Vec2 b = canvasToPixels({canvasRect.max.x, canvasRect.min.y});
+        int n = 0;
+        for (int y = static_cast<int>(a.y); y < static_cast<int>(b.y); ++y) {
+            for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) {
+                if (distance(rgb(image, x, y), colour) < tolerance) ++n;
+            }
+        }
+        return n;
+    }
+
+    std::unique_ptr<backends::SdlWindow> window_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::UiSystem* ui_ = nullptr;
+    engine::RenderSettings* settings_ = nullptr;
+    backends::GlRenderer* renderer_ = nullptr;
+};
+
+TEST_F(RenderTest, DemoSceneShowsSkyLitBoxAndUi) {
+    const backends::PixelImage image = draw();
+    ASSERT_EQ(image.width, renderer_->width());
+    const char* out = std::getenv("LANESPLIT_RENDER_PNG");
+    const std::string path = out && *out ? out : ::testing::TempDir() + "lanesplit_demo_render.png";
+    EXPECT_TRUE(backends::writePng(path, image)) << path;
+    std::printf("demo render written to %s (%d draw calls)\n", path.c_str(), renderer_->lastFrame().drawCalls);
+
+    // The sky: the top of the screen is near the sky's top colour and bluer than lower down.
+    const engine::SkyMaterial& sky = settings_->skybox;
+    const Rgb top = rgb(image, image.width / 2, 2);
+    const Rgb lower = rgb(image, image.width / 2, image.height / 4);
+    EXPECT_LT(distance(top, sky.top), distance(top, sky.horizon));
+    EXPECT_GT(top.b - top.r, lower.b - lower.r + 0.05f);
+
+    // The red box's front face at its projected centre: its colour lit by the sun and the ambient light.
+    const Vec2 face = project({0.0f, 1.0f, -1.0f});
+    const Rgb box = rgb(image, static_cast<int>(face.x), static_cast<int>(face.y));
+    const auto* sun = engine_->scene().find("Sun")->getComponent<engine::Light>();
+    const float diffuse = std::max(0.0f, glm::dot(Vec3{0.0f, 0.0f, -1.0f}, -sun->transform().forward()));
+    const Color& ambient = settings_->ambientSkyColor;
+    const Color k = demo::kRedBoxColor;
+    const Color expected{k.r * (ambient.r + sun->color.r * sun->intensity * diffuse),
+                         k.g * (ambient.g + sun->color.g * sun->intensity * diffuse),
+                         k.b * (ambient.b + sun->color.b * sun->intensity * diffuse), 1.0f};
+    EXPECT_LT(distance(box, expected), 0.03f) << box.r << " " << box.g << " " << box.b;
+
+    // The throttle button: its colour beside the label, and the white label inside it.
+    const engine::Rect button = rectOf(demo::kThrottle);
+    const Vec2 beside = canvasToPixels({button.min.x + 14.0f, button.center().y});
+    EXPECT_LT(distance(rgb(image, static_cast<int>(beside.x), static_cast<int>(beside.y)), demo::kThrottleColor),
+              0.03f);
+    const int label = countNear(image, button, demo::kLabelColor, 0.1f);
+    EXPECT_GT(label, 300) << "label pixels";
+    EXPECT_GT(countNear(image, button, demo::kThrottleColor, 0.03f), 10000) << "button pixels";
+
+    // The title text: its yellow pixels are there, and go when the text is cleared.
+    const engine::Rect titleRect = rectOf(demo::kTitle);
+    const int titlePixels = countNear(image, titleRect, demo::kTitleColor, 0.1f);
+    EXPECT_GT(titlePixels, 500);
+    engine_->scene().find(demo::kTitle)->getComponent<engine::Text>()->setText("");
+    EXPECT_EQ(countNear(draw(), titleRect, demo::kTitleColor, 0.1f), 0);
+}
+
+TEST_F(RenderTest, NarrowerFieldOfViewMovesTheBoxEdgeOutwards) {
+    // The left edge of the box's front face, on the row through its centre.
+    const Vec3 centre{0.0f, 1.0f, -1.0f};
+    const Vec3 leftEdge{-1.0f, 1.0f, -1.0f};
+    int measured[2] = {};
+    float predicted[2] = {};
+    const float fovs[2] = {60.0f, 40.0f};
+    for (int i = 0; i < 2; ++i) {
+        camera().fieldOfView = fovs[i];
+        const backends::PixelImage image = draw();
+        const Vec2 c = project(centre);
+        predicted[i] = project(leftEdge).x;
+        measured[i] = redLeftEdge(image, static_cast<int>(c.x), static_cast<int>(c.y));
+        EXPECT_NEAR(static_cast<float>(measured[i]), predicted[i], 2.0f) << "fov " << fovs[i];
+    }
+    EXPECT_LT(measured[1], measured[0] - 20) << "the box grows as the view narrows";
+}
+
+TEST_F(RenderTest, ButtonStatesTintTheirImage) {
+    engine::GameObject& throttle = *engine_->scene().find(demo::kThrottle);
+    auto& button = *throttle.getComponent<engine::Button>();
+    const engine::Rect rect = rectOf(demo::kThrottle);
+    const Vec2 beside = canvasToPixels({rect.min.x + 14.0f, rect.center().y});
+    const auto sample = [&] { return rgb(draw(), static_cast<int>(beside.x), static_cast<int>(beside.y)); };
+    const Color k = demo::kThrottleColor;
+
+    button.onPointerDown(engine::PointerEvent{});
+    ASSERT_TRUE(button.pressed());
+    const Color p = button.pressedColor;
+    EXPECT_LT(distance(sample(), Color{k.r * p.r, k.g * p.g, k.b * p.b, 1.0f}), 0.03f);
+    button.onPointerUp(engine::PointerEvent{});
+
+    // Not interactable: the dimmed colour, half see-through over the road behind.
+    const Rgb road = [&] {
+        throttle.getComponent<engine::Image>()->setEnabled(false);
+        const Rgb c = sample();
+        throttle.getComponent<engine::Image>()->setEnabled(true);
+        return c;
+    }();
+    button.interactable = false;
+    const Color d = button.disabledColor;
+    const Color expected{road.r + (k.r * d.r - road.r) * d.a, road.g + (k.g * d.g - road.g) * d.a,
+                         road.b + (k.b * d.b - road.b) * d.a, 1.0f};
+    EXPECT_LT(distance(sample(), expected), 0.03f);
+}
+
+TEST_F(RenderTest, CamerasDrawInDepthOrder) {
+    const Rgb skyAlone = rgb(draw(), renderer_->width() / 2, 2);
+    // A second camera close in front of the blue box, keeping what is below it.
+    engine::GameObject& close = engine_->scene().createObject("Close Camera");
+    close.transform().setPosition({-5.0f, 1.0f, 4.0f});
+    auto& second = close.addComponent<engine::Camera>();
+    second.clearToSky = false;
+    second.background = Color::clear();
+    second.depth = 1.0f;
+    const Vec2 middle{static_cast<float>(renderer_->width()) / 2.0f, static_cast<float>(renderer_->height()) / 2.0f};
+    const auto blueish = [](Rgb c) { return c.b > 0.4f && c.b > c.r * 2.0f; };
+
+    backends::PixelImage image = draw();
+    EXPECT_EQ(renderer_->lastFrame().cameras, 2);
+    EXPECT_TRUE(blueish(rgb(image, static_cast<int>(middle.x), static_cast<int>(middle.y))))
+        << "the later camera on top";
+    const Rgb sky = rgb(image, image.width / 2, 2);
+    EXPECT_NEAR(sky.r, skyAlone.r, 0.01f) << "the first camera's sky stays";
+    EXPECT_NEAR(sky.b, skyAlone.b, 0.01f);
+
+    // Drawn first instead, it is covered by the main camera's sky and scene.
+    second.depth = -1.0f;
+    image = draw();
+    const Vec2 face = project({0.0f, 1.0f, -1.0f});
+    EXPECT_TRUE(isRed(rgb(image, static_cast<int>(face.x), static_cast<int>(face.y))));
+    second.setEnabled(false);
+    draw();
+    EXPECT_EQ(renderer_->lastFrame().cameras, 1);
+}
+
+TEST_F(RenderTest, WholeSceneDrawsInAFewCalls) {
+    draw();
+    const backends::FrameStats& stats = renderer_->lastFrame();
+    EXPECT_EQ(stats.cameras, 1);
+    EXPECT_GE(stats.meshes, 6);
+    EXPECT_EQ(stats.drawCalls, 4) << "sky, meshes, 3D text, UI";
+}
+
+class BusyRenderTest : public RenderTest {
+protected:
+    int movingBoxes() const override { return 100; }
+};
+
+TEST_F(BusyRenderTest, AHundredMovingBoxesCostNoExtraDrawCalls) {
+    for (int i = 0; i < 5; ++i) engine_->frame(1.0 / 60.0);
+    const backends::FrameStats& stats = renderer_->lastFrame();
+    EXPECT_GE(stats.meshes, 106);
+    EXPECT_EQ(stats.drawCalls, 5) << "sky, meshes, 3D text, the exhaust's particles, UI";
+}
+
+TEST_F(RenderTest, SignTextAndEffectParticlesAreDrawnInTheWorld) {
+    engine::GameObject& sign = *engine_->scene().find(demo::kSign);
+    const Vec2 at = project(sign.transform().position());
+    const auto around = [](Vec2 c, float halfW, float halfH) {
+        return engine::Rect{{c.x - halfW, c.y - halfH}, {c.x + halfW, c.y + halfH}};
+    };
+    const auto count = [](const backends::PixelImage& image, const engine::Rect& px, auto match) {
+        int n = 0;
+        for (int y = static_cast<int>(px.min.y); y < static_cast<int>(px.max.y); ++y) {
+            for (int x = static_cast<int>(px.min.x); x < static_cast<int>(px.max.x); ++x) n += match(rgb(image, x, y));
+        }
+        return n;
+    };
+    const auto signColour = [](Rgb c) { return distance(c, demo::kSignColor) < 0.1f ? 1 : 0; };
+    const engine::Rect signArea = around(at, 160.0f, 50.0f);
+    EXPECT_GT(count(draw(), signArea, signColour), 500) << "the sign's letters";
+    sign.getComponent<engine::TextMesh>()->text.clear();
+    EXPECT_EQ(count(draw(), signArea, signColour), 0);
+
+    // Sparks in front of the red box (the demo's exhaust flame is put out so only they count).
+    engine_->scene().find("Exhaust")->setActive(false);
+    engine::GameObject& sparks = engine_->scene().createObject("Sparks");
+    sparks.transform().setPosition({0.0f, 1.0f, -3.0f});
+    auto& effect = sparks.addComponent<engine::Effect>();
+    effect.kind = engine::EffectKind::Sparks;
+    effect.rate = 3000.0f;
+    for (int i = 0; i < 10; ++i) engine_->frame(1.0 / 60.0);
+    const backends::FrameStats stats = renderer_->lastFrame();
+    EXPECT_GT(stats.particles, 100);
+    EXPECT_EQ(stats.drawCalls, 4) << "sky, meshes, particles, UI";
+    const backends::PixelImage image = renderer_->readPixels();
+    const auto sparkColour = [](Rgb c) { return c.r > 0.85f && c.g > 0.45f && c.b < 0.6f ? 1 : 0; };
+    EXPECT_GT(count(image, around(project(sparks.transform().position()), 200.0f, 200.0f), sparkColour), 50);
+
+    // Switched off, the effect's particles run out and nothing more is drawn of it.
+    effect.setEnabled(false);
+    for (int i = 0; i < 60; ++i) engine_->frame(1.0 / 60.0);
+    EXPECT_EQ(renderer_->lastFrame().particles, 0);
+    EXPECT_EQ(renderer_->lastFrame().drawCalls, 3);
+}
+
+TEST_F(RenderTest, DeviceScreenshotIsThePngOfTheDrawnFrame) {
+    auto& device = engine_->addSystem<engine::Device>(*engine_);
+    device.setBackend(std::make_unique<backends::SdlDeviceBackend>([this](const std::string& path) {
+        renderer_->requestScreenshot(path);
+        return true;
+    }));
+    const std::string path = ::testing::TempDir() + "lanesplit_device_shot.png";
+    std::remove(path.c_str());
+    EXPECT_TRUE(device.captureScreenshot(path));
+    engine_->frame(1.0 / 60.0);  // the frame draws, then the shot is written from its back buffer
+    const backends::PixelImage drawn = renderer_->readPixels();
+
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> png(stbi_load(path.c_str(), &w, &h, &channels, 4), stbi_image_free);
+    ASSERT_NE(png, nullptr) << path;
+    ASSERT_EQ(w, drawn.width);
+    ASSERT_EQ(h, drawn.height);
+    // The file holds the frame top row first: compare a few points with what the window shows.
+    for (const Vec2 p :
+         {Vec2{640, 2}, project({0.0f, 1.0f, -1.0f}), canvasToPixels(rectOf(demo::kThrottle).center())}) {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        const auto want = drawn.at(x, y);
+        const unsigned char* got =
+            png.get() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+        EXPECT_EQ(got[0], want[0]);
+        EXPECT_EQ(got[1], want[1]);
+        EXPECT_EQ(got[2], want[2]);
+    }
+}
+
+}  // namespace
