@@ -1,25 +1,76 @@
-// lanesplit: the program. Until the window exists it runs the headless engine
-// for a few seconds, so `make play` shows the build works end to end.
+// lanesplit: the program. Opens the game in a window, or runs it headless;
+// either way a script can drive it (the end-to-end tests and replays do).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
 #include <string>
 
+#include "app/game_hooks.hpp"
+#include "app/game_setup.hpp"
+#include "app/script.hpp"
+#include "app/script_runner.hpp"
+#include "app/window_run.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_path.hpp"
 #include "platform/time/engine.hpp"
 
+namespace {
+
+bool readScript(const std::string& path, std::string& text) {
+    if (path == "-") {
+        std::ostringstream s;
+        s << std::cin.rdbuf();
+        text = s.str();
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    CLI::App app{"lanesplit: an endless motorbike traffic ride"};
+    CLI::App cli{"lanesplit: an endless motorbike traffic ride"};
     bool headless = false;
+    bool fullscreen = false;
     std::string storePath;
+    std::string scriptPath;
     double seconds = 3.0;
-    std::uint64_t seed = 1;
-    app.add_flag("--headless", headless, "fixed clock, no window, silent");
-    app.add_option("--store", storePath, "settings store file (\":memory:\" keeps nothing)");
-    app.add_option("--seconds", seconds, "game seconds to run headless")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", seed, "seed of the random source");
-    CLI11_PARSE(app, argc, argv);
+    double fps = 60.0;
+    std::uint64_t seed = 0;
+    cli.add_flag("--headless", headless, "fixed clock, no window, silent");
+    cli.add_flag("--fullscreen", fullscreen, "start fullscreen (F11 switches)");
+    cli.add_option("--store", storePath, "settings store file (\":memory:\" keeps nothing)");
+    cli.add_option("--script", scriptPath, "script to run (- reads standard input)");
+    cli.add_option("--seconds", seconds, "game seconds to run headless without a script")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fps", fps, "frames per second of the fixed clock (default 60)")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--seed", seed, "seed of the random source (default 1 headless, random in a window)");
+    CLI11_PARSE(cli, argc, argv);
+
+    // The whole script is read and checked before anything runs.
+    std::vector<app::ScriptCommand> script;
+    if (!scriptPath.empty()) {
+        std::string text;
+        if (!readScript(scriptPath, text)) {
+            std::fprintf(stderr, "lanesplit: cannot read the script %s\n", scriptPath.c_str());
+            return 2;
+        }
+        auto parsed = app::parseScript(text);
+        if (auto* error = std::get_if<app::ScriptError>(&parsed)) {
+            std::fprintf(stderr, "%s\n", error->describe().c_str());
+            return 2;
+        }
+        script = std::move(std::get<std::vector<app::ScriptCommand>>(parsed));
+    }
+    if (cli.count("--seed") == 0) seed = headless ? 1 : std::random_device{}();
 
     if (storePath.empty()) storePath = engine::defaultStorePath();
     engine::OpenResult opened = engine::SettingsStore::open({.path = storePath});
@@ -27,19 +78,28 @@ int main(int argc, char** argv) {
     if (opened.status == engine::OpenStatus::AlreadyInUse) return 1;
 
     engine::Engine eng({.seed = seed});
-    eng.services().provide(opened.store);
-    eng.scenes().add(0, "splash", [](engine::Scene& s) { s.createObject("splash"); });
-    eng.scenes().loadNow(0);
+    app::installGame(eng, opened.store);
 
-    if (!headless) std::puts("lanesplit: the window is not built yet; running headless instead.");
-    std::printf("lanesplit: running the headless engine for %.1f s of game time (progress in %s).\n", seconds,
-                storePath.c_str());
-    const auto frames = static_cast<long>(seconds * 60.0);
-    for (long i = 0; i < frames && !eng.quitRequested(); ++i) {
-        eng.frame(1.0 / 60.0);
-        opened.store.poll();
-    }
-    std::printf("lanesplit: %llu frames, %.2f s of game time, scene \"%s\".\n",
-                static_cast<unsigned long long>(eng.time().frameCount()), eng.time().time(), eng.scene().name().c_str());
-    return 0;
+    auto play = [&](const std::function<void(double)>& frame) -> int {
+        app::startGame(eng);
+        if (!scriptPath.empty()) {
+            app::ScriptRunner runner(eng, fps, std::cout, std::cerr, app::gameHooks());
+            if (frame) runner.setFrameDriver(frame);
+            return runner.run(script);
+        }
+        if (headless) {
+            const auto frames = static_cast<long>(seconds * fps);
+            for (long i = 0; i < frames && !eng.quitRequested(); ++i) {
+                eng.frame(1.0 / fps);
+                opened.store.poll();
+            }
+            std::printf("lanesplit: ran %ld frames headless; scene \"%s\".\n", frames, eng.scene().name().c_str());
+            return 0;
+        }
+        while (!eng.quitRequested()) frame(0.0);
+        return 0;
+    };
+
+    if (headless) return play({});
+    return app::runInWindow(eng, {.fullscreen = fullscreen}, play);
 }

@@ -74,6 +74,10 @@ std::string_view restAfter(std::string_view line, std::size_t skip) {
 
 using Kind = ScriptCommand::Kind;
 
+// Bounds that keep every wait countable in frames (ten years of frames is plenty).
+constexpr long long kMaxFrames = 1'000'000'000;
+constexpr double kMaxSeconds = 10'000'000.0;
+
 // Commands that take one word.
 constexpr std::pair<std::string_view, Kind> kOneWord[] = {
     {"click", Kind::Click}, {"call", Kind::Call}, {"hold", Kind::Hold},
@@ -109,14 +113,16 @@ struct LineParser {
         }
         if (verb == "frames") {
             auto n = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
-            if (!n || *n < 0) return fail("frames takes a whole number of frames, 0 or more");
+            if (!n || *n < 0 || *n > kMaxFrames) return fail("frames takes a whole number of frames, 0 to 1000000000");
             c.kind = Kind::Frames;
             c.number = static_cast<double>(*n);
             return c;
         }
         if (verb == "seconds" || verb == "tilt") {
             auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
-            if (!n || (verb == "seconds" && *n < 0)) return fail(std::string(verb) + " takes a number");
+            if (!n || (verb == "seconds" && (*n < 0 || *n > kMaxSeconds))) {
+                return fail(std::string(verb) + (verb == "seconds" ? " takes a number of seconds, 0 to 10000000" : " takes a number"));
+            }
             c.kind = verb == "seconds" ? Kind::Seconds : Kind::Tilt;
             c.number = *n;
             return c;
@@ -134,7 +140,7 @@ struct LineParser {
             auto op = compareOp(w[2]);
             if (!op) return fail("unknown comparison \"" + std::string(w[2]) + "\" (use == != < <= > >=)");
             auto s = number(w[5]);
-            if (!s || *s < 0) return fail("within takes a number of seconds");
+            if (!s || *s < 0 || *s > kMaxSeconds) return fail("within takes a number of seconds, 0 to 10000000");
             c.kind = Kind::Until;
             c.name = std::string(w[1]);
             c.op = *op;

@@ -95,7 +95,11 @@ ScriptRunner::ScriptRunner(engine::Engine& engine, double fps, std::ostream& out
     : engine_(engine), fps_(fps), out_(out), err_(err), hooks_(std::move(hooks)) {}
 
 void ScriptRunner::frame() {
-    engine_.frame(1.0 / fps_);
+    if (frameDriver_) {
+        frameDriver_(1.0 / fps_);
+    } else {
+        engine_.frame(1.0 / fps_);
+    }
     if (auto* store = engine_.services().find<engine::SettingsStore>()) store->poll();
 }
 

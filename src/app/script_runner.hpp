@@ -42,6 +42,8 @@ public:
 
     // One frame at the script's rate (what every waiting command is made of).
     void frame();
+    // Replaces how a frame is run (the window pumps events and swaps buffers around it).
+    void setFrameDriver(std::function<void(double seconds)> driver) { frameDriver_ = std::move(driver); }
 
 private:
     bool step(const ScriptCommand& c);
@@ -56,6 +58,7 @@ private:
     DriverHooks hooks_;
     std::map<std::string, int, std::less<>> heldPointers_;
     int nextPointer_ = 100;
+    std::function<void(double)> frameDriver_;
 };
 
 // JSON text of a value ("null", true, 12, 0.5, "text", [x,y,z]); floats with at most 7 significant digits.

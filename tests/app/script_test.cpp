@@ -56,9 +56,11 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
     };
     const Case cases[] = {
         {"frames 2\nfly away\n", "script:2: unknown command \"fly\""},
-        {"frames -1\n", "script:1: frames takes a whole number of frames, 0 or more"},
-        {"frames 1.5\n", "script:1: frames takes a whole number of frames, 0 or more"},
-        {"seconds soon\n", "script:1: seconds takes a number"},
+        {"frames -1\n", "script:1: frames takes a whole number of frames, 0 to 1000000000"},
+        {"frames 1.5\n", "script:1: frames takes a whole number of frames, 0 to 1000000000"},
+        {"frames 9223372036854775807\n", "script:1: frames takes a whole number of frames, 0 to 1000000000"},
+        {"seconds soon\n", "script:1: seconds takes a number of seconds, 0 to 10000000"},
+        {"seconds 1e308\n", "script:1: seconds takes a number of seconds, 0 to 10000000"},
         {"\n\nuntil x ~ 3 within 2\n", "script:3: unknown comparison \"~\" (use == != < <= > >=)"},
         {"until x == 3 after 2\n", "script:1: expected: until FIELD OP VALUE within SECONDS"},
         {"until scene < menu within 2\n", "script:1: only == and != compare text"},

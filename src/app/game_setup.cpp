@@ -1,0 +1,35 @@
+#include "app/game_setup.hpp"
+
+#include "backends/headless/headless_services.hpp"
+#include "content/scenes.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/time/engine.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "ride/game_play_controller.hpp"
+
+namespace app {
+
+void installGame(engine::Engine& engine, engine::SettingsStore& store) {
+    engine::installHeadlessServices(engine);
+    engine.addSystem<engine::PhysicsWorld>();
+    engine.addSystem<engine::UiSystem>(engine);
+    engine.services().provide(store);
+    content::registerScenes(engine.scenes());
+}
+
+void startGame(engine::Engine& engine) { engine.scenes().loadNow(content::kSplashIndex); }
+
+void pauseRide(engine::Engine& engine) {
+    if (!engine.hasScene()) return;
+    for (engine::Component* c : engine.scene().components()) {
+        auto* ride = dynamic_cast<game::GamePlayController*>(c);
+        if (ride && ride->isActiveAndEnabled()) {
+            ride->btnnamemenu("pause");
+            return;
+        }
+    }
+}
+
+}  // namespace app

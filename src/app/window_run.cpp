@@ -1,0 +1,79 @@
+#include "app/window_run.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/game_setup.hpp"
+#include "backends/gl/gl_renderer.hpp"
+#include "backends/openal/openal_audio_backend.hpp"
+#include "backends/sdl/sdl_device_backend.hpp"
+#include "backends/sdl/sdl_event_pump.hpp"
+#include "backends/sdl/sdl_window.hpp"
+#include "backends/sdl/window_prefs.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/device/device.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/time/engine.hpp"
+
+namespace app {
+
+int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
+                const std::function<int(const std::function<void(double)>& frame)>& body) {
+    auto* store = engine.services().find<engine::SettingsStore>();
+    backends::WindowOptions windowOptions;
+    if (store) windowOptions = backends::rememberedWindow(*store, windowOptions);
+    if (options.fullscreen) windowOptions.fullscreen = true;
+    std::string error;
+    std::unique_ptr<backends::SdlWindow> window = backends::SdlWindow::open(windowOptions, &error);
+    if (!window) {
+        std::fprintf(stderr, "lanesplit: cannot open the window: %s\n(run with --headless to play without one)\n",
+                     error.c_str());
+        return 1;
+    }
+    auto& renderer = engine.addSystem<backends::GlRenderer>();
+    if (!renderer.ready()) {
+        std::fputs("lanesplit: the renderer could not start (see the log above)\n", stderr);
+        return 1;
+    }
+    engine.services().get<engine::AudioSystem>().setBackend(backends::OpenAlAudioBackend::openDevice());
+    // Screenshots come from the back buffer once the frame they were asked in is drawn.
+    engine.services().get<engine::Device>().setBackend(
+        std::make_unique<backends::SdlDeviceBackend>([&renderer](const std::string& path) {
+            renderer.requestScreenshot(path);
+            return true;
+        }));
+    backends::SdlEventPump events(window.get());
+    events.onFocusLost = [&engine] { pauseRide(engine); };
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto frame = [&](double seconds) {
+        const auto now = Clock::now();
+        double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // Real time drives the game, within limits: a stall never becomes a huge step.
+        real = std::clamp(real, 1.0 / 240.0, 0.25);
+        const double dt = seconds > 0.0 ? seconds : real;
+        events.pump(engine, dt);
+        if (events.quitRequested()) engine.quit();
+        const engine::Vec2 pixels = window->framebufferSize();
+        renderer.setFramebufferSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+        if (auto* settings = engine.services().find<engine::RenderSettings>(); settings && pixels.y > 0.0f) {
+            settings->aspect = pixels.x / pixels.y;
+        }
+        engine.frame(dt);
+        if (store) store->poll();
+        window->swap();
+    };
+    const int code = body(frame);
+    if (store) backends::rememberWindow(*store, *window);
+    // The scene and the renderer's GL objects go while the GL context still exists.
+    engine.scenes().unload();
+    renderer.releaseGl();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+// The game in its window: SDL events, the GL renderer, OpenAL sound, a frame
+// paced by real time, and focus loss pausing a ride.
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+class ScriptRunner;
+
+struct WindowRunOptions {
+    bool fullscreen = false;
+};
+
+// Opens the window on an engine that installGame has set up; runs `body` with
+// a frame function (one real frame of the given duration, or of real time when
+// it is 0). Returns 1 with a message when no window can be made.
+int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
+                const std::function<int(const std::function<void(double)>& frame)>& body);
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#include "e2e/run_game.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+std::string GameRun::find(const std::string& fragment) const {
+    for (const auto& l : lines) {
+        if (l.find(fragment) != std::string::npos) return l;
+    }
+    return {};
+}
+
+std::string freshFolder(const std::string& name) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("lanesplit-e2e-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+GameRun runGame(const std::string& script, const std::string& store, const std::vector<std::string>& extraArgs) {
+    const std::filesystem::path dir = std::filesystem::path(store).parent_path();
+    const auto scriptFile = dir / "script.txt";
+    const auto outFile = dir / "out.txt";
+    const auto errFile = dir / "err.txt";
+    std::ofstream(scriptFile) << script;
+
+    std::vector<std::string> args = {LANESPLIT_BINARY, "--headless", "--script", scriptFile.string(),
+                                     "--store", store};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+
+    GameRun run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen(outFile.c_str(), "w", stdout);
+        std::freopen(errFile.c_str(), "w", stderr);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        std::_Exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::istringstream out(readFile(outFile));
+    for (std::string line; std::getline(out, line);) run.lines.push_back(line);
+    run.errors = readFile(errFile);
+    return run;
+}
+
+}  // namespace e2e
