@@ -1,0 +1,37 @@
+#pragma once
+// The pieces of the menu scene, each built by its own file and wired into the
+// one `mainmenu` component; buildMenuScene puts them together in drawing order.
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+
+namespace game {
+class mainmenu;
+}
+
+namespace content::menu_parts {
+
+struct MenuBuild {
+    engine::Scene& scene;
+    game::mainmenu& menu;
+    engine::GameObject& canvas;
+};
+
+// The garage stage: turntable, the eight bikes and the camera pivot. Fills the
+// bike models and the cameras.
+void buildGarageWorld(MenuBuild& b);
+
+// Panels, in the order they are drawn (later ones on top).
+void buildMainPanel(MenuBuild& b);      // 0, the best scores
+void buildGaragePanel(MenuBuild& b);    // 1, 14, 15 and the per-bike slots
+void buildModePanel(MenuBuild& b);      // 2 and the mode and direction highlights
+void buildLocationPanel(MenuBuild& b);  // 3, its highlights and lock overlays
+void buildFreeRidePanels(MenuBuild& b); // 6, 16
+void buildLevelPanel(MenuBuild& b);     // 13, the level list, detail panel and pop-up
+void buildSettingsPanel(MenuBuild& b);  // 8 with 9, 10, 11 and the input settings
+void buildMessagePanels(MenuBuild& b);  // 7, 12
+void buildLoadingPanel(MenuBuild& b);   // 4, over everything
+// The cash badge seen on every panel.
+void buildCashBadge(MenuBuild& b);
+
+}  // namespace content::menu_parts

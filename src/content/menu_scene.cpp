@@ -1,0 +1,115 @@
+// The menu scene: the garage world behind a canvas of panels, all driven by
+// one `mainmenu` component. Each panel's content lives in its own menu_*.cpp.
+
+#include <string>
+
+#include "content/menu_music.hpp"
+#include "content/menu_parts.hpp"
+#include "content/menu_style.hpp"
+#include "content/palette.hpp"
+#include "content/scenes.hpp"
+#include "content/sound_bank.hpp"
+#include "frontend/mainmenu.hpp"
+#include "frontend/take_screenshot.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/time/engine.hpp"
+
+namespace content {
+namespace {
+
+void menuLook(engine::Scene& scene) {
+    auto* look = scene.engine().services().find<engine::RenderSettings>();
+    if (!look) return;
+    look->skybox = {"garage dusk", palette::skyDuskTop, palette::skyDuskHorizon, palette::skyBottom};
+    look->ambientSkyColor = {0.46f, 0.46f, 0.54f, 1.0f};
+    look->fog = true;
+    look->fogColor = palette::skyDuskHorizon;
+    look->fogStart = 40.0f;
+    look->fogEnd = 140.0f;
+}
+
+}  // namespace
+
+void buildMenuScene(engine::Scene& scene) {
+    const SoundBank& sounds = SoundBank::get();
+    menuLook(scene);
+
+    engine::GameObject& sun = scene.createObject("Garage Light");
+    sun.transform().setEulerAngles({42.0f, -35.0f, 0.0f});
+    auto& light = sun.addComponent<engine::Light>();
+    light.intensity = 1.05f;
+    light.color = {1.0f, 0.95f, 0.86f, 1.0f};
+
+    // The handler of every button; its own audio source is the click.
+    engine::GameObject& menuObject = scene.createObject("MainMenu");
+    auto& clickSource = menuObject.addComponent<engine::AudioSource>();
+    clickSource.clip = sounds.click;
+    clickSource.playOnAwake = false;
+    auto& menu = menuObject.addComponent<game::mainmenu>();
+    menu.sounds = {sounds.back, sounds.levelPick};
+
+    engine::GameObject& musicObject = scene.createObject("Menu Music");
+    auto& music = musicObject.addComponent<engine::AudioSource>();
+    music.clip = sounds.music;
+    music.loop = true;
+    music.volume = 0.55f;
+    music.playOnAwake = false;  // the menu's music setting switches it
+    menu.policecar = &music;
+    musicObject.addComponent<MenuMusic>().music = &music;
+
+    scene.createObject("Screenshot Key").addComponent<game::TakeScreenshot>();
+
+    engine::Canvas& canvas = engine::uiCanvas(scene, "Menu Canvas");
+    menu_parts::MenuBuild build{scene, menu, canvas.gameObject()};
+    menu_parts::buildGarageWorld(build);
+    menu_parts::buildMainPanel(build);
+    menu_parts::buildGaragePanel(build);
+    menu_parts::buildModePanel(build);
+    menu_parts::buildLocationPanel(build);
+    menu_parts::buildFreeRidePanels(build);
+    menu_parts::buildLevelPanel(build);
+    menu_parts::buildCashBadge(build);
+    menu_parts::buildSettingsPanel(build);
+    menu_parts::buildMessagePanels(build);
+    menu_parts::buildLoadingPanel(build);
+
+    // The scene opens on the main panel.
+    for (int hidden : {1, 2, 3, 4, 6, 7, 8, 12, 13, 15, 16}) {
+        if (engine::GameObject* panel = menu.menues[static_cast<std::size_t>(hidden)].get()) panel->setActive(false);
+    }
+}
+
+namespace menu_parts {
+
+void buildCashBadge(MenuBuild& b) {
+    using engine::UiRect;
+    engine::GameObject& badge =
+        ui::card(b.scene, &b.canvas, "Cash Badge", UiRect::at({1.0f, 1.0f}, {-24.0f, -20.0f}, {250.0f, 70.0f}),
+                 palette::panelDark);
+    ui::decor(b.scene, &badge, "Coin", UiRect::at({0.0f, 0.5f}, {14.0f, 0.0f}, {42.0f, 42.0f}), palette::coinGold,
+              "circle");
+    engine::Text& cash = ui::label(b.scene, &badge, "totalscore",
+                                   UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {30.0f, 0.0f}, {-80.0f, 0.0f}},
+                                   "0", ui::kHeadingSize, engine::TextAlign::Right, palette::coinGold, true);
+    b.menu.totalscore = &cash;
+}
+
+void buildLoadingPanel(MenuBuild& b) {
+    using engine::UiRect;
+    // Shown for a moment on every change of panel; it never takes the pointer, so
+    // a quick player is not held up.
+    engine::Image& cover = ui::decor(b.scene, &b.canvas, "Loading", UiRect::fill(), palette::panelDark, "");
+    engine::GameObject& panel = cover.gameObject();
+    ui::label(b.scene, &panel, "Loading Text", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {600.0f, 80.0f}), "LOADING",
+              ui::kTitleSize, engine::TextAlign::Center, palette::text, true);
+    ui::decor(b.scene, &panel, "Loading Bar", UiRect::at({0.5f, 0.5f}, {0.0f, -40.0f}, {360.0f, 10.0f}),
+              palette::accent, "");
+    ui::label(b.scene, &panel, "Loading Hint", UiRect::at({0.5f, 0.0f}, {0.0f, 60.0f}, {1100.0f, 50.0f}),
+              "Tip: pass close to traffic for bonus cash", ui::kBodySize, engine::TextAlign::Center, palette::textDim);
+    b.menu.menues[4] = &panel;
+}
+
+}  // namespace menu_parts
+}  // namespace content

@@ -1,0 +1,95 @@
+// The settings panel: sound and music switches with their indicators, the
+// traffic density slider, the steering settings and a way to support the game.
+
+#include <string>
+
+#include "content/menu_input_settings.hpp"
+#include "content/menu_parts.hpp"
+#include "content/menu_style.hpp"
+#include "content/palette.hpp"
+#include "content/sound_bank.hpp"
+#include "frontend/demo_script.hpp"
+#include "frontend/mainmenu.hpp"
+#include "platform/audio/audio.hpp"
+
+namespace content::menu_parts {
+namespace {
+
+using engine::UiRect;
+
+constexpr float kInitialDensity = 40.0f;  // percent; above 60 adds one-way traffic to every ride
+
+UiRect row(float x, float yFromTop, float width, float height = 96.0f) {
+    UiRect r = UiRect::at({0.0f, 1.0f}, {x, yFromTop}, {width, height});
+    r.pivot = {0.0f, 0.5f};
+    return r;
+}
+
+engine::Text& caption(MenuBuild& b, engine::GameObject& card, float x, float y, std::string_view text) {
+    return ui::label(b.scene, &card, std::string(text) + " Caption", row(x, y, 170.0f, 50.0f), text, ui::kBodySize,
+                     engine::TextAlign::Left, palette::textDim, true);
+}
+
+}  // namespace
+
+void buildSettingsPanel(MenuBuild& b) {
+    engine::Scene& scene = b.scene;
+    game::mainmenu& menu = b.menu;
+    engine::GameObject& card = ui::modal(scene, &b.canvas, "Settings Panel", {1000.0f, 640.0f}, "SETTINGS");
+    engine::GameObject& panel = *card.parent();
+    menu.menues[8] = &panel;
+
+    // Audio: the indicators are frames behind the ON buttons (drawn first, so behind).
+    constexpr float audioY = -140.0f;
+    caption(b, card, 30.0f, audioY, "SOUND");
+    menu.menues[9] = &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
+    ui::button(scene, &card, "Sound On Button", row(180.0f, audioY, 120.0f), "ON", "soundon", &menu);
+    ui::button(scene, &card, "Sound Off Button", row(312.0f, audioY, 120.0f), "OFF", "soundoff", &menu,
+               ui::Role::Quiet);
+    caption(b, card, 520.0f, audioY, "MUSIC");
+    menu.menues[10] = &ui::selectionFrame(scene, &card, "Music On", row(670.0f, audioY, 120.0f)).gameObject();
+    ui::button(scene, &card, "Music On Button", row(670.0f, audioY, 120.0f), "ON", "musicon", &menu);
+    ui::button(scene, &card, "Music Off Button", row(802.0f, audioY, 120.0f), "OFF", "musicoff", &menu,
+               ui::Role::Quiet);
+    menu.menues[11] = &ui::decor(scene, &card, "Music Playing", row(936.0f, audioY, 30.0f, 30.0f), palette::good,
+                                 "circle")
+                           .gameObject();
+
+    constexpr float densityY = -250.0f;
+    caption(b, card, 30.0f, densityY, "TRAFFIC");
+    menu.trafficdensity = &ui::slider(scene, &card, "density", row(220.0f, densityY, 540.0f), 0.0f, 100.0f,
+                                      kInitialDensity);
+    menu.densitytext = &ui::label(scene, &card, "Density Value", row(790.0f, densityY, 180.0f, 50.0f),
+                                  "% " + std::to_string(static_cast<int>(kInitialDensity)), ui::kHeadingSize,
+                                  engine::TextAlign::Left, palette::text, true);
+
+    // Steering belongs to the input service; its panel component lives outside the
+    // hidden settings panel so it loads the saved values when the menu starts.
+    engine::GameObject& steeringObject = scene.createObject("Input Settings");
+    auto& click = steeringObject.addComponent<engine::AudioSource>();
+    click.clip = SoundBank::get().click;
+    click.playOnAwake = false;
+    auto& steering = steeringObject.addComponent<InputSettingsPanel>();
+
+    constexpr float steerY = -350.0f;
+    caption(b, card, 30.0f, steerY, "STEERING");
+    steering.sensitivity = &ui::slider(scene, &card, "sensitivity", row(220.0f, steerY, 540.0f), kMinTiltSensitivity,
+                                       kMaxTiltSensitivity, 1.0f);
+    steering.sensitivityText = &ui::label(scene, &card, "Sensitivity Value", row(790.0f, steerY, 180.0f, 50.0f), "x1.00",
+                                          ui::kHeadingSize, engine::TextAlign::Left, palette::text, true);
+
+    constexpr float tiltY = -450.0f;
+    caption(b, card, 30.0f, tiltY, "TILT");
+    ui::button(scene, &card, "Calibrate Tilt", row(220.0f, tiltY, 340.0f), "CALIBRATE TILT", "calibrate", &steering,
+               ui::Role::Secondary, ui::kBodySize);
+    steering.calibrationText = &ui::label(scene, &card, "Calibration Value", row(580.0f, tiltY, 390.0f, 50.0f), "",
+                                          ui::kBodySize, engine::TextAlign::Left, palette::textDim);
+
+    auto& adverts = panel.addComponent<game::DemoScript>();
+    ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}), "WATCH AN AD",
+               "ShowInterstitial", &adverts, ui::Role::Quiet, ui::kBodySize);
+    ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, 24.0f}, {240.0f, 96.0f}), "DONE",
+               "setback", &menu, ui::Role::Primary);
+}
+
+}  // namespace content::menu_parts

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "content/menu_input_settings.hpp"
+#include "content/scenes.hpp"
+#include "content/sound_bank.hpp"
+#include "frontend/mainmenu.hpp"
+#include "frontend/pop_up.hpp"
+#include "platform/ads/ad_service.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/core/scene_manager.hpp"
+#include "platform/device/device.hpp"
+#include "platform/input/input.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/render/visibility.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "ride/game_play_controller.hpp"
+#include "testing/engine_fixture.hpp"
+
+namespace {
+
+using Ride = game::GamePlayController;
+
+constexpr int kSplashTestIndex = 3;  // 0 is the fixture's own empty scene
+
+void resetRunState() {
+    for (bool* flag : {&Ride::single, &Ride::twoway, &Ride::timetrail, &Ride::timetrail100, &Ride::timetrail100two,
+                       &Ride::timetrailtwo, &Ride::policemode, &Ride::levelsmode, &Ride::levelscheck,
+                       &Ride::garagetrigger, &Ride::mainmenu, &Ride::backmenum}) {
+        *flag = false;
+    }
+    Ride::trafficdensity = 0.0f;
+    Ride::levelnum = 0;
+    Ride::leveltime = 0;
+    game::mainmenu::BIKEIndex = 0;
+    game::PopUp::AdPopUp = 0;
+}
+
+bool underScrollView(const engine::GameObject& o) {
+    for (const engine::GameObject* p = o.parent(); p; p = p->parent()) {
+        if (p->getComponent<engine::ScrollRect>()) return true;
+    }
+    return false;
+}
+
+class MenuSceneTest : public ::testing::Test, public testing_support::EngineFixture {
+protected:
+    void SetUp() override {
+        resetRunState();
+        // The headless set of services (test_content does not link the headless backend library).
+        engine().addSystem<engine::Input>();
+        engine().addSystem<engine::VisibilityPass>();
+        engine().addSystem<engine::RenderSettings>();
+        engine().addSystem<engine::AudioSystem>();
+        engine().addSystem<engine::Device>(engine());
+        engine().addSystem<engine::AdService>();
+        ui = &engine().addSystem<engine::UiSystem>(engine());
+        engine().services().provide<engine::SettingsStore>(store);
+        engine().scenes().add(content::kMenuIndex, "menu", content::buildMenuScene);
+        engine().scenes().add(content::kRideIndex, "gameplay", [](engine::Scene&) {});
+        engine().scenes().add(kSplashTestIndex, "splash", content::buildSplashScene);
+    }
+    // The store is a member: nothing of the scene may outlive it.
+    void TearDown() override { engine().scenes().unload(); }
+
+    void openMenu() {
+        engine().scenes().loadNow(content::kMenuIndex);
+        frames(2);
+    }
+    std::string sceneName() { return engine().scenes().active()->name(); }
+    engine::Input& input() { return engine().services().get<engine::Input>(); }
+    game::mainmenu& menu() { return *scene().find("MainMenu")->getComponent<game::mainmenu>(); }
+    // By name, shown or hidden.
+    engine::GameObject* object(std::string_view name) {
+        for (const auto& o : scene().objects()) {
+            if (o->name() == name) return o.get();
+        }
+        return nullptr;
+    }
+    template <class T>
+    T& named(const char* name) {
+        engine::GameObject* o = object(name);
+        if (!o || !o->getComponent<T>()) throw std::runtime_error(std::string("no such object: ") + name);
+        return *o->getComponent<T>();
+    }
+
+    // A finger press and release at the button's centre, then one frame.
+    void press(engine::Button& button) {
+        const engine::Vec2 centre = button.gameObject().getComponent<engine::RectTransform>()->rect().center();
+        ASSERT_EQ(ui->hitTest(centre), &button.gameObject()) << "something covers \"" << button.command << "\"";
+        const engine::Vec2 at = ui->toScreen(centre);
+        input().pointer(0, engine::PointerPhase::Down, at);
+        input().pointer(0, engine::PointerPhase::Up, at);
+        frames(1);
+    }
+    void click(std::string_view command) {
+        engine::Button* button = ui->findButton(command);
+        ASSERT_NE(button, nullptr) << "no active button for \"" << command << "\"";
+        press(*button);
+    }
+
+    engine::SettingsStore store = engine::SettingsStore::inMemory();
+    engine::UiSystem* ui = nullptr;
+};
+
+TEST_F(MenuSceneTest, EveryFieldIsFilledAndEveryCommandHasAReachableButton) {
+    openMenu();
+    EXPECT_EQ(programmingErrors(), 0);
+    game::mainmenu& m = menu();
+
+    for (std::size_t i = 0; i < m.menues.size(); ++i) {
+        if (i == 5) continue;  // not used by the menu
+        EXPECT_TRUE(m.menues[i].get()) << "menues " << i;
+    }
+    const auto allSet = [](const auto& refs, const char* field) {
+        for (std::size_t i = 0; i < refs.size(); ++i) EXPECT_TRUE(refs[i].get()) << field << " " << i;
+    };
+    allSet(m.modepressed, "modepressed");
+    allSet(m.modeupdown, "modeupdown");
+    allSet(m.location_Lock, "location_Lock");
+    allSet(m.camerass, "camerass");
+    allSet(m.levelglow, "levelglow");
+    allSet(m.nextbutton, "nextbutton");
+    allSet(m.Game_levels, "Game_levels");
+    allSet(m.hints_level, "hints_level");
+    allSet(m.objective, "objective");
+    for (const auto* slots : {&m.BIKEMeshObjs, &m.bike_info, &m.bike_dots, &m.car_lock, &m.car_locimg, &m.playbtns}) {
+        EXPECT_EQ(slots->size(), 8u);
+        allSet(*slots, "garage slot");
+    }
+    allSet(m.playbtn, "playbtn");
+    for (const auto* label : {&m.densitytext, &m.totalscore, &m.oneway, &m.twoway, &m.timetrial, &m.freemode,
+                              &m.policemode}) {
+        EXPECT_TRUE(label->get());
+    }
+    EXPECT_TRUE(m.sounds[0] && m.sounds[1]);
+    ASSERT_TRUE(m.policecar.get());
+    EXPECT_EQ(m.policecar->clip, content::SoundBank::get().music);
+    EXPECT_TRUE(m.policecar->loop);
+
+    // Every button, shown or not: big enough for a thumb, on the screen, aimed at a handler.
+    std::map<std::string, const engine::Button*> byCommand;
+    for (const auto& o : scene().objects()) {
+        for (const engine::Button* b : o->getComponents<engine::Button>()) {
+            byCommand.emplace(b->command, b);
+            const engine::Rect r = o->getComponent<engine::RectTransform>()->rect();
+            EXPECT_GE(r.size().x, 90.0f) << o->name();
+            EXPECT_GE(r.size().y, 90.0f) << o->name();
+            if (!underScrollView(*o)) {
+                EXPECT_TRUE(r.min.x >= 0.0f && r.min.y >= 0.0f && r.max.x <= 1280.0f && r.max.y <= 720.0f)
+                    << o->name() << " leaves the screen";
+            }
+            EXPECT_TRUE(b->target.get()) << o->name();
+        }
+    }
+    std::vector<std::string> needed = {
+        "garage", "mode", "back", "backmode", "backlocation", "level", "endelss", "timetri", "freemod", "onew",
+        "twow", "nextbtn", "timetrailok", "timetrailokK", "freerride", "freerridee", "grass", "desert", "snow",
+        "autum", "water", "locNext", "des", "sno", "aut", "rai", "levelsback", "levelnext", "camera", "cameraback",
+        "setting", "setback", "soundon", "soundoff", "musicon", "musicoff", "okay", "quit", "no", "yes", "more",
+        "rate", "policemode", "showNextBIKE", "showPreviousBIKE"};
+    for (int n = 1; n <= 15; ++n) needed.push_back(std::to_string(n));
+    for (int s = 2; s <= 8; ++s) needed.push_back("Car" + std::to_string(s));
+    for (const std::string& command : needed) {
+        auto it = byCommand.find(command);
+        ASSERT_NE(it, byCommand.end()) << "no button sends \"" << command << "\"";
+        EXPECT_EQ(it->second->target.get(), &m) << command;
+    }
+
+    // Objects the components look up by name.
+    for (const char* name : {"oneway", "twoway"}) {
+        engine::GameObject* o = object(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_NE(o->getComponent<engine::Animation>(), nullptr) << name;
+    }
+    engine::GameObject* pivot = scene().find("Camera Rotation Point");
+    ASSERT_NE(pivot, nullptr);
+    EXPECT_NE(pivot->getComponentInChildren<engine::Camera>(), nullptr);
+    EXPECT_EQ(&named<engine::Slider>("density"), m.trafficdensity.get());
+}
+
+TEST_F(MenuSceneTest, ClicksThroughGarageModeAndLocationIntoAnEndlessOneWayRide) {
+    openMenu();
+    auto* recorder = engine().services().get<engine::AudioSystem>().recorder();
+    ASSERT_NE(recorder, nullptr);
+    recorder->clear();
+
+    click("garage");
+    click("mode");  // the free bike's ride button
+    click("endelss");
+    press(named<engine::Button>("oneway"));
+    click("nextbtn");
+    EXPECT_TRUE(menu().menues[3]->activeSelf()) << "the location panel follows endless one-way";
+    click("grass");
+    click("locNext");
+
+    EXPECT_EQ(sceneName(), "gameplay");
+    EXPECT_TRUE(Ride::single);
+    EXPECT_FALSE(Ride::twoway || Ride::timetrail || Ride::timetrail100 || Ride::levelsmode);
+    EXPECT_EQ(store.getString("mode", ""), "grass");
+    EXPECT_EQ(store.getInt("carno", -1), 0);
+    EXPECT_GE(recorder->count(content::SoundBank::get().click->name), 6u);
+    EXPECT_EQ(programmingErrors(), 0);
+}
+
+TEST_F(MenuSceneTest, LevelListSwipesAPageAndALevelOnItStarts) {
+    store.setInt("level5", 1);  // level 6 is open
+    openMenu();
+    click("garage");
+    click("mode");
+    click("level");
+    click("nextbtn");
+    ASSERT_TRUE(menu().menues[13]->activeSelf());
+    engine::Button& six = named<engine::Button>("Level 6");
+    const auto sixCentre = [&] { return six.gameObject().getComponent<engine::RectTransform>()->rect().center(); };
+    EXPECT_NE(ui->hitTest(sixCentre()), &six.gameObject()) << "page 2 starts out of view";
+
+    // A finger drag of most of a page to the left, released there: the list settles on page 2.
+    auto& scroll = named<engine::ScrollRect>("Level Scroll");
+    const engine::Rect view = *scroll.viewRect();
+    engine::Vec2 at{view.max.x - 60.0f, view.center().y};
+    input().pointer(0, engine::PointerPhase::Down, ui->toScreen(at));
+    frames(1);
+    for (int step = 0; step < 9; ++step) {
+        at.x -= 100.0f;
+        input().pointer(0, engine::PointerPhase::Move, ui->toScreen(at));
+        frames(1);
+    }
+    input().pointer(0, engine::PointerPhase::Up, ui->toScreen(at));
+    seconds(2.0);
+    EXPECT_NEAR(scroll.horizontalNormalizedPosition(), 0.5f, 0.01f);
+
+    click("6");
+    EXPECT_EQ(menu().objective[0]->text(), "OverTake 20 Cars");
+    click("levelnext");
+    EXPECT_EQ(sceneName(), "gameplay");
+    EXPECT_TRUE(Ride::levelsmode);
+    EXPECT_EQ(Ride::levelnum, 6);
+    EXPECT_EQ(Ride::leveltime, 90);
+    EXPECT_EQ(store.getString("mode", ""), "grass");
+}
+
+TEST_F(MenuSceneTest, GarageShowsOneBikeAtATimeAndABoughtBikeUnlocks) {
+    store.setInt("lastscore", 5001);
+    openMenu();
+    game::mainmenu& m = menu();
+    click("garage");
+    click("showNextBIKE");
+    EXPECT_FALSE(m.BIKEMeshObjs[0]->activeSelf());
+    EXPECT_TRUE(m.BIKEMeshObjs[1]->activeSelf());
+    EXPECT_TRUE(m.car_lock[1]->activeSelf());
+    EXPECT_FALSE(m.playbtn[1]->interactable);
+
+    click("Car2");
+    frames(1);
+    EXPECT_FALSE(m.car_lock[1]->activeSelf());
+    EXPECT_FALSE(m.car_locimg[1]->activeSelf());
+    EXPECT_TRUE(m.playbtn[1]->interactable);
+    EXPECT_EQ(m.totalscore->text(), "1");
+}
+
+TEST_F(MenuSceneTest, SettingsReachTheRideAndTheInputServiceAndComeBack) {
+    openMenu();
+    click("setting");
+    named<engine::Slider>("density").setValue(45.9f);
+    named<engine::Slider>("sensitivity").setValue(2.0f);
+    frames(1);
+    EXPECT_FLOAT_EQ(Ride::trafficdensity, 45.9f);
+    EXPECT_EQ(menu().densitytext->text(), "% 45");
+    EXPECT_FLOAT_EQ(input().sensitivity, 2.0f);
+    EXPECT_EQ(store.getInt(content::kTiltSensitivityKey, 0), 2000);
+
+    input().setAcceleration({0.3f, 0.0f, -0.95f});
+    click("calibrate");
+    EXPECT_FLOAT_EQ(input().calibrationOffset, 0.3f);
+    EXPECT_EQ(store.getInt(content::kTiltCalibrationKey, 0), 300);
+    EXPECT_NEAR(input().acceleration().x, 0.0f, 1e-6f);
+
+    // A later menu start puts the saved values back into a reset service.
+    input().sensitivity = 1.0f;
+    input().calibrationOffset = 0.0f;
+    openMenu();
+    EXPECT_FLOAT_EQ(input().sensitivity, 2.0f);
+    EXPECT_FLOAT_EQ(input().calibrationOffset, 0.3f);
+    EXPECT_FLOAT_EQ(named<engine::Slider>("sensitivity").value(), 2.0f);
+}
+
+TEST_F(MenuSceneTest, SavedSteeringOutOfRangeIsHeldToIt) {
+    struct Case {
+        int sensitivity, calibration;
+        float expectSensitivity, expectCalibration;
+    };
+    for (const Case& c : {Case{0, -9000, content::kMinTiltSensitivity, -engine::Input::kMaxTilt},
+                          Case{-500, 9000, content::kMinTiltSensitivity, engine::Input::kMaxTilt},
+                          Case{99000, 120, content::kMaxTiltSensitivity, 0.12f}}) {
+        store.setInt(content::kTiltSensitivityKey, c.sensitivity);
+        store.setInt(content::kTiltCalibrationKey, c.calibration);
+        openMenu();
+        EXPECT_FLOAT_EQ(input().sensitivity, c.expectSensitivity) << c.sensitivity;
+        EXPECT_FLOAT_EQ(input().calibrationOffset, c.expectCalibration) << c.calibration;
+    }
+}
+
+TEST_F(MenuSceneTest, MusicSwitchIsHeardAtOnce) {
+    openMenu();
+    engine::AudioSource& music = named<engine::AudioSource>("Menu Music");
+    EXPECT_TRUE(music.isPlaying());
+    click("setting");
+    click("musicoff");
+    EXPECT_FALSE(music.isPlaying());
+    click("musicon");
+    EXPECT_TRUE(music.isPlaying());
+}
+
+using SplashSceneTest = MenuSceneTest;
+
+TEST_F(SplashSceneTest, ShowsTheTitleAndOpensTheMenuAfterThreeSeconds) {
+    engine().scenes().loadNow("splash");
+    frames(1);
+    EXPECT_EQ(named<engine::Text>("Title").text(), "lanesplit");
+    seconds(2.9);
+    EXPECT_EQ(sceneName(), "splash");
+    seconds(0.2);
+    EXPECT_EQ(sceneName(), "menu");
+    EXPECT_EQ(programmingErrors(), 0);
+}
+
+}  // namespace
