@@ -1,0 +1,187 @@
+// The heads-up display (score, distance, speed, countdown, counters, course bar)
+// and the two on-screen control sets with their pedals.
+
+#include <string>
+
+#include "bike/carcontroller.hpp"
+#include "bike/carhorn.hpp"
+#include "bike/player_bike_control.hpp"
+#include "bike/speeddown.hpp"
+#include "content/palette.hpp"
+#include "content/ride_parts.hpp"
+#include "content/ride_tuning.hpp"
+#include "content/sound_bank.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/ui/ui_builder.hpp"
+#include "ride/game_play_controller.hpp"
+
+namespace content::ride {
+namespace {
+
+namespace tune = ride_tuning;
+namespace pal = palette;
+using engine::Color;
+using engine::GameObject;
+using engine::UiRect;
+using engine::Vec2;
+
+constexpr Color kBox{0.05f, 0.07f, 0.11f, 0.62f};
+constexpr Color kPressed{0.55f, 0.55f, 0.55f, 1.0f};
+
+engine::Text& taggedLabel(engine::Scene& scene, GameObject* parent, std::string_view name, std::string_view tag,
+                          const UiRect& rect, std::string_view text, float size, engine::TextAlign align,
+                          Color color = pal::text) {
+    engine::Text& t = engine::uiText(scene, parent, name, rect, text, size, align, color);
+    t.bold = true;
+    if (!tag.empty()) t.gameObject().setTag(std::string(tag));
+    return t;
+}
+
+// A dark box with a small caption and one big value.
+engine::Text& statBox(engine::Scene& scene, GameObject* parent, std::string_view name, std::string_view tag,
+                      const UiRect& rect, std::string_view caption, std::string_view value, float size) {
+    GameObject& box = engine::uiPanel(scene, parent, name, rect, kBox);
+    if (auto* image = box.getComponent<engine::Image>()) {
+        image->sprite = "rounded";
+        image->raycastTarget = false;
+    }
+    engine::uiText(scene, &box, "caption", UiRect::stretch({0.0f, 0.62f}, {1.0f, 1.0f}), caption, 22.0f,
+                   engine::TextAlign::Center, pal::textDim);
+    return taggedLabel(scene, &box, std::string(name) + "value", tag, UiRect::stretch({0.0f, 0.0f}, {1.0f, 0.7f}),
+                       value, size, engine::TextAlign::Center);
+}
+
+engine::Button& pedal(engine::Scene& scene, GameObject* parent, std::string_view name, const UiRect& rect,
+                      std::string_view label, Color color) {
+    engine::Button& button = engine::uiButton(scene, parent, name, rect, label, "", nullptr, color);
+    button.pressedColor = kPressed;
+    if (auto* image = button.gameObject().getComponent<engine::Image>()) image->sprite = "rounded";
+    if (GameObject* text = button.gameObject().child("Label")) {
+        if (auto* t = text->getComponent<engine::Text>()) {
+            t->fontSize = 30.0f;
+            t->bold = true;
+        }
+    }
+    return button;
+}
+
+engine::AudioSource& pedalSound(GameObject& o, const engine::AudioClipRef& clip, bool loop) {
+    auto& source = o.addComponent<engine::AudioSource>();
+    source.clip = clip;
+    source.loop = loop;
+    source.playOnAwake = false;
+    return source;
+}
+
+}  // namespace
+
+void buildRideHud(RideBuild& b) {
+    engine::Scene& scene = b.scene;
+    auto& c = b.controller;
+    GameObject* canvas = &engine::uiCanvas(scene, "HUD", 0).gameObject();
+    GameObject& hud = engine::uiPanel(scene, canvas, "RidePanel", UiRect::fill());
+    b.hud = &hud;
+    c.menues[2] = &hud;
+
+    statBox(scene, &hud, "score", "soc", UiRect::at({0.0f, 1.0f}, {16.0f, -16.0f}, {230.0f, 104.0f}), "SCORE", "0",
+            48.0f);
+    statBox(scene, &hud, "distance", "displaydis", UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {260.0f, 104.0f}),
+            "DISTANCE", "0 m", 48.0f);
+    engine::Text& timer =
+        taggedLabel(scene, &hud, "TIMERtxt", "timermodetxt", UiRect::at({0.5f, 1.0f}, {0.0f, -124.0f}, {260.0f, 56.0f}),
+                    std::to_string(c.timerCount) + " s", 44.0f, engine::TextAlign::Center, pal::accent);
+    c.TIMERtxt = &timer;
+
+    // Counters down the right-hand side, under the pause and camera buttons.
+    const Vec2 counter{210.0f, 76.0f};
+    c.closecall = &statBox(scene, &hud, "closecalls", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -120.0f}, counter),
+                           "CLOSE CALLS", "0", 34.0f);
+    c.above100km = &statBox(scene, &hud, "over100", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -204.0f}, counter),
+                            "100+ KM", "0", 34.0f);
+    c.oppDir = &statBox(scene, &hud, "oncoming", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -288.0f}, counter),
+                        "ONCOMING", "0", 34.0f);
+    statBox(scene, &hud, "ridden", "dis", UiRect::at({1.0f, 1.0f}, {-16.0f, -372.0f}, counter), "RIDDEN", "0 m",
+            34.0f);
+
+    GameObject& speedBox = engine::uiPanel(scene, &hud, "speedometer",
+                                           UiRect::at({0.5f, 0.0f}, {0.0f, 20.0f}, {320.0f, 96.0f}), kBox);
+    if (auto* image = speedBox.getComponent<engine::Image>()) {
+        image->sprite = "rounded";
+        image->raycastTarget = false;
+    }
+    taggedLabel(scene, &speedBox, "spe", "spe", UiRect::fill(), "40KM", 60.0f, engine::TextAlign::Center);
+
+    // The course bar of the levels: progress 0 … 300 with the level's gates on it.
+    engine::Slider& course = engine::uiSlider(scene, &hud, "checkpoint",
+                                              UiRect::at({0.5f, 1.0f}, {0.0f, -190.0f}, {620.0f, 26.0f}), 0.0f,
+                                              tune::kCourseMax, 0.0f);
+    course.interactable = false;
+    course.gameObject().setTag("checkpoint");
+    if (auto* image = course.gameObject().getComponent<engine::Image>()) image->raycastTarget = false;
+    c.checkpoint = &course;
+    b.courseBar = &course.gameObject();
+    buildRideLevels(b, course.gameObject());
+}
+
+void buildRideControls(RideBuild& b) {
+    engine::Scene& scene = b.scene;
+    auto& c = b.controller;
+    const SoundBank& sounds = SoundBank::get();
+    for (int set = 0; set < 2; ++set) {
+        engine::Canvas& canvas = engine::uiCanvas(scene, set == 0 ? "Controls0" : "Controls1", 2);
+        GameObject* root = &canvas.gameObject();
+
+        engine::Button& brake = pedal(scene, root, "brake", UiRect::at({0.0f, 0.0f}, {28.0f, 28.0f}, {190.0f, 230.0f}),
+                                      "BRAKE", Color{0.78f, 0.20f, 0.18f, 0.92f});
+        brake.gameObject().addComponent<game::speeddown>();
+        // The pedal carries the brake sound itself, so the one name serves the pedal and the sound.
+        pedalSound(brake.gameObject(), sounds.brake, false);
+
+        engine::Button& throttle = pedal(scene, root, "throttle",
+                                         UiRect::at({1.0f, 0.0f}, {-28.0f, 28.0f}, {190.0f, 230.0f}), "GAS",
+                                         Color{0.22f, 0.70f, 0.34f, 0.92f});
+        throttle.gameObject().addComponent<game::carcontroller>();
+        if (set == 0) c.speede = &throttle.gameObject();
+
+        engine::Button& horn = pedal(scene, root, "horn", UiRect::at({1.0f, 0.0f}, {-236.0f, 28.0f}, {140.0f, 140.0f}),
+                                     "HORN", Color{0.96f, 0.66f, 0.14f, 0.92f});
+        horn.gameObject().addComponent<game::carhorn>();
+        pedalSound(horn.gameObject(), sounds.horn, true);
+
+        engine::Button& wheelie = pedal(scene, root, "wheelie",
+                                        UiRect::at({0.0f, 0.0f}, {236.0f, 28.0f}, {140.0f, 140.0f}), "WHEELIE",
+                                        Color{0.20f, 0.44f, 0.86f, 0.92f});
+        wheelie.command = "wheeler";
+        if (auto* label = wheelie.gameObject().child("Label")) label->getComponent<engine::Text>()->fontSize = 24.0f;
+        GameObject& frame = engine::uiPanel(scene, root, "wheeliemeterframe",
+                                            UiRect::at({0.0f, 0.0f}, {236.0f, 178.0f}, {140.0f, 20.0f}),
+                                            Color{0.05f, 0.07f, 0.11f, 0.8f});
+        engine::Image& meter = engine::uiImage(scene, &frame, "wheeliemeter", UiRect::fill(2.0f), pal::accent);
+        meter.fillMethod = engine::FillMethod::Horizontal;
+        meter.raycastTarget = false;
+
+        engine::uiButton(scene, root, "camera", UiRect::at({1.0f, 1.0f}, {-116.0f, -16.0f}, {90.0f, 90.0f}), "CAM",
+                         "chnageCamera", &c, Color{0.13f, 0.16f, 0.22f, 0.85f});
+        engine::uiButton(scene, root, "pausebutton", UiRect::at({1.0f, 1.0f}, {-16.0f, -16.0f}, {90.0f, 90.0f}), "II",
+                         "pause", &c, Color{0.13f, 0.16f, 0.22f, 0.85f});
+
+        if (set == 0) {
+            // Bike 0 rides without wheelies: set-up hides these three.
+            c.JUMPBTN = {&wheelie.gameObject(), &frame, &meter.gameObject()};
+            if (GameObject* bike = b.bikes[0]) {
+                wheelie.target = engine::Ref<engine::Component>(bike->getComponent<game::playerBIKEControl>());
+                bike->getComponent<game::playerBIKEControl>()->filljum = &meter;
+            }
+        } else {
+            b.wheelieButtons.push_back(&wheelie);
+            b.wheelieMeter = &meter;
+            for (std::size_t i = 1; i < b.bikes.size(); ++i) {
+                if (GameObject* bike = b.bikes[i]) bike->getComponent<game::playerBIKEControl>()->filljum = &meter;
+            }
+        }
+        c.canvas[static_cast<std::size_t>(set)] = root;
+        root->setActive(false);
+    }
+}
+
+}  // namespace content::ride

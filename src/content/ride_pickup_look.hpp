@@ -1,0 +1,18 @@
+#pragma once
+// Coins and pickups turn on the spot, and a coin vanishes when the rider
+// touches it (the bike only takes its collider away).
+
+#include "platform/core/behaviour.hpp"
+
+namespace content {
+
+class RidePickupLook final : public engine::Behaviour<RidePickupLook> {
+public:
+    float degreesPerSecond = 180.0f;
+
+    void update() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    std::string_view className() const override { return "RidePickupLook"; }
+};
+
+}  // namespace content

@@ -1,0 +1,123 @@
+#pragma once
+// Every value the ride scene sets on its objects, in one place: bike, pedals,
+// cameras, traffic, road, pickups, courses and the look of the world.
+//
+// Speeds: the bike moves forward at carSpeed * turnSpeed units per second.
+// With turnSpeed 22 it idles near 55 u/s, reaches 132 u/s at the first throttle
+// cap (6) and 264 u/s at the last (12). Traffic drives at 25 … 46 u/s, always
+// slower than an idling bike, so the bike keeps catching up. A rider holding
+// the throttle from z = 0 needs about 65 s for level 7 (distance 40, 85 s),
+// 93 s for level 8 (60, 150 s), 105 s for level 13 (70, 150 s) and 116 s for
+// level 15 (80, 220 s).
+
+#include <array>
+
+#include "platform/core/math.hpp"
+
+namespace content::ride_tuning {
+
+// ---- Bike ----------------------------------------------------------------
+inline constexpr float kTurnSpeed = 22.0f;
+inline constexpr float kStartCarSpeed = 2.5f;      // the idle floor of the pedals
+inline constexpr float kStartWheelSpeed = 360.0f;  // degrees per second
+inline constexpr float kTilt = 0.08f;              // yaw and camera roll per unit of sideways speed
+inline constexpr std::array<float, 2> kLimits{-23.0f, 16.5f};  // just inside the edge lines
+inline constexpr engine::Vec3 kBikeStart{3.24f, 0.0f, 0.0f};   // lane 3, where distance reads 4
+inline constexpr engine::Vec3 kNitrousLean{-8.0f, 0.0f, 0.0f};  // Back_RotationTarget, Euler degrees
+inline constexpr float kBikeMass = 1.0f;
+inline constexpr float kEngineIdleVolume = 0.25f;
+inline constexpr float kSirenVolume = 0.3f;
+inline constexpr float kHornReach = 140.0f;  // the horn's lane changer looks this far ahead
+inline constexpr float kHornRayAhead = 3.0f;  // starts just in front of the bike's collider
+
+// ---- Cameras -------------------------------------------------------------
+inline constexpr float kCamDistance = 14.0f;
+inline constexpr float kCamHeight = 6.0f;
+inline constexpr float kCamRotationDamping = 3.0f;
+inline constexpr float kCamHeightDamping = 2.0f;
+inline constexpr float kCamFov = 60.0f;
+inline constexpr float kCamPitch = 8.0f;      // looks slightly down the road
+inline constexpr float kCamFar = 1500.0f;     // traffic 530 ahead is well inside
+inline constexpr float kViewDepth = 1.0f;     // side views draw over the main view
+inline constexpr float kCrashDepth = 2.0f;
+
+// ---- Fog: traffic appears out of the haze well before the bike reaches it.
+inline constexpr float kFogStart = 300.0f;
+inline constexpr float kFogEnd = 1300.0f;
+
+// ---- Road ----------------------------------------------------------------
+inline constexpr float kBlockLength = 600.0f;
+inline constexpr int kBlockCount = 3;
+inline constexpr float kBlockDistance = kBlockLength * kBlockCount;  // the blocks leapfrog by all of them
+inline constexpr float kFirstBlockZ = -200.0f;  // centre of the first block
+inline constexpr float kBlockTriggerInset = 40.0f;  // the trigger sits this far into its block
+inline constexpr float kWallLeftX = -24.2f;    // roadside wall volumes, touched at the bike's limits
+inline constexpr float kWallRightX = 17.7f;
+inline constexpr float kEdgeLeftX = -22.0f;    // road-edge volumes just outside the outer lanes
+inline constexpr float kEdgeRightX = 15.9f;
+inline constexpr float kRoadTriggerWidth = 60.0f;
+inline constexpr std::array<float, 4> kLanes{-18.94f, -9.34f, 3.24f, 12.47f};
+
+// ---- Scenery -------------------------------------------------------------
+inline constexpr float kSceneryPeriod = 600.0f;  // scenery snaps to this grid as the bike moves
+inline constexpr float kGroundWidth = 700.0f;
+inline constexpr float kGroundLength = 3000.0f;
+inline constexpr float kWaterWidth = 2400.0f;
+inline constexpr double kTreeFirst = 0.5;       // generateSideTress timer
+inline constexpr double kTreePeriod = 1.5;
+
+// ---- Traffic -------------------------------------------------------------
+inline constexpr float kCarSpeedBase = 40.0f;
+inline constexpr float kVanSpeed = 35.0f;
+inline constexpr float kTruckSpeed = 29.0f;
+inline constexpr float kBusSpeed = 26.0f;
+inline constexpr float kCloseCallMargin = 5.0f;  // volume this much wider than the vehicle
+inline constexpr float kCloseCallLength = 2.0f;  // and this much longer
+inline constexpr float kPusherReach = 60.0f;     // a pusher's ray, ahead of its vehicle
+inline constexpr float kSensorGap = 0.4f;        // side sensors just outside the body
+
+// ---- Pickups -------------------------------------------------------------
+inline constexpr int kCoinsPerGroup = 5;
+inline constexpr float kCoinSpacing = 8.0f;
+
+// ---- Ride ----------------------------------------------------------------
+inline constexpr int kTimeTrialSeconds = 90;  // timerCount outside the levels
+inline constexpr float kCourseMax = 300.0f;   // the course slider's range
+inline constexpr int kOpposite = 0;
+
+}  // namespace content::ride_tuning
+
+#include "content/models.hpp"
+
+namespace content::ride_tuning {
+
+// Traffic templates 1 … 18 (entry 0 is never drawn); 1 … 10 also come towards the bike.
+struct VehicleSpec {
+    VehicleKind kind;
+    int variant;
+    float speed;  // units per second along the vehicle's own forward axis
+    bool pusher;  // carries a lane changer that nudges the traffic ahead aside
+};
+inline constexpr std::array<VehicleSpec, 19> kFleet{{
+    {VehicleKind::Car, 0, 0.0f, false},  // unused
+    {VehicleKind::Car, 0, kCarSpeedBase, false},
+    {VehicleKind::Car, 1, kCarSpeedBase + 3.0f, false},
+    {VehicleKind::Car, 2, kCarSpeedBase - 2.0f, false},
+    {VehicleKind::Car, 3, kCarSpeedBase + 6.0f, true},
+    {VehicleKind::Van, 0, kVanSpeed, false},
+    {VehicleKind::Van, 1, kVanSpeed - 1.0f, false},
+    {VehicleKind::Van, 2, kVanSpeed + 1.0f, false},
+    {VehicleKind::Van, 3, kVanSpeed, false},
+    {VehicleKind::Car, 1, kCarSpeedBase + 1.0f, false},
+    {VehicleKind::Car, 3, kCarSpeedBase - 1.0f, false},
+    {VehicleKind::Truck, 0, kTruckSpeed, false},
+    {VehicleKind::Truck, 1, kTruckSpeed + 1.0f, false},
+    {VehicleKind::Truck, 2, kTruckSpeed - 1.0f, false},
+    {VehicleKind::Truck, 3, kTruckSpeed, false},
+    {VehicleKind::Bus, 0, kBusSpeed, false},
+    {VehicleKind::Bus, 1, kBusSpeed + 1.0f, false},
+    {VehicleKind::Car, 0, kCarSpeedBase + 4.0f, true},
+    {VehicleKind::Van, 2, kVanSpeed + 2.0f, true},
+}};
+
+}  // namespace content::ride_tuning

@@ -1,0 +1,282 @@
+// The ride scene as built for the game: it sets up every way of playing in
+// every location without programming errors, fills the road with traffic,
+// answers the pedals and ends a crashed ride on a readable result panel.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backends/headless/headless_services.hpp"
+#include "bike/player_bike_control.hpp"
+#include "content/scenes.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/core/scene_manager.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "ride/game_play_controller.hpp"
+#include "testing/bike_rig.hpp"
+#include "testing/engine_fixture.hpp"
+#include "traffic/road_generator.hpp"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using game::GamePlayController;
+
+struct RideCase {
+    const char* name;
+    const char* location;
+    int carno;
+    void (*setFlags)();
+};
+
+void clearWays() {
+    testing_support::resetRideStatics();
+    GamePlayController::levelscheck = false;
+    GamePlayController::levelnum = 0;
+    GamePlayController::leveltime = 0;
+    GamePlayController::randomnumber = 0;
+    GamePlayController::trafficdensity = 0.0f;
+    GamePlayController::trafficdensit = 0.0f;
+    GamePlayController::distanceTravelled = 0.0f;
+}
+
+class RideScene : public ::testing::Test, public testing_support::EngineFixture {
+protected:
+    RideScene() : store_(engine::SettingsStore::inMemory()) {
+        clearWays();
+        engine::installHeadlessServices(engine());
+        engine().addSystem<engine::PhysicsWorld>();
+        engine().addSystem<engine::UiSystem>();
+        engine().services().provide<engine::SettingsStore>(store_);
+        engine().scenes().add(content::kRideIndex, "gameplay", content::buildRideScene);
+    }
+    ~RideScene() override {
+        engine().services().remove<engine::SettingsStore>();
+        clearWays();
+    }
+
+    void ride(const char* location, int carno) {
+        store_.setString("mode", location);
+        store_.setInt("carno", carno);
+        engine().scenes().loadScene("gameplay");
+        frames(1);
+        ASSERT_EQ(engine().scenes().active()->name(), "gameplay");
+    }
+
+    engine::Scene& active() { return *engine().scenes().active(); }
+    GamePlayController& controller() {
+        return *active().find("GamePlayController")->getComponent<GamePlayController>();
+    }
+    game::playerBIKEControl* bike() {
+        engine::GameObject* o = active().find("small_truck");
+        return o ? o->getComponent<game::playerBIKEControl>() : nullptr;
+    }
+    void pointer(engine::PointerPhase phase, const char* control) {
+        engine::GameObject* o = active().find(control);
+        ASSERT_NE(o, nullptr) << control;
+        const engine::Vec2 at = o->getComponent<engine::RectTransform>()->rect().center();
+        engine().services().get<engine::Input>().pointer(1, phase, engine().services().get<engine::UiSystem>().toScreen(at));
+    }
+
+    engine::SettingsStore store_;
+    engine::LogCapture quiet_;
+};
+
+TEST_F(RideScene, EndlessOneWayRideOnGrassRunsWithTrafficBikeAndHud) {
+    GamePlayController::single = true;
+    ride("grass", 0);
+    seconds(4.0);
+
+    EXPECT_EQ(programmingErrors(), 0);
+    EXPECT_GT(active().findAllWithTag("trafficCar").size(), 0u);
+    engine::GameObject* rider = active().find("small_truck");
+    ASSERT_NE(rider, nullptr);
+    EXPECT_TRUE(rider->activeInHierarchy());
+    EXPECT_EQ(active().findAllWithTag("Player").size(), 1u);  // only the chosen bike is out
+    EXPECT_EQ(controller().playerObj.get(), rider);
+    for (const char* tag : {"soc", "displaydis", "dis", "spe"}) {
+        engine::GameObject* label = active().findWithTag(tag);
+        ASSERT_NE(label, nullptr) << tag;
+        EXPECT_NE(label->getComponent<engine::Text>(), nullptr) << tag;
+    }
+    EXPECT_EQ(active().findWithTag("spe")->getComponent<engine::Text>()->text(), "40KM");
+    EXPECT_EQ(active().findWithTag("soc")->getComponent<engine::Text>()->text(), std::to_string(controller().score));
+    EXPECT_FALSE(controller().menues[4]->activeSelf()) << "the loading panel hides once the ride shows";
+    EXPECT_TRUE(controller().gameMode[0]->activeSelf());
+    // Not a time trial: no countdown label, no course bar.
+    EXPECT_EQ(active().findWithTag("timermodetxt"), nullptr);
+    EXPECT_EQ(active().findWithTag("checkpoint"), nullptr);
+}
+
+const RideCase kRides[] = {
+    {"endless two-way, desert, bike 3", "desert", 3, [] { GamePlayController::twoway = true; }},
+    {"free ride one-way, snow, bike 1", "snow", 1, [] { GamePlayController::timetrail = true; }},
+    {"free ride two-way, autumn, bike 7", "autum", 7, [] { GamePlayController::timetrailtwo = true; }},
+    {"time trial one-way, water, bike 2", "water", 2, [] { GamePlayController::timetrail100 = true; }},
+    {"time trial two-way, grass, bike 5", "grass", 5, [] { GamePlayController::timetrail100two = true; }},
+    {"police ride, grass", "grass", 9, [] { GamePlayController::single = true; }},
+    {"level 7 (two-way), grass, bike 4", "grass", 4,
+     [] {
+         GamePlayController::levelsmode = GamePlayController::levelscheck = true;
+         GamePlayController::timetrail100two = true;
+         GamePlayController::levelnum = 7;
+         GamePlayController::leveltime = 85;
+         GamePlayController::randomnumber = 1;
+     }},
+    {"level 1 (one-way course), autumn, bike 6", "autum", 6,
+     [] {
+         GamePlayController::levelsmode = GamePlayController::levelscheck = true;
+         GamePlayController::timetrail100 = true;
+         GamePlayController::levelnum = 1;
+         GamePlayController::leveltime = 35;
+         GamePlayController::randomnumber = 1;
+     }},
+};
+
+TEST_F(RideScene, EveryWayOfPlayingAndLocationBuildsAndRuns) {
+    for (const RideCase& c : kRides) {
+        SCOPED_TRACE(c.name);
+        clearWays();
+        c.setFlags();
+        ride(c.location, c.carno);
+        seconds(3.5);
+        EXPECT_EQ(programmingErrors(), 0);
+        EXPECT_GT(active().findAllWithTag("trafficCar").size(), 0u);
+        ASSERT_NE(bike(), nullptr);
+        EXPECT_GT(bike()->transform().position().z, 10.0f) << "the bike rides on";
+        EXPECT_EQ(bike()->gameObject().name(), "small_truck");
+        bool scenery = false;
+        for (const auto& slot : controller().gameMode) scenery = scenery || (slot && slot->activeSelf());
+        EXPECT_TRUE(scenery) << "location scenery shows";
+        if (GamePlayController::levelsmode) {
+            engine::GameObject* course = controller().levels[static_cast<std::size_t>(GamePlayController::levelnum - 1)].get();
+            ASSERT_NE(course, nullptr);
+            EXPECT_TRUE(course->activeInHierarchy());
+            EXPECT_FALSE(controller().missionhnts[static_cast<std::size_t>(GamePlayController::levelnum - 1)]->text().empty());
+            EXPECT_EQ(controller().TIMERtxt->text(), std::to_string(controller().timerCount) + " s");
+        }
+    }
+}
+
+TEST_F(RideScene, HoldingTheThrottleSpeedsTheBikeUpAndShowsThePedalPressed) {
+    GamePlayController::single = true;
+    ride("grass", 1);
+    frames(30);
+    ASSERT_NE(bike(), nullptr);
+    const float idle = bike()->carSpeed;
+    const float startZ = bike()->transform().position().z;
+
+    pointer(engine::PointerPhase::Down, "throttle");
+    frames(60);
+    EXPECT_GT(bike()->carSpeed, idle + 2.0f);
+    EXPECT_GT(GamePlayController::speed, 60.0f);
+    engine::Button* pedal = active().find("throttle")->getComponent<engine::Button>();
+    EXPECT_TRUE(pedal->pressed());
+    EXPECT_GT(bike()->transform().position().z - startZ, 50.0f);
+
+    pointer(engine::PointerPhase::Up, "throttle");
+    frames(2);
+    EXPECT_FALSE(pedal->pressed());
+    EXPECT_EQ(programmingErrors(), 0);
+}
+
+TEST_F(RideScene, ACrashEndsOnTheResultPanelWithScoreAndCash) {
+    GamePlayController::single = true;
+    store_.setInt("lastscore", 100);
+    ride("grass", 0);
+    seconds(2.0);
+    bike()->gameover = true;
+    seconds(8.0);
+
+    GamePlayController& c = controller();
+    ASSERT_TRUE(c.menues[1]->activeInHierarchy());
+    EXPECT_TRUE(c.menues[10]->activeInHierarchy());
+    EXPECT_FALSE(c.menues[9]->activeInHierarchy());
+    EXPECT_FALSE(c.menues[2]->activeInHierarchy());
+    EXPECT_EQ(active().find("outcome")->getComponent<engine::Text>()->text(), "CRASHED!");
+    EXPECT_EQ(c.finalScores->text(), std::to_string(store_.getInt("lastscore", 0)));
+    EXPECT_GT(store_.getInt("lastscore", 0), 100);
+    EXPECT_EQ(c.totalscore->text(), std::to_string(c.score));
+    ASSERT_NE(engine().services().get<engine::UiSystem>().findButton("restart"), nullptr);
+    EXPECT_EQ(programmingErrors(), 0);
+}
+
+}  // namespace
+
+namespace {
+TEST_F(RideScene, DiagLongRide) {
+    GamePlayController::single = true;
+    ride("grass", 1);
+    pointer(engine::PointerPhase::Down, "throttle");
+    for (int i = 0; i < 12; ++i) {
+        seconds(5.0);
+        auto* b = bike();
+        std::printf("t=%d z=%.0f x=%.1f carSpeed=%.2f speed=%.0f dist=%.0f traffic=%zu coins=%zu blocks=%d score=%d cc=%d over=%d objs=%zu trees=%zu\n",
+                    (i + 1) * 5, b ? b->transform().position().z : -1.f, b ? b->transform().position().x : -1.f,
+                    b ? b->carSpeed : -1.f, GamePlayController::speed, GamePlayController::distanceTravelled,
+                    active().findAllWithTag("trafficCar").size(), active().findAllWithTag("coin").size(),
+                    game::RoadGenerator::roadBlockCount, controller().score, GamePlayController::numCloseCALL,
+                    b ? static_cast<int>(b->gameover) : -1, active().objects().size(), 0ul);
+        if (!b || b->gameover) break;
+    }
+}
+}
+
+namespace {
+// Holds the throttle and steers for the lane whose next vehicle is furthest ahead.
+void steer(RideScene& t, engine::Scene& scene, game::playerBIKEControl& b, engine::Input& input) {
+    (void)t;
+    static constexpr float lanes[4] = {-18.94f, -9.34f, 3.24f, 12.47f};
+    const engine::Vec3 p = b.transform().position();
+    float best = -1.0f;
+    int bestLane = 0;
+    float here = 1e9f;
+    int current = 0;
+    for (int l = 0; l < 4; ++l) {
+        if (std::abs(p.x - lanes[l]) < std::abs(p.x - lanes[current])) current = l;
+    }
+    for (int l = 0; l < 4; ++l) {
+        float d = 1e9f;
+        for (engine::GameObject* v : scene.findAllWithTag("trafficCar")) {
+            const engine::Vec3 q = v->transform().position();
+            if (std::abs(q.x - lanes[l]) < 6.0f && q.z > p.z - 12.0f) d = std::min(d, q.z - p.z);
+        }
+        // Passing through the lanes between costs nothing only if they are clear too.
+        if (d > best) { best = d; bestLane = l; }
+        if (l == current) here = d;
+    }
+    const int target = here > 350.0f ? current : bestLane;
+    const float x = std::clamp((lanes[target] - p.x) / 4.0f, -1.0f, 1.0f);
+    input.setAcceleration({x, 0.0f, 0.0f});
+}
+
+TEST_F(RideScene, DiagLevel) {
+    const int level = std::getenv("LEVEL") ? std::atoi(std::getenv("LEVEL")) : 7;
+    GamePlayController::levelsmode = GamePlayController::levelscheck = true;
+    const bool two = level == 7 || level == 15;
+    (two ? GamePlayController::timetrail100two : GamePlayController::timetrail100) = true;
+    GamePlayController::levelnum = level;
+    GamePlayController::leveltime = level == 7 ? 85 : level == 15 ? 220 : 150;
+    GamePlayController::randomnumber = 3;
+    ride("grass", 4);
+    pointer(engine::PointerPhase::Down, "throttle");
+    auto& input = engine().services().get<engine::Input>();
+    double t = 0;
+    for (int i = 0; i < 60 * 240; ++i) {
+        auto* b = bike();
+        if (!b || b->gameover || controller().levelcompletecheck || controller().timercheck) break;
+        steer(*this, active(), *b, input);
+        engine().frame(1.0 / 60.0);
+        t += 1.0 / 60.0;
+        if (i % 600 == 0) std::printf("t=%.0f z=%.0f dist=%.0f timer=%d traffic=%zu cc=%d carSpeed=%.1f\n", t, b->transform().position().z, GamePlayController::distanceTravelled, controller().timerCount, active().findAllWithTag("trafficCar").size(), GamePlayController::numCloseCALL, b->carSpeed);
+    }
+    std::printf("level %d: t=%.1f complete=%d crashed=%d timeout=%d timer=%d dist=%.0f\n", level, t,
+                controller().levelcompletecheck, bike() ? static_cast<int>(bike()->gameover) : -1, controller().timercheck,
+                controller().timerCount, GamePlayController::distanceTravelled);
+}
+}
