@@ -31,6 +31,7 @@ FUZZ_BUILD := build/fuzz
 FUZZ_TARGETS := script_parser:script settings_store:store
 
 fuzz:
+	@scripts/bootstrap fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DLANESPLIT_FUZZ=ON -DLANESPLIT_TESTS=OFF -DLANESPLIT_SANITIZE=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),$(word 1,$(subst :, ,$(t)))_fuzz)

@@ -50,13 +50,115 @@ TEST(GameFlow, AudioSwitchesLastAcrossARestartOnTheSameStore) {
 TEST(GameFlow, SameSeedAndScriptGiveTheSameOutput) {
     const std::string script =
         "seconds 3.5\n"
-        "call endelss\ncall oneway\ncall next\ncall grass\ncall locNext\n"
+        "call endelss\ncall onew\ncall nextbtn\ncall grass\ncall locNext\n"
         "seconds 1\nprint scene\nhold throttle\nseconds 8\n"
         "print GamePlayController.score\nprint playerBIKEControl.thisPosition\nprint count trafficCar\n";
     const auto a = runGame(script, e2e::freshFolder("replay-a") + "/progress.db");
     const auto b = runGame(script, e2e::freshFolder("replay-b") + "/progress.db");
     ASSERT_EQ(a.exitCode, 0) << a.errors;
     EXPECT_EQ(a.lines, b.lines);
+}
+
+}  // namespace
+
+namespace {
+
+// Main menu to a ride, through the buttons a player presses.
+const char* kToEndlessOneWayOnGrass =
+    "seconds 3.5\n"
+    "click garage\n"
+    "click mode\n"
+    "click endelss\n"
+    "click onew\n"
+    "click nextbtn\n"
+    "click grass\n"
+    "click locNext\n"
+    "seconds 1.5\n";
+
+TEST(GameFlow, ARideFromTheMenuBanksItsScoreOnACrashAndShowsTheNewCash) {
+    const std::string dir = e2e::freshFolder("ride");
+    const std::string script = std::string("pref lastscore int 100\n") + kToEndlessOneWayOnGrass +
+                               "print scene\n"
+                               "print GamePlayController.single\n"
+                               "print GamePlayController.speed\n"
+                               "hold throttle\n"
+                               "until GamePlayController.speed > 60 within 20\n"
+                               "until playerBIKEControl.gameover == true within 240\n"
+                               "until Time.timeScale == 0 within 30\n"
+                               "print pref finalscore\n"
+                               "print pref lastscore\n"
+                               "release throttle\n"
+                               "click menu\n"
+                               "seconds 0.5\n"
+                               "print scene\n"
+                               "print text totalscore\n";
+    const auto run = runGame(script, dir + "/progress.db", {"--seed", "7"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_GE(run.lines.size(), 7u);
+    EXPECT_EQ(run.lines[0], R"({"scene":"gameplay","index":2})");
+    EXPECT_EQ(run.lines[1], R"({"field":"GamePlayController.single","value":true})");
+    EXPECT_EQ(run.lines[2], R"({"field":"GamePlayController.speed","value":40})");
+    // finalscore is the ride's score; the cash is 100 plus it.
+    const std::string finalLine = run.lines[3];
+    const auto scoreAt = finalLine.find("\"int\":");
+    ASSERT_NE(scoreAt, std::string::npos) << finalLine;
+    const int ride = std::stoi(finalLine.substr(scoreAt + 6));
+    EXPECT_GT(ride, 0);
+    // Banking reads "finalscore" when the result panel opens; the score tick goes on
+    // through the slow motion after it, so the bank holds at most the final figure.
+    const std::string cashLine = run.lines[4];
+    const auto cashAt = cashLine.find("\"int\":");
+    ASSERT_NE(cashAt, std::string::npos) << cashLine;
+    const int cash = std::stoi(cashLine.substr(cashAt + 6));
+    EXPECT_GT(cash, 100);
+    EXPECT_LE(cash, 100 + ride);
+    EXPECT_EQ(run.lines[5], R"({"scene":"menu","index":1})");
+    EXPECT_EQ(run.lines[6], "{\"text\":\"totalscore\",\"value\":\"" + std::to_string(cash) + "\"}");
+}
+
+TEST(GameFlow, ALevelFromTheListStartsWithItsLimitAndMission) {
+    const std::string dir = e2e::freshFolder("level");
+    const auto run = runGame(
+        "seconds 3.5\n"
+        "click garage\n"
+        "click mode\n"
+        "click level\n"
+        "click nextbtn\n"
+        "click 1\n"
+        "click levelnext\n"
+        "seconds 1.5\n"
+        "print scene\n"
+        "print GamePlayController.levelsmode\n"
+        "print GamePlayController.levelnum\n"
+        "print GamePlayController.leveltime\n"
+        "print GamePlayController.timerCount\n"
+        "print pref loadlevel\n"
+        "print pref mode\n",
+        dir + "/progress.db");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.lines.size(), 7u);
+    EXPECT_EQ(run.lines[0], R"({"scene":"gameplay","index":2})");
+    EXPECT_EQ(run.lines[1], R"({"field":"GamePlayController.levelsmode","value":true})");
+    EXPECT_EQ(run.lines[2], R"({"field":"GamePlayController.levelnum","value":1})");
+    EXPECT_EQ(run.lines[3], R"({"field":"GamePlayController.leveltime","value":35})");
+    // The countdown started from the level's limit and has been running for about a second.
+    EXPECT_NE(run.lines[4].find("\"value\":3"), std::string::npos) << run.lines[4];
+    EXPECT_EQ(run.lines[5], R"({"pref":"loadlevel","string":"1"})");
+    EXPECT_EQ(run.lines[6], R"({"pref":"mode","string":"autum"})");
+}
+
+TEST(GameFlow, ABikeIsBoughtWithEnoughCashAndRefusedWithout) {
+    const std::string dir = e2e::freshFolder("garage");
+    const std::string store = dir + "/progress.db";
+    auto poor = runGame("pref lastscore int 4999\nseconds 3.5\ncall Car2\nprint pref Car2\nprint pref lastscore\n", store);
+    ASSERT_EQ(poor.exitCode, 0) << poor.errors;
+    EXPECT_EQ(poor.lines[0], R"({"pref":"Car2","missing":true})");
+    EXPECT_EQ(poor.lines[1], R"({"pref":"lastscore","int":4999})");
+
+    auto rich = runGame("pref lastscore int 5000\nseconds 3.5\ncall Car2\nprint pref Car2\nprint pref lastscore\n", store);
+    ASSERT_EQ(rich.exitCode, 0) << rich.errors;
+    EXPECT_EQ(rich.lines[0], R"({"pref":"Car2","int":1})");
+    EXPECT_EQ(rich.lines[1], R"({"pref":"lastscore","int":0})");
 }
 
 }  // namespace
