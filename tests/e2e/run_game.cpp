@@ -35,20 +35,42 @@ std::string freshFolder(const std::string& name) {
     return dir.string();
 }
 
+namespace {
+
+GameRun launch(const std::string& script, const std::string& store, std::vector<std::string> args, bool window);
+
+}  // namespace
+
 GameRun runGame(const std::string& script, const std::string& store, const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args = {"--headless"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return launch(script, store, args, false);
+}
+
+GameRun runGameInWindow(const std::string& script, const std::string& store) {
+    return launch(script, store, {"--seed", "1"}, true);
+}
+
+namespace {
+
+GameRun launch(const std::string& script, const std::string& store, std::vector<std::string> extraArgs, bool window) {
     const std::filesystem::path dir = std::filesystem::path(store).parent_path();
     const auto scriptFile = dir / "script.txt";
     const auto outFile = dir / "out.txt";
     const auto errFile = dir / "err.txt";
     std::ofstream(scriptFile) << script;
 
-    std::vector<std::string> args = {LANESPLIT_BINARY, "--headless", "--script", scriptFile.string(),
-                                     "--store", store};
+    std::vector<std::string> args = {LANESPLIT_BINARY, "--script", scriptFile.string(), "--store", store};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
     GameRun run;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (window) {
+            // The GL driver's own leaks are not ours to report.
+            ::setenv("LSAN_OPTIONS", "suppressions=" LANESPLIT_LSAN_SUPPRESSIONS, 1);
+            ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        }
         std::freopen(outFile.c_str(), "w", stdout);
         std::freopen(errFile.c_str(), "w", stderr);
         std::vector<char*> argv;
@@ -65,5 +87,7 @@ GameRun runGame(const std::string& script, const std::string& store, const std::
     run.errors = readFile(errFile);
     return run;
 }
+
+}  // namespace
 
 }  // namespace e2e

@@ -18,6 +18,9 @@ struct GameRun {
 // `store` is a file path (a fresh temporary one per test keeps runs apart).
 GameRun runGame(const std::string& script, const std::string& store, const std::vector<std::string>& extraArgs = {});
 
+// The same in the real window (needs a display: see backends_test::ensureDisplay).
+GameRun runGameInWindow(const std::string& script, const std::string& store);
+
 // A fresh, empty folder under the system's temporary folder.
 std::string freshFolder(const std::string& name);
 
