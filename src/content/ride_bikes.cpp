@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bike/car_light_control.hpp"
 #include "bike/player_bike_control.hpp"
 #include "cameras/camerhit.hpp"
 #include "cameras/smooth.hpp"
@@ -97,9 +98,11 @@ void buildRideCameras(RideBuild& b) {
     b.controller.mainCamera[0] = &rig;
 
     // Looked up by name at set-up, then put away until the camera button cycles to them.
-    view(scene, "right", rig, {9.0f, -3.5f, 15.0f}, -90.0f);
-    view(scene, "left", rig, {-9.0f, -3.5f, 15.0f}, 90.0f);
-    view(scene, "front", rig, {0.0f, -3.0f, 28.0f}, 180.0f);
+    // The rig sits behind and above the bike, so the bike is at `onBike` in the rig's frame.
+    const Vec3 onBike{0.0f, -tune::kCamHeight, tune::kCamDistance};
+    view(scene, "right", rig, onBike + Vec3{9.0f, 2.0f, 1.0f}, -90.0f);
+    view(scene, "left", rig, onBike + Vec3{-9.0f, 2.0f, 1.0f}, 90.0f);
+    view(scene, "front", rig, onBike + Vec3{0.0f, 2.5f, 13.0f}, 180.0f);
 
     // The overhead camera the time trials pin above the road; a spare view, off unless chosen.
     GameObject& overhead = scene.createObject("Camera");
@@ -154,7 +157,8 @@ void buildRideBikes(RideBuild& b) {
         addPose(&child(scene, "speedb", bike, {0.0f, layout.size.y * 0.7f, layout.size.z * 0.3f}), "needle");
 
         sound(child(scene, "enginesound", bike, {0.0f, 1.0f, 0.0f}), sounds.engineLoop, tune::kEngineIdleVolume, true);
-        if (slot == kPoliceBikeSlot) sound(child(scene, "siren", bike, {0.0f, 2.0f, 0.0f}), sounds.siren, tune::kSirenVolume, true);
+        if (slot == kPoliceBikeSlot)
+            sound(child(scene, "siren", bike, {0.0f, 2.0f, 0.0f}), sounds.siren, tune::kSirenVolume, true);
 
         const float back = -layout.size.z * 0.5f;
         const float front = layout.size.z * 0.5f;
@@ -162,6 +166,14 @@ void buildRideBikes(RideBuild& b) {
         brakeLights.addComponent<engine::MeshRenderer>().mesh = mesh::box({0.5f, 0.25f, 0.1f}, pal::tailLight);
         GameObject& hornLights = child(scene, "hornlights", bike, {0.0f, layout.size.y * 0.45f, front + 0.05f});
         hornLights.addComponent<engine::MeshRenderer>().mesh = mesh::box({0.45f, 0.3f, 0.1f}, pal::headlight);
+
+        // The head lamp the Q key switches; it starts off.
+        GameObject& lamp = child(scene, "headlamp", bike, {0.0f, layout.size.y * 0.45f, front + 1.0f});
+        auto& beam = lamp.addComponent<engine::Light>();
+        beam.type = engine::LightType::Point;
+        beam.intensity = 1.5f;
+        beam.color = pal::headlight;
+        lamp.addComponent<game::car_light_control>();
 
         if (GameObject* flame = bike.child("Effect")) {
             auto& fx = flame->addComponent<engine::Effect>();
@@ -195,7 +207,8 @@ void buildRideBikes(RideBuild& b) {
             if (GameObject* w = bike.child(wheel)) control.wheelObjs.emplace_back(w);
         }
         control.wheelSpeed = tune::kStartWheelSpeed;
-        control.backAnchor = engine::Ref<GameObject>(pose);
+        // Nitrous leans the rear; an anchor of its own keeps it out of the body's steering yaw.
+        control.backAnchor = engine::Ref<GameObject>(&child(scene, "rear", bike, {0.0f, 0.0f, back}));
         control.Back_RotationTarget =
             engine::fromEuler(tune::kNitrousLean.x, tune::kNitrousLean.y, tune::kNitrousLean.z);
         control.came = engine::Ref<GameObject>(&crashCam);

@@ -2,6 +2,7 @@
 // and the two on-screen control sets with their pedals.
 
 #include <string>
+#include <tuple>
 
 #include "bike/carcontroller.hpp"
 #include "bike/carhorn.hpp"
@@ -37,9 +38,10 @@ engine::Text& taggedLabel(engine::Scene& scene, GameObject* parent, std::string_
     return t;
 }
 
-// A dark box with a small caption and one big value.
-engine::Text& statBox(engine::Scene& scene, GameObject* parent, std::string_view name, std::string_view tag,
-                      const UiRect& rect, std::string_view caption, std::string_view value, float size) {
+// A dark box with a small caption and one big value; the value's object is named `valueName`.
+engine::Text& statBox(engine::Scene& scene, GameObject* parent, std::string_view name, std::string_view valueName,
+                      std::string_view tag, const UiRect& rect, std::string_view caption, std::string_view value,
+                      float size) {
     GameObject& box = engine::uiPanel(scene, parent, name, rect, kBox);
     if (auto* image = box.getComponent<engine::Image>()) {
         image->sprite = "rounded";
@@ -47,8 +49,8 @@ engine::Text& statBox(engine::Scene& scene, GameObject* parent, std::string_view
     }
     engine::uiText(scene, &box, "caption", UiRect::stretch({0.0f, 0.62f}, {1.0f, 1.0f}), caption, 22.0f,
                    engine::TextAlign::Center, pal::textDim);
-    return taggedLabel(scene, &box, std::string(name) + "value", tag, UiRect::stretch({0.0f, 0.0f}, {1.0f, 0.7f}),
-                       value, size, engine::TextAlign::Center);
+    return taggedLabel(scene, &box, valueName, tag, UiRect::stretch({0.0f, 0.0f}, {1.0f, 0.7f}), value, size,
+                       engine::TextAlign::Center);
 }
 
 engine::Button& pedal(engine::Scene& scene, GameObject* parent, std::string_view name, const UiRect& rect,
@@ -83,10 +85,10 @@ void buildRideHud(RideBuild& b) {
     b.hud = &hud;
     c.menues[2] = &hud;
 
-    statBox(scene, &hud, "score", "soc", UiRect::at({0.0f, 1.0f}, {16.0f, -16.0f}, {230.0f, 104.0f}), "SCORE", "0",
-            48.0f);
-    statBox(scene, &hud, "distance", "displaydis", UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {260.0f, 104.0f}),
-            "DISTANCE", "0 m", 48.0f);
+    statBox(scene, &hud, "score", "soc", "soc", UiRect::at({0.0f, 1.0f}, {16.0f, -16.0f}, {230.0f, 104.0f}), "SCORE",
+            "0", 48.0f);
+    statBox(scene, &hud, "distance", "displaydis", "displaydis",
+            UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {260.0f, 104.0f}), "DISTANCE", "0 m", 48.0f);
     engine::Text& timer =
         taggedLabel(scene, &hud, "TIMERtxt", "timermodetxt", UiRect::at({0.5f, 1.0f}, {0.0f, -124.0f}, {260.0f, 56.0f}),
                     std::to_string(c.timerCount) + " s", 44.0f, engine::TextAlign::Center, pal::accent);
@@ -94,17 +96,17 @@ void buildRideHud(RideBuild& b) {
 
     // Counters down the right-hand side, under the pause and camera buttons.
     const Vec2 counter{210.0f, 76.0f};
-    c.closecall = &statBox(scene, &hud, "closecalls", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -120.0f}, counter),
-                           "CLOSE CALLS", "0", 34.0f);
-    c.above100km = &statBox(scene, &hud, "over100", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -204.0f}, counter),
-                            "100+ KM", "0", 34.0f);
-    c.oppDir = &statBox(scene, &hud, "oncoming", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -288.0f}, counter),
+    c.closecall = &statBox(scene, &hud, "closecalls", "closecall", "",
+                           UiRect::at({1.0f, 1.0f}, {-16.0f, -120.0f}, counter), "CLOSE CALLS", "0", 34.0f);
+    c.above100km = &statBox(scene, &hud, "over100", "above100km", "",
+                            UiRect::at({1.0f, 1.0f}, {-16.0f, -204.0f}, counter), "100+ KM", "0", 34.0f);
+    c.oppDir = &statBox(scene, &hud, "oncoming", "oppDir", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -288.0f}, counter),
                         "ONCOMING", "0", 34.0f);
-    statBox(scene, &hud, "ridden", "dis", UiRect::at({1.0f, 1.0f}, {-16.0f, -372.0f}, counter), "RIDDEN", "0 m",
+    statBox(scene, &hud, "ridden", "dis", "dis", UiRect::at({1.0f, 1.0f}, {-16.0f, -372.0f}, counter), "RIDDEN", "0 m",
             34.0f);
 
-    GameObject& speedBox = engine::uiPanel(scene, &hud, "speedometer",
-                                           UiRect::at({0.5f, 0.0f}, {0.0f, 20.0f}, {320.0f, 96.0f}), kBox);
+    GameObject& speedBox =
+        engine::uiPanel(scene, &hud, "speedometer", UiRect::at({0.5f, 0.0f}, {0.0f, 20.0f}, {320.0f, 96.0f}), kBox);
     if (auto* image = speedBox.getComponent<engine::Image>()) {
         image->sprite = "rounded";
         image->raycastTarget = false;
@@ -112,9 +114,9 @@ void buildRideHud(RideBuild& b) {
     taggedLabel(scene, &speedBox, "spe", "spe", UiRect::fill(), "40KM", 60.0f, engine::TextAlign::Center);
 
     // The course bar of the levels: progress 0 … 300 with the level's gates on it.
-    engine::Slider& course = engine::uiSlider(scene, &hud, "checkpoint",
-                                              UiRect::at({0.5f, 1.0f}, {0.0f, -190.0f}, {620.0f, 26.0f}), 0.0f,
-                                              tune::kCourseMax, 0.0f);
+    engine::Slider& course =
+        engine::uiSlider(scene, &hud, "checkpoint", UiRect::at({0.5f, 1.0f}, {0.0f, -190.0f}, {620.0f, 26.0f}), 0.0f,
+                         tune::kCourseMax, 0.0f);
     course.interactable = false;
     course.gameObject().setTag("checkpoint");
     if (auto* image = course.gameObject().getComponent<engine::Image>()) image->raycastTarget = false;
@@ -137,9 +139,9 @@ void buildRideControls(RideBuild& b) {
         // The pedal carries the brake sound itself, so the one name serves the pedal and the sound.
         pedalSound(brake.gameObject(), sounds.brake, false);
 
-        engine::Button& throttle = pedal(scene, root, "throttle",
-                                         UiRect::at({1.0f, 0.0f}, {-28.0f, 28.0f}, {190.0f, 230.0f}), "GAS",
-                                         Color{0.22f, 0.70f, 0.34f, 0.92f});
+        engine::Button& throttle =
+            pedal(scene, root, "throttle", UiRect::at({1.0f, 0.0f}, {-28.0f, 28.0f}, {190.0f, 230.0f}), "GAS",
+                  Color{0.22f, 0.70f, 0.34f, 0.92f});
         throttle.gameObject().addComponent<game::carcontroller>();
         if (set == 0) c.speede = &throttle.gameObject();
 
@@ -148,9 +150,9 @@ void buildRideControls(RideBuild& b) {
         horn.gameObject().addComponent<game::carhorn>();
         pedalSound(horn.gameObject(), sounds.horn, true);
 
-        engine::Button& wheelie = pedal(scene, root, "wheelie",
-                                        UiRect::at({0.0f, 0.0f}, {236.0f, 28.0f}, {140.0f, 140.0f}), "WHEELIE",
-                                        Color{0.20f, 0.44f, 0.86f, 0.92f});
+        engine::Button& wheelie =
+            pedal(scene, root, "wheelie", UiRect::at({0.0f, 0.0f}, {236.0f, 28.0f}, {140.0f, 140.0f}), "WHEELIE",
+                  Color{0.20f, 0.44f, 0.86f, 0.92f});
         wheelie.command = "wheeler";
         if (auto* label = wheelie.gameObject().child("Label")) label->getComponent<engine::Text>()->fontSize = 24.0f;
         GameObject& frame = engine::uiPanel(scene, root, "wheeliemeterframe",
@@ -160,10 +162,14 @@ void buildRideControls(RideBuild& b) {
         meter.fillMethod = engine::FillMethod::Horizontal;
         meter.raycastTarget = false;
 
-        engine::uiButton(scene, root, "camera", UiRect::at({1.0f, 1.0f}, {-116.0f, -16.0f}, {90.0f, 90.0f}), "CAM",
-                         "chnageCamera", &c, Color{0.13f, 0.16f, 0.22f, 0.85f});
-        engine::uiButton(scene, root, "pausebutton", UiRect::at({1.0f, 1.0f}, {-16.0f, -16.0f}, {90.0f, 90.0f}), "II",
-                         "pause", &c, Color{0.13f, 0.16f, 0.22f, 0.85f});
+        for (auto [name, label, command, x] :
+             {std::tuple{"camera", "CAM", "chnageCamera", -116.0f}, std::tuple{"pausebutton", "II", "pause", -16.0f}}) {
+            engine::Button& button =
+                engine::uiButton(scene, root, name, UiRect::at({1.0f, 1.0f}, {x, -16.0f}, {90.0f, 90.0f}), label,
+                                 command, &c, Color{0.13f, 0.16f, 0.22f, 0.85f});
+            button.pressedColor = kPressed;
+            if (auto* image = button.gameObject().getComponent<engine::Image>()) image->sprite = "rounded";
+        }
 
         if (set == 0) {
             // Bike 0 rides without wheelies: set-up hides these three.

@@ -19,8 +19,7 @@ using engine::GameObject;
 using engine::UiRect;
 
 // A mark on the bar from `low` to `high` course progress.
-void gate(engine::Scene& scene, GameObject& course, std::string_view name, float low, float high,
-          engine::Color color) {
+void gate(engine::Scene& scene, GameObject& course, std::string_view name, float low, float high, engine::Color color) {
     const float a = low / tune::kCourseMax;
     const float b = high / tune::kCourseMax;
     engine::Image& mark = engine::uiImage(scene, &course, name, UiRect::stretch({a, -0.35f}, {b, 1.35f}), color);
@@ -47,16 +46,16 @@ void buildRideLevels(RideBuild& b, GameObject& slider) {
                 gate(scene, course, "finishgate2", tune::kCourseMax - 1.0f, tune::kCourseMax, pal::finishDark);
             }
         }
-        engine::Text& mission = engine::uiText(scene, &course, "mission",
-                                               UiRect::at({0.0f, 0.0f}, {0.0f, -44.0f}, {470.0f, 40.0f}), "", 28.0f,
-                                               engine::TextAlign::Left, pal::text);
+        engine::Text& mission =
+            engine::uiText(scene, &course, "mission", UiRect::at({0.0f, 0.0f}, {0.0f, -44.0f}, {470.0f, 40.0f}), "",
+                           28.0f, engine::TextAlign::Left, pal::text);
         mission.bold = true;
         c.missionhnts[static_cast<std::size_t>(n - 1)] = &mission;
         for (const auto& row : game::ride::kProgressLabels) {
             if (row.level != n) continue;
-            engine::Text& progress = engine::uiText(scene, &course, "progress",
-                                                    UiRect::at({1.0f, 0.0f}, {0.0f, -44.0f}, {150.0f, 40.0f}), "",
-                                                    30.0f, engine::TextAlign::Right, pal::accent);
+            engine::Text& progress =
+                engine::uiText(scene, &course, "progress", UiRect::at({1.0f, 0.0f}, {0.0f, -44.0f}, {150.0f, 40.0f}),
+                               "", 30.0f, engine::TextAlign::Right, pal::accent);
             progress.bold = true;
             c.close_call[static_cast<std::size_t>(row.entry)] = &progress;
         }

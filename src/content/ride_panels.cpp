@@ -20,7 +20,8 @@ using engine::GameObject;
 using engine::UiRect;
 using engine::Vec2;
 
-constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.72f};
+constexpr Color kSolidCard{0.11f, 0.14f, 0.20f, 1.0f};
 
 GameObject& card(engine::Scene& scene, GameObject* parent, std::string_view name, const UiRect& rect,
                  Color color = pal::panel) {
@@ -58,7 +59,8 @@ void pausePanel(RideBuild& b, GameObject* root) {
     engine::Scene& s = b.scene;
     auto& c = b.controller;
     GameObject& panel = overlay(s, root, "pausepanel");
-    GameObject& box = card(s, &panel, "pausecard", UiRect::at({0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 470.0f}));
+    GameObject& box =
+        card(s, &panel, "pausecard", UiRect::at({0.5f, 0.5f}, {0.0f, 0.0f}, {520.0f, 470.0f}), kSolidCard);
     title(s, &box, "pausetitle", UiRect::at({0.5f, 1.0f}, {0.0f, -20.0f}, {480.0f, 70.0f}), "PAUSED", 56.0f);
     const Vec2 size{380.0f, 74.0f};
     action(s, &box, "RESUME", "resume", c, UiRect::at({0.5f, 1.0f}, {0.0f, -110.0f}, size), pal::good);
@@ -74,7 +76,8 @@ void resultPanel(RideBuild& b, GameObject* root) {
     engine::Scene& s = b.scene;
     auto& c = b.controller;
     GameObject& panel = overlay(s, root, "resultpanel");
-    GameObject& box = card(s, &panel, "resultcard", UiRect::at({0.5f, 0.5f}, {0.0f, 0.0f}, {780.0f, 600.0f}));
+    GameObject& box =
+        card(s, &panel, "resultcard", UiRect::at({0.5f, 0.5f}, {0.0f, 0.0f}, {780.0f, 600.0f}), kSolidCard);
     auto& banner = panel.addComponent<RideResultBanner>();
     banner.controller = engine::Ref<game::GamePlayController>(&c);
     banner.headline = &title(s, &box, "outcome", UiRect::at({0.5f, 1.0f}, {0.0f, -18.0f}, {740.0f, 80.0f}), "", 64.0f);
@@ -82,8 +85,8 @@ void resultPanel(RideBuild& b, GameObject* root) {
     banner.badColor = pal::bad;
 
     // Shown by the end of ride when the score beats the best of this run.
-    GameObject& badge = card(s, &box, "highestscore", UiRect::at({1.0f, 1.0f}, {30.0f, 30.0f}, {220.0f, 64.0f}),
-                             pal::good);
+    GameObject& badge =
+        card(s, &box, "highestscore", UiRect::at({1.0f, 1.0f}, {30.0f, 30.0f}, {220.0f, 64.0f}), pal::good);
     badge.setTag("highestscore");
     title(s, &badge, "badgetext", UiRect::fill(), "NEW BEST!", 32.0f);
 
@@ -104,20 +107,20 @@ void resultPanel(RideBuild& b, GameObject* root) {
     GameObject& rideStats = engine::uiPanel(s, &box, "ridepart", UiRect::stretch({0.0f, 0.3f}, {1.0f, 0.84f}));
     title(s, &rideStats, "scorecaption", UiRect::at({0.25f, 1.0f}, {0.0f, -10.0f}, {300.0f, 44.0f}), "SCORE", 30.0f,
           pal::textDim);
-    c.totalscore = &title(s, &rideStats, "totalscore", UiRect::at({0.25f, 1.0f}, {0.0f, -56.0f}, {300.0f, 90.0f}), "0",
-                          80.0f);
+    c.totalscore =
+        &title(s, &rideStats, "totalscore", UiRect::at({0.25f, 1.0f}, {0.0f, -56.0f}, {300.0f, 90.0f}), "0", 80.0f);
     title(s, &rideStats, "distcaption", UiRect::at({0.75f, 1.0f}, {0.0f, -10.0f}, {300.0f, 44.0f}), "DISTANCE", 30.0f,
           pal::textDim);
-    c.totaldistance = &title(s, &rideStats, "totaldistance",
-                             UiRect::at({0.75f, 1.0f}, {0.0f, -56.0f}, {300.0f, 90.0f}), "0m", 64.0f);
+    c.totaldistance =
+        &title(s, &rideStats, "totaldistance", UiRect::at({0.75f, 1.0f}, {0.0f, -56.0f}, {300.0f, 90.0f}), "0m", 64.0f);
     rideStats.setActive(false);
 
     // The cash after banking, on both parts.
-    GameObject& cash = card(s, &box, "cashbox", UiRect::at({0.5f, 0.0f}, {0.0f, 112.0f}, {460.0f, 70.0f}),
-                            pal::panelDark);
+    GameObject& cash =
+        card(s, &box, "cashbox", UiRect::at({0.5f, 0.0f}, {0.0f, 112.0f}, {460.0f, 70.0f}), pal::panelDark);
     title(s, &cash, "cashcaption", UiRect::stretch({0.0f, 0.0f}, {0.45f, 1.0f}), "CASH", 34.0f, pal::textDim);
-    c.finalScores = &title(s, &cash, "finalScores", UiRect::stretch({0.4f, 0.0f}, {1.0f, 1.0f}), "0", 44.0f,
-                           pal::accent);
+    c.finalScores =
+        &title(s, &cash, "finalScores", UiRect::stretch({0.4f, 0.0f}, {1.0f, 1.0f}), "0", 44.0f, pal::accent);
 
     const Vec2 size{220.0f, 74.0f};
     action(s, &box, "RETRY", "restart", c, UiRect::at({0.0f, 0.0f}, {24.0f, 20.0f}, size));
@@ -132,12 +135,14 @@ void resultPanel(RideBuild& b, GameObject* root) {
     c.gameEndMenu = &panel;
 }
 
-GameObject& notice(RideBuild& b, GameObject* root, std::string_view name, std::string_view text,
-                   std::string_view label, std::string_view command, bool active) {
+// A small card at the left edge, clear of the road ahead and of the pedals.
+GameObject& notice(RideBuild& b, GameObject* root, std::string_view name, std::string_view text, std::string_view label,
+                   std::string_view command, bool active) {
     engine::Scene& s = b.scene;
-    GameObject& box = card(s, root, name, UiRect::at({0.5f, 0.5f}, {0.0f, 120.0f}, {640.0f, 190.0f}));
-    title(s, &box, "text", UiRect::stretch({0.04f, 0.42f}, {0.96f, 0.96f}), text, 30.0f);
-    action(s, &box, label, command, b.controller, UiRect::at({0.5f, 0.0f}, {0.0f, 14.0f}, {240.0f, 64.0f}));
+    GameObject& box = card(s, root, name, UiRect::at({0.0f, 0.5f}, {16.0f, -15.0f}, {430.0f, 160.0f}));
+    engine::Text& line = title(s, &box, "text", UiRect::stretch({0.04f, 0.42f}, {0.96f, 0.97f}), text, 24.0f);
+    line.bold = false;
+    action(s, &box, label, command, b.controller, UiRect::at({0.5f, 0.0f}, {0.0f, 12.0f}, {200.0f, 54.0f}));
     box.setActive(active);
     return box;
 }
@@ -149,16 +154,17 @@ void buildRidePanels(RideBuild& b) {
     auto& c = b.controller;
     GameObject* root = &engine::uiCanvas(s, "Panels", 5).gameObject();
 
-    c.menues[5] = &notice(b, root, "brakehintpanel", "Hold BRAKE to slow down, GAS to speed up.\nTilt to steer.", "OK",
+    c.menues[5] = &notice(b, root, "brakehintpanel", "Hold GAS to speed up,\nBRAKE to slow down.\nTilt to steer.", "OK",
                           "brakehint", true);
-    c.menues[6] = &notice(b, root, "hornhintpanel", "Press HORN: the traffic ahead moves aside.", "GOT IT", "hornhint",
-                          false);
+    c.menues[6] = &notice(b, root, "hornhintpanel", "Press HORN and the\ntraffic ahead moves aside.", "GOT IT",
+                          "hornhint", false);
     c.menues[7] = &notice(b, root, "heavytraffic", "HEAVY TRAFFIC!", "WHY?", "smashinfo", false);
-    c.menues[8] = &notice(b, root, "heavytraffic2", "Dense traffic fills every lane.\nUse the horn and stay sharp.",
-                          "OK", "smash", false);
+    c.menues[8] = &notice(b, root, "heavytraffic2", "Dense traffic fills\nevery lane: use the\nhorn, stay sharp.", "OK",
+                          "smash", false);
 
-    GameObject& crash = engine::uiPanel(s, root, "crashnotice", UiRect::at({0.5f, 0.5f}, {0.0f, 80.0f}, {700.0f, 150.0f}),
-                                        Color{0.55f, 0.08f, 0.08f, 0.85f});
+    GameObject& crash =
+        engine::uiPanel(s, root, "crashnotice", UiRect::at({0.5f, 0.5f}, {0.0f, 80.0f}, {700.0f, 150.0f}),
+                        Color{0.55f, 0.08f, 0.08f, 0.85f});
     if (auto* image = crash.getComponent<engine::Image>()) image->sprite = "rounded";
     title(s, &crash, "crashtext", UiRect::fill(), "CRASHED!", 84.0f);
     crash.setActive(false);

@@ -20,10 +20,10 @@ namespace content::ride {
 struct RideBuild {
     engine::Scene& scene;
     game::GamePlayController& controller;
-    engine::GameObject* rig = nullptr;         // "Cameras"
+    engine::GameObject* rig = nullptr;           // "Cameras"
     std::array<engine::GameObject*, 9> bikes{};  // garage 0 … 7, police 8
-    engine::Image* wheelieMeter = nullptr;     // shown by the control set with wheelies
-    engine::GameObject* hud = nullptr;         // the in-ride panel
+    engine::Image* wheelieMeter = nullptr;       // shown by the control set with wheelies
+    engine::GameObject* hud = nullptr;           // the in-ride panel
     game::smooth* follow = nullptr;
     engine::GameObject* courseBar = nullptr;
     std::vector<engine::Button*> wheelieButtons{};

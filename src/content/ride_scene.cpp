@@ -22,7 +22,7 @@ void buildRideScene(engine::Scene& scene) {
     // Created first, so its set-up runs before the glue that follows the chosen bike.
     engine::GameObject& root = scene.createObject("GamePlayController");
     auto& controller = root.addComponent<game::GamePlayController>();
-    root.addComponent<engine::AudioSource>();  // clicks, ticks, chimes and the fanfare
+    root.addComponent<engine::AudioSource>().playOnAwake = false;  // clicks, ticks, chimes and the fanfare
     root.addComponent<game::Gameplayadd>();
     controller.CHECKPOINT = {sounds.lowTime, sounds.chime};
     controller.timeupsound = sounds.tick;
@@ -45,7 +45,8 @@ void buildRideScene(engine::Scene& scene) {
     auto& starter = scene.createObject("RideStarter").addComponent<RideStarter>();
     starter.controller = engine::Ref<game::GamePlayController>(&controller);
     starter.follow = engine::Ref<game::smooth>(build.follow);
-    for (std::size_t i = 0; i < build.bikes.size(); ++i) starter.bikes[i] = engine::Ref<engine::GameObject>(build.bikes[i]);
+    for (std::size_t i = 0; i < build.bikes.size(); ++i)
+        starter.bikes[i] = engine::Ref<engine::GameObject>(build.bikes[i]);
     for (engine::Button* b : build.wheelieButtons) starter.wheelieButtons.emplace_back(b);
     starter.courseBar = engine::Ref<engine::GameObject>(build.courseBar);
     starter.treesByLocation = build.treesByLocation;

@@ -35,7 +35,8 @@ void RideStarter::awake() {
         chosen->setName("small_truck");
         if (game::smooth* rig = follow.get()) rig->target = engine::Ref<engine::GameObject>(chosen);
         for (const auto& button : wheelieButtons) {
-            if (button) button->target = engine::Ref<engine::Component>(chosen->getComponent<game::playerBIKEControl>());
+            if (button)
+                button->target = engine::Ref<engine::Component>(chosen->getComponent<game::playerBIKEControl>());
         }
     }
     // The active control set's throttle is the one whose caps rise with distance.

@@ -47,10 +47,14 @@ engine::BoxCollider& box(GameObject& o, Vec3 size, Vec3 centre, bool trigger) {
 
 std::string_view kindName(VehicleKind kind) {
     switch (kind) {
-        case VehicleKind::Car: return "car";
-        case VehicleKind::Van: return "van";
-        case VehicleKind::Truck: return "truck";
-        case VehicleKind::Bus: return "bus";
+        case VehicleKind::Car:
+            return "car";
+        case VehicleKind::Van:
+            return "van";
+        case VehicleKind::Truck:
+            return "truck";
+        case VehicleKind::Bus:
+            return "bus";
     }
     return "car";
 }
@@ -80,7 +84,7 @@ GameObject& buildVehicle(engine::Scene& s, const tune::VehicleSpec& spec, int in
     }
 
     // Passing close by counts as a close call when the bike leaves this volume.
-    GameObject& near = part(s, "closecall", root, {0.0f, 0.0f, 0.0f});
+    GameObject& near = part(s, "closecallzone", root, {0.0f, 0.0f, 0.0f});
     near.setTag(big ? "truckclosecall" : "closecallbody");
     box(near, {dim.x + 2.0f * tune::kCloseCallMargin, dim.y, dim.z + tune::kCloseCallLength},
         {0.0f, dim.y * 0.5f, 0.0f}, true);
@@ -169,7 +173,7 @@ void buildRideTraffic(RideBuild& b) {
                       pickupTemplate("Magnet", magnetMesh())};
 
     static constexpr std::array<Location, 5> kLocations{Location::Grass, Location::Desert, Location::Snow,
-                                                         Location::Autumn, Location::Water};
+                                                        Location::Autumn, Location::Water};
     for (std::size_t i = 0; i < kLocations.size(); ++i) {
         auto& trees = b.treesByLocation[i];
         for (int v = 0; v < kTreeVariants; ++v) trees.push_back(treeTemplate(kLocations[i], v));

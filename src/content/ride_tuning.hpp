@@ -12,33 +12,34 @@
 
 #include <array>
 
+#include "content/models.hpp"
 #include "platform/core/math.hpp"
 
 namespace content::ride_tuning {
 
 // ---- Bike ----------------------------------------------------------------
 inline constexpr float kTurnSpeed = 22.0f;
-inline constexpr float kStartCarSpeed = 2.5f;      // the idle floor of the pedals
-inline constexpr float kStartWheelSpeed = 360.0f;  // degrees per second
-inline constexpr float kTilt = 0.08f;              // yaw and camera roll per unit of sideways speed
-inline constexpr std::array<float, 2> kLimits{-23.0f, 16.5f};  // just inside the edge lines
-inline constexpr engine::Vec3 kBikeStart{3.24f, 0.0f, 0.0f};   // lane 3, where distance reads 4
+inline constexpr float kStartCarSpeed = 2.5f;                   // the idle floor of the pedals
+inline constexpr float kStartWheelSpeed = 360.0f;               // degrees per second
+inline constexpr float kTilt = 0.08f;                           // yaw and camera roll per unit of sideways speed
+inline constexpr std::array<float, 2> kLimits{-23.0f, 16.5f};   // just inside the edge lines
+inline constexpr engine::Vec3 kBikeStart{3.24f, 0.0f, 0.0f};    // lane 3, where distance reads 4
 inline constexpr engine::Vec3 kNitrousLean{-8.0f, 0.0f, 0.0f};  // Back_RotationTarget, Euler degrees
 inline constexpr float kBikeMass = 1.0f;
 inline constexpr float kEngineIdleVolume = 0.25f;
 inline constexpr float kSirenVolume = 0.3f;
-inline constexpr float kHornReach = 140.0f;  // the horn's lane changer looks this far ahead
+inline constexpr float kHornReach = 140.0f;   // the horn's lane changer looks this far ahead
 inline constexpr float kHornRayAhead = 3.0f;  // starts just in front of the bike's collider
 
 // ---- Cameras -------------------------------------------------------------
-inline constexpr float kCamDistance = 14.0f;
-inline constexpr float kCamHeight = 6.0f;
+inline constexpr float kCamDistance = 12.0f;
+inline constexpr float kCamHeight = 5.0f;
 inline constexpr float kCamRotationDamping = 3.0f;
 inline constexpr float kCamHeightDamping = 2.0f;
 inline constexpr float kCamFov = 60.0f;
-inline constexpr float kCamPitch = 8.0f;      // looks slightly down the road
-inline constexpr float kCamFar = 1500.0f;     // traffic 530 ahead is well inside
-inline constexpr float kViewDepth = 1.0f;     // side views draw over the main view
+inline constexpr float kCamPitch = 8.0f;   // looks slightly down the road
+inline constexpr float kCamFar = 1500.0f;  // traffic 530 ahead is well inside
+inline constexpr float kViewDepth = 1.0f;  // side views draw over the main view
 inline constexpr float kCrashDepth = 2.0f;
 
 // ---- Fog: traffic appears out of the haze well before the bike reaches it.
@@ -49,11 +50,11 @@ inline constexpr float kFogEnd = 1300.0f;
 inline constexpr float kBlockLength = 600.0f;
 inline constexpr int kBlockCount = 3;
 inline constexpr float kBlockDistance = kBlockLength * kBlockCount;  // the blocks leapfrog by all of them
-inline constexpr float kFirstBlockZ = -200.0f;  // centre of the first block
-inline constexpr float kBlockTriggerInset = 40.0f;  // the trigger sits this far into its block
-inline constexpr float kWallLeftX = -24.2f;    // roadside wall volumes, touched at the bike's limits
+inline constexpr float kFirstBlockZ = -200.0f;                       // centre of the first block
+inline constexpr float kBlockTriggerInset = 40.0f;                   // the trigger sits this far into its block
+inline constexpr float kWallLeftX = -24.2f;  // roadside wall volumes, touched at the bike's limits
 inline constexpr float kWallRightX = 17.7f;
-inline constexpr float kEdgeLeftX = -22.0f;    // road-edge volumes just outside the outer lanes
+inline constexpr float kEdgeLeftX = -22.0f;  // road-edge volumes just outside the outer lanes
 inline constexpr float kEdgeRightX = 15.9f;
 inline constexpr float kRoadTriggerWidth = 60.0f;
 inline constexpr std::array<float, 4> kLanes{-18.94f, -9.34f, 3.24f, 12.47f};
@@ -63,7 +64,7 @@ inline constexpr float kSceneryPeriod = 600.0f;  // scenery snaps to this grid a
 inline constexpr float kGroundWidth = 700.0f;
 inline constexpr float kGroundLength = 3000.0f;
 inline constexpr float kWaterWidth = 2400.0f;
-inline constexpr double kTreeFirst = 0.5;       // generateSideTress timer
+inline constexpr double kTreeFirst = 0.5;  // generateSideTress timer
 inline constexpr double kTreePeriod = 1.5;
 
 // ---- Traffic -------------------------------------------------------------
@@ -85,11 +86,6 @@ inline constexpr int kTimeTrialSeconds = 90;  // timerCount outside the levels
 inline constexpr float kCourseMax = 300.0f;   // the course slider's range
 inline constexpr int kOpposite = 0;
 
-}  // namespace content::ride_tuning
-
-#include "content/models.hpp"
-
-namespace content::ride_tuning {
 
 // Traffic templates 1 … 18 (entry 0 is never drawn); 1 … 10 also come towards the bike.
 struct VehicleSpec {

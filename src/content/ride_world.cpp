@@ -115,9 +115,9 @@ void buildRoad(RideBuild& b) {
     for (int i = 0; i < tune::kBlockCount; ++i) {
         GameObject& block = *blocks[static_cast<std::size_t>(i)];
         GameObject& behind = *blocks[static_cast<std::size_t>((i + tune::kBlockCount - 1) % tune::kBlockCount)];
-        engine::BoxCollider& trigger = volume(b.scene, "blocktrigger", "", block,
-                                              {0.0f, 2.0f, -half + tune::kBlockTriggerInset},
-                                              {tune::kRoadTriggerWidth, 6.0f, 4.0f});
+        engine::BoxCollider& trigger =
+            volume(b.scene, "blocktrigger", "", block, {0.0f, 2.0f, -half + tune::kBlockTriggerInset},
+                   {tune::kRoadTriggerWidth, 6.0f, 4.0f});
         auto& road = trigger.gameObject().addComponent<game::RoadGenerator>();
         road.otherRoadBlock = engine::Ref<GameObject>(&behind);
         road.BlockDistance = tune::kBlockDistance;
@@ -128,8 +128,8 @@ void buildRoad(RideBuild& b) {
 
 struct Look {
     Location location;
-    bool ground;     // the location's flat ground under everything
-    bool roadside;   // verges along the asphalt
+    bool ground;    // the location's flat ground under everything
+    bool roadside;  // verges along the asphalt
 };
 
 GameObject& sceneryRoot(RideBuild& b, std::string_view name) {
@@ -163,8 +163,11 @@ void treeBelt(RideBuild& b, GameObject& root, std::string_view name, Location lo
         const float z = s.next(0.0f, tune::kSceneryPeriod);
         const float scale = s.next(0.8f, 1.6f);
         const int variant = static_cast<int>(s.next(0.0f, 2.99f));
-        parts.push_back({treeMesh(loc, variant), Color::white(), {x, 0.0f, z},
-                         engine::fromEuler(0.0f, s.next(0.0f, 360.0f), 0.0f), Vec3{scale}});
+        parts.push_back({treeMesh(loc, variant),
+                         Color::white(),
+                         {x, 0.0f, z},
+                         engine::fromEuler(0.0f, s.next(0.0f, 360.0f), 0.0f),
+                         Vec3{scale}});
     }
     const MeshRef belt = mesh::merge(std::string(name), parts);
     for (int k = -1; k <= 2; ++k) {
@@ -184,7 +187,8 @@ void hills(RideBuild& b, GameObject& root, std::string_view name, std::uint32_t 
         const Vec3 at{side * s.next(260.0f, 420.0f), -1.0f, s.next(0.0f, tune::kSceneryPeriod)};
         parts.push_back({mesh::cone(r, h, 7, color), Color::white(), at});
         if (cap.a > 0.0f) {
-            parts.push_back({mesh::cone(r * 0.35f, h * 0.35f, 7, cap), Color::white(), at + Vec3{0.0f, h * 0.65f, 0.0f}});
+            parts.push_back(
+                {mesh::cone(r * 0.35f, h * 0.35f, 7, cap), Color::white(), at + Vec3{0.0f, h * 0.65f, 0.0f}});
         }
     }
     const MeshRef m = mesh::merge(std::string(name), parts);

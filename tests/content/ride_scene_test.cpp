@@ -4,24 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "backends/headless/headless_services.hpp"
 #include "bike/player_bike_control.hpp"
 #include "content/scenes.hpp"
+#include "platform/core/scene_manager.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/prefs/settings_store.hpp"
-#include "platform/core/scene_manager.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
 #include "testing/bike_rig.hpp"
 #include "testing/engine_fixture.hpp"
-#include "traffic/road_generator.hpp"
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -80,7 +78,8 @@ protected:
         engine::GameObject* o = active().find(control);
         ASSERT_NE(o, nullptr) << control;
         const engine::Vec2 at = o->getComponent<engine::RectTransform>()->rect().center();
-        engine().services().get<engine::Input>().pointer(1, phase, engine().services().get<engine::UiSystem>().toScreen(at));
+        engine().services().get<engine::Input>().pointer(1, phase,
+                                                         engine().services().get<engine::UiSystem>().toScreen(at));
     }
 
     engine::SettingsStore store_;
@@ -108,6 +107,10 @@ TEST_F(RideScene, EndlessOneWayRideOnGrassRunsWithTrafficBikeAndHud) {
     EXPECT_EQ(active().findWithTag("soc")->getComponent<engine::Text>()->text(), std::to_string(controller().score));
     EXPECT_FALSE(controller().menues[4]->activeSelf()) << "the loading panel hides once the ride shows";
     EXPECT_TRUE(controller().gameMode[0]->activeSelf());
+    for (const auto& view : controller().camPosition) {
+        ASSERT_NE(view.get(), nullptr) << "the side views are found by name";
+        EXPECT_FALSE(view->activeSelf());
+    }
     // Not a time trial: no countdown label, no course bar.
     EXPECT_EQ(active().findWithTag("timermodetxt"), nullptr);
     EXPECT_EQ(active().findWithTag("checkpoint"), nullptr);
@@ -154,10 +157,12 @@ TEST_F(RideScene, EveryWayOfPlayingAndLocationBuildsAndRuns) {
         for (const auto& slot : controller().gameMode) scenery = scenery || (slot && slot->activeSelf());
         EXPECT_TRUE(scenery) << "location scenery shows";
         if (GamePlayController::levelsmode) {
-            engine::GameObject* course = controller().levels[static_cast<std::size_t>(GamePlayController::levelnum - 1)].get();
+            engine::GameObject* course =
+                controller().levels[static_cast<std::size_t>(GamePlayController::levelnum - 1)].get();
             ASSERT_NE(course, nullptr);
             EXPECT_TRUE(course->activeInHierarchy());
-            EXPECT_FALSE(controller().missionhnts[static_cast<std::size_t>(GamePlayController::levelnum - 1)]->text().empty());
+            EXPECT_FALSE(
+                controller().missionhnts[static_cast<std::size_t>(GamePlayController::levelnum - 1)]->text().empty());
             EXPECT_EQ(controller().TIMERtxt->text(), std::to_string(controller().timerCount) + " s");
         }
     }
@@ -206,77 +211,62 @@ TEST_F(RideScene, ACrashEndsOnTheResultPanelWithScoreAndCash) {
     EXPECT_EQ(programmingErrors(), 0);
 }
 
-}  // namespace
-
-namespace {
-TEST_F(RideScene, DiagLongRide) {
-    GamePlayController::single = true;
-    ride("grass", 1);
-    pointer(engine::PointerPhase::Down, "throttle");
-    for (int i = 0; i < 12; ++i) {
-        seconds(5.0);
-        auto* b = bike();
-        std::printf("t=%d z=%.0f x=%.1f carSpeed=%.2f speed=%.0f dist=%.0f traffic=%zu coins=%zu blocks=%d score=%d cc=%d over=%d objs=%zu trees=%zu\n",
-                    (i + 1) * 5, b ? b->transform().position().z : -1.f, b ? b->transform().position().x : -1.f,
-                    b ? b->carSpeed : -1.f, GamePlayController::speed, GamePlayController::distanceTravelled,
-                    active().findAllWithTag("trafficCar").size(), active().findAllWithTag("coin").size(),
-                    game::RoadGenerator::roadBlockCount, controller().score, GamePlayController::numCloseCALL,
-                    b ? static_cast<int>(b->gameover) : -1, active().objects().size(), 0ul);
-        if (!b || b->gameover) break;
+// Holds the course of the lane whose next vehicle is furthest ahead, as a player would.
+void steerClear(engine::Scene& scene, const engine::GameObject& bike, engine::Input& input) {
+    static constexpr std::array<float, 4> kLanes{-18.94f, -9.34f, 3.24f, 12.47f};
+    const engine::Vec3 p = bike.transform().position();
+    std::size_t current = 0;
+    for (std::size_t l = 0; l < kLanes.size(); ++l) {
+        if (std::abs(p.x - kLanes[l]) < std::abs(p.x - kLanes[current])) current = l;
     }
-}
-}
-
-namespace {
-// Holds the throttle and steers for the lane whose next vehicle is furthest ahead.
-void steer(RideScene& t, engine::Scene& scene, game::playerBIKEControl& b, engine::Input& input) {
-    (void)t;
-    static constexpr float lanes[4] = {-18.94f, -9.34f, 3.24f, 12.47f};
-    const engine::Vec3 p = b.transform().position();
-    float best = -1.0f;
-    int bestLane = 0;
-    float here = 1e9f;
-    int current = 0;
-    for (int l = 0; l < 4; ++l) {
-        if (std::abs(p.x - lanes[l]) < std::abs(p.x - lanes[current])) current = l;
-    }
-    for (int l = 0; l < 4; ++l) {
-        float d = 1e9f;
+    std::array<float, 4> clear{};
+    for (std::size_t l = 0; l < kLanes.size(); ++l) {
+        clear[l] = 1e9f;
         for (engine::GameObject* v : scene.findAllWithTag("trafficCar")) {
             const engine::Vec3 q = v->transform().position();
-            if (std::abs(q.x - lanes[l]) < 6.0f && q.z > p.z - 12.0f) d = std::min(d, q.z - p.z);
+            if (std::abs(q.x - kLanes[l]) < 6.0f && q.z > p.z - 12.0f) clear[l] = std::min(clear[l], q.z - p.z);
         }
-        // Passing through the lanes between costs nothing only if they are clear too.
-        if (d > best) { best = d; bestLane = l; }
-        if (l == current) here = d;
     }
-    const int target = here > 350.0f ? current : bestLane;
-    const float x = std::clamp((lanes[target] - p.x) / 4.0f, -1.0f, 1.0f);
-    input.setAcceleration({x, 0.0f, 0.0f});
+    const auto best = static_cast<std::size_t>(std::max_element(clear.begin(), clear.end()) - clear.begin());
+    const std::size_t target = clear[current] > 350.0f ? current : best;
+    input.setAcceleration({std::clamp((kLanes[target] - p.x) / 4.0f, -1.0f, 1.0f), 0.0f, 0.0f});
 }
 
-TEST_F(RideScene, DiagLevel) {
-    const int level = std::getenv("LEVEL") ? std::atoi(std::getenv("LEVEL")) : 7;
+// Level 7 is the tightest distance level: 40 in 85 s on the two-way road.
+TEST_F(RideScene, ARiderWhoHoldsTheThrottleAndDodgesTrafficWinsLevelSeven) {
     GamePlayController::levelsmode = GamePlayController::levelscheck = true;
-    const bool two = level == 7 || level == 15;
-    (two ? GamePlayController::timetrail100two : GamePlayController::timetrail100) = true;
-    GamePlayController::levelnum = level;
-    GamePlayController::leveltime = level == 7 ? 85 : level == 15 ? 220 : 150;
-    GamePlayController::randomnumber = 3;
+    GamePlayController::timetrail100two = true;
+    GamePlayController::levelnum = 7;
+    GamePlayController::leveltime = 85;
+    GamePlayController::randomnumber = 1;
     ride("grass", 4);
     pointer(engine::PointerPhase::Down, "throttle");
     auto& input = engine().services().get<engine::Input>();
-    double t = 0;
-    for (int i = 0; i < 60 * 240; ++i) {
-        auto* b = bike();
-        if (!b || b->gameover || controller().levelcompletecheck || controller().timercheck) break;
-        steer(*this, active(), *b, input);
+    double rode = 0.0;
+    while (rode < 90.0 && bike() && !bike()->gameover && !controller().levelcompletecheck) {
+        steerClear(active(), bike()->gameObject(), input);
         engine().frame(1.0 / 60.0);
-        t += 1.0 / 60.0;
-        if (i % 600 == 0) std::printf("t=%.0f z=%.0f dist=%.0f timer=%d traffic=%zu cc=%d carSpeed=%.1f\n", t, b->transform().position().z, GamePlayController::distanceTravelled, controller().timerCount, active().findAllWithTag("trafficCar").size(), GamePlayController::numCloseCALL, b->carSpeed);
+        rode += 1.0 / 60.0;
     }
-    std::printf("level %d: t=%.1f complete=%d crashed=%d timeout=%d timer=%d dist=%.0f\n", level, t,
-                controller().levelcompletecheck, bike() ? static_cast<int>(bike()->gameover) : -1, controller().timercheck,
-                controller().timerCount, GamePlayController::distanceTravelled);
+    ASSERT_TRUE(controller().levelcompletecheck)
+        << "after " << rode << " s, distance " << GamePlayController::distanceTravelled;
+    EXPECT_LT(rode, 80.0);
+    const float z = bike()->transform().position().z;
+    bool roadUnderBike = false;
+    for (const auto& o : active().objects()) {
+        if (o->name().starts_with("road") && o->activeSelf() && std::abs(o->transform().position().z - z) < 300.0f) {
+            roadUnderBike = true;
+        }
+    }
+    EXPECT_TRUE(roadUnderBike) << "the road blocks leapfrog with the rider";
+
+    seconds(4.0);
+    ASSERT_TRUE(controller().menues[9]->activeInHierarchy());
+    EXPECT_EQ(active().find("outcome")->getComponent<engine::Text>()->text(), "LEVEL COMPLETE!");
+    EXPECT_EQ(active().find("level_no")->getComponent<engine::Text>()->text(), "7");
+    EXPECT_EQ(active().find("level_fail"), nullptr);
+    EXPECT_TRUE(controller().nextlevel->interactable);
+    EXPECT_EQ(programmingErrors(), 0);
 }
-}
+
+}  // namespace
