@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "platform/audio/audio.hpp"
@@ -37,12 +38,23 @@ void loadInputSettings(const engine::SettingsStore& store, engine::Input& input)
     if (auto c = storedMilli(store, kTiltCalibrationKey)) {
         input.calibrationOffset = std::clamp(*c, -engine::Input::kMaxTilt, engine::Input::kMaxTilt);
     }
+    const std::string mode = store.getString(kSteeringKey, "");
+    if (mode == kSteerByTilt) input.setSteeringMode(engine::SteeringMode::Tilt);
+    if (mode == kSteerByButtons) input.setSteeringMode(engine::SteeringMode::Buttons);
+}
+
+bool needsSteeringChoice(const engine::SettingsStore& store, const engine::Input& input) {
+    return input.hasAccelerometer() && !store.lookup(kSteeringKey);
 }
 
 void InputSettingsPanel::start() {
     engine::Input* input = findService<engine::Input>();
     if (!input) return;
-    if (const auto* store = findService<engine::SettingsStore>()) loadInputSettings(*store, *input);
+    const auto* store = findService<engine::SettingsStore>();
+    if (store) loadInputSettings(*store, *input);
+    if (engine::GameObject* question = steeringQuestion.get()) {
+        question->setActive(store && needsSteeringChoice(*store, *input));
+    }
     if (engine::Slider* s = sensitivity.get()) {
         s->minValue = kMinTiltSensitivity;
         s->maxValue = kMaxTiltSensitivity;
@@ -68,21 +80,49 @@ void InputSettingsPanel::update() {
 
 void InputSettingsPanel::onCommand(std::string_view command) {
     if (command == "calibrate") calibrate();
+    if (command == "steertilt") steertilt();
+    if (command == "steerbuttons") steerbuttons();
+}
+
+void InputSettingsPanel::chooseSteering(engine::SteeringMode mode) {
+    engine::Input* input = findService<engine::Input>();
+    if (!input) return;
+    input->setSteeringMode(mode);
+    if (auto* store = findService<engine::SettingsStore>()) {
+        store->setString(kSteeringKey, mode == engine::SteeringMode::Buttons ? kSteerByButtons : kSteerByTilt);
+    }
+    if (engine::GameObject* question = steeringQuestion.get()) question->setActive(false);
+    playClick();
+    showValues(*input);
+}
+
+void InputSettingsPanel::playClick() {
+    const auto* store = findService<engine::SettingsStore>();
+    if (store && store->getString(save::sound, "") == save::on) {
+        if (auto* click = gameObject().getComponent<engine::AudioSource>()) click->play();
+    }
 }
 
 void InputSettingsPanel::calibrate() {
     engine::Input* input = findService<engine::Input>();
     if (!input) return;
     input->calibrationOffset = std::clamp(input->rawAcceleration().x, -engine::Input::kMaxTilt, engine::Input::kMaxTilt);
-    auto* store = findService<engine::SettingsStore>();
-    if (store) store->setInt(kTiltCalibrationKey, toMilli(input->calibrationOffset));
-    if (store && store->getString(save::sound, "") == save::on) {
-        if (auto* click = gameObject().getComponent<engine::AudioSource>()) click->play();
+    if (auto* store = findService<engine::SettingsStore>()) {
+        store->setInt(kTiltCalibrationKey, toMilli(input->calibrationOffset));
     }
+    playClick();
     showValues(*input);
 }
 
 void InputSettingsPanel::showValues(const engine::Input& input) {
+    const bool buttons = input.steeringMode() == engine::SteeringMode::Buttons;
+    // Only a change of state is written, as showValues runs every frame.
+    if (engine::GameObject* frame = tiltSelected.get(); frame && frame->activeSelf() == buttons) {
+        frame->setActive(!buttons);
+    }
+    if (engine::GameObject* frame = buttonsSelected.get(); frame && frame->activeSelf() != buttons) {
+        frame->setActive(buttons);
+    }
     char buffer[48];
     if (engine::Text* t = sensitivityText.get()) {
         std::snprintf(buffer, sizeof buffer, "x%.2f", static_cast<double>(input.sensitivity));

@@ -1,5 +1,6 @@
 // The settings panel: sound and music switches with their indicators, the
-// traffic density slider, the steering settings and a way to support the game.
+// traffic density slider, the steering settings and a way to support the game;
+// and the first-launch question of how to steer.
 
 #include <string>
 
@@ -30,17 +31,33 @@ engine::Text& caption(MenuBuild& b, engine::GameObject& card, float x, float y, 
                      engine::TextAlign::Left, palette::textDim, true);
 }
 
+// Asked once on a device with an accelerometer; the settings switch changes it later.
+void buildSteeringQuestion(MenuBuild& b, InputSettingsPanel& steering) {
+    engine::GameObject& card =
+        ui::modal(b.scene, &b.canvas, "Steering Question", {880.0f, 340.0f}, "How do you want to steer?");
+    ui::label(b.scene, &card, "Steering Hint", UiRect::at({0.5f, 1.0f}, {0.0f, -110.0f}, {800.0f, 44.0f}),
+              "You can change this later in the settings.", ui::kBodySize, engine::TextAlign::Center,
+              palette::textDim);
+    ui::button(b.scene, &card, "Steer By Tilt", UiRect::at({0.0f, 0.0f}, {40.0f, 40.0f}, {380.0f, 120.0f}),
+               "TILT THE PHONE", "steertilt", &steering, ui::Role::Primary, ui::kBodySize);
+    ui::button(b.scene, &card, "Steer By Buttons", UiRect::at({1.0f, 0.0f}, {-40.0f, 40.0f}, {380.0f, 120.0f}),
+               "ON-SCREEN BUTTONS", "steerbuttons", &steering, ui::Role::Primary, ui::kBodySize);
+    engine::GameObject& panel = *card.parent();
+    steering.steeringQuestion = &panel;
+    panel.setActive(false);  // the steering settings show it at menu start when it is needed
+}
+
 }  // namespace
 
 void buildSettingsPanel(MenuBuild& b) {
     engine::Scene& scene = b.scene;
     game::mainmenu& menu = b.menu;
-    engine::GameObject& card = ui::modal(scene, &b.canvas, "Settings Panel", {1000.0f, 640.0f}, "SETTINGS");
+    engine::GameObject& card = ui::modal(scene, &b.canvas, "Settings Panel", {1000.0f, 700.0f}, "SETTINGS");
     engine::GameObject& panel = *card.parent();
     menu.menues[8] = &panel;
 
     // Audio: the indicators are frames behind the ON buttons (drawn first, so behind).
-    constexpr float audioY = -140.0f;
+    constexpr float audioY = -135.0f;
     caption(b, card, 30.0f, audioY, "SOUND");
     menu.menues[9] = &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
     ui::button(scene, &card, "Sound On Button", row(180.0f, audioY, 120.0f), "ON", "soundon", &menu);
@@ -55,7 +72,7 @@ void buildSettingsPanel(MenuBuild& b) {
                                  "circle")
                            .gameObject();
 
-    constexpr float densityY = -250.0f;
+    constexpr float densityY = -233.0f;
     caption(b, card, 30.0f, densityY, "TRAFFIC");
     menu.trafficdensity = &ui::slider(scene, &card, "density", row(220.0f, densityY, 540.0f), 0.0f, 100.0f,
                                       kInitialDensity);
@@ -71,19 +88,33 @@ void buildSettingsPanel(MenuBuild& b) {
     click.playOnAwake = false;
     auto& steering = steeringObject.addComponent<InputSettingsPanel>();
 
-    constexpr float steerY = -350.0f;
+    constexpr float steerY = -331.0f;
     caption(b, card, 30.0f, steerY, "STEERING");
     steering.sensitivity = &ui::slider(scene, &card, "sensitivity", row(220.0f, steerY, 540.0f), kMinTiltSensitivity,
                                        kMaxTiltSensitivity, 1.0f);
     steering.sensitivityText = &ui::label(scene, &card, "Sensitivity Value", row(790.0f, steerY, 180.0f, 50.0f), "x1.00",
                                           ui::kHeadingSize, engine::TextAlign::Left, palette::text, true);
 
-    constexpr float tiltY = -450.0f;
+    // Steer by tilting or by the ride's on-screen buttons; the frame marks the choice.
+    constexpr float modeY = -429.0f;
+    caption(b, card, 30.0f, modeY, "STEER BY");
+    steering.tiltSelected =
+        &ui::selectionFrame(scene, &card, "Steer Tilt On", row(220.0f, modeY, 200.0f)).gameObject();
+    steering.buttonsSelected =
+        &ui::selectionFrame(scene, &card, "Steer Buttons On", row(436.0f, modeY, 240.0f)).gameObject();
+    ui::button(scene, &card, "Steer Tilt Button", row(220.0f, modeY, 200.0f), "TILT", "steertilt", &steering,
+               ui::Role::Secondary, ui::kBodySize);
+    ui::button(scene, &card, "Steer Buttons Button", row(436.0f, modeY, 240.0f), "BUTTONS", "steerbuttons", &steering,
+               ui::Role::Secondary, ui::kBodySize);
+
+    constexpr float tiltY = -527.0f;
     caption(b, card, 30.0f, tiltY, "TILT");
     ui::button(scene, &card, "Calibrate Tilt", row(220.0f, tiltY, 340.0f), "CALIBRATE TILT", "calibrate", &steering,
                ui::Role::Secondary, ui::kBodySize);
     steering.calibrationText = &ui::label(scene, &card, "Calibration Value", row(580.0f, tiltY, 390.0f, 50.0f), "",
                                           ui::kBodySize, engine::TextAlign::Left, palette::textDim);
+
+    buildSteeringQuestion(b, steering);
 
     auto& adverts = panel.addComponent<game::DemoScript>();
     ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}), "WATCH AN AD",

@@ -1,5 +1,6 @@
 // The heads-up display (score, distance, speed, countdown, counters, course bar)
-// and the two on-screen control sets with their pedals.
+// and the two on-screen control sets with their pedals and, for players who
+// chose them over tilting, the steer buttons.
 
 #include <string>
 #include <tuple>
@@ -10,9 +11,12 @@
 #include "bike/speeddown.hpp"
 #include "content/palette.hpp"
 #include "content/ride_parts.hpp"
+#include "content/ride_steer_button.hpp"
 #include "content/ride_tuning.hpp"
 #include "content/sound_bank.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/input/input.hpp"
+#include "platform/time/engine.hpp"
 #include "platform/ui/ui_builder.hpp"
 #include "ride/game_play_controller.hpp"
 
@@ -94,16 +98,18 @@ void buildRideHud(RideBuild& b) {
                     std::to_string(c.timerCount) + " s", 44.0f, engine::TextAlign::Center, pal::accent);
     c.TIMERtxt = &timer;
 
-    // Counters down the right-hand side, under the pause and camera buttons.
-    const Vec2 counter{210.0f, 76.0f};
-    c.closecall = &statBox(scene, &hud, "closecalls", "closecall", "",
-                           UiRect::at({1.0f, 1.0f}, {-16.0f, -120.0f}, counter), "CLOSE CALLS", "0", 34.0f);
-    c.above100km = &statBox(scene, &hud, "over100", "above100km", "",
-                            UiRect::at({1.0f, 1.0f}, {-16.0f, -204.0f}, counter), "100+ KM", "0", 34.0f);
-    c.oppDir = &statBox(scene, &hud, "oncoming", "oppDir", "", UiRect::at({1.0f, 1.0f}, {-16.0f, -288.0f}, counter),
-                        "ONCOMING", "0", 34.0f);
-    statBox(scene, &hud, "ridden", "dis", "dis", UiRect::at({1.0f, 1.0f}, {-16.0f, -372.0f}, counter), "RIDDEN", "0 m",
-            34.0f);
+    // Counters two by two at the top right, under the pause and camera buttons,
+    // leaving the right edge above the pedals to the steer button.
+    const Vec2 counter{146.0f, 76.0f};
+    const auto counterAt = [&counter](int column, int row) {
+        return UiRect::at({1.0f, 1.0f}, {-16.0f - (counter.x + 6.0f) * static_cast<float>(column),
+                                         -120.0f - 84.0f * static_cast<float>(row)},
+                          counter);
+    };
+    c.closecall = &statBox(scene, &hud, "closecalls", "closecall", "", counterAt(1, 0), "CLOSE CALLS", "0", 34.0f);
+    c.above100km = &statBox(scene, &hud, "over100", "above100km", "", counterAt(0, 0), "100+ KM", "0", 34.0f);
+    c.oppDir = &statBox(scene, &hud, "oncoming", "oppDir", "", counterAt(1, 1), "ONCOMING", "0", 34.0f);
+    statBox(scene, &hud, "ridden", "dis", "dis", counterAt(0, 1), "RIDDEN", "0 m", 34.0f);
 
     GameObject& speedBox =
         engine::uiPanel(scene, &hud, "speedometer", UiRect::at({0.5f, 0.0f}, {0.0f, 20.0f}, {320.0f, 96.0f}), kBox);
@@ -129,6 +135,9 @@ void buildRideControls(RideBuild& b) {
     engine::Scene& scene = b.scene;
     auto& c = b.controller;
     const SoundBank& sounds = SoundBank::get();
+    const auto* input = scene.engine().services().find<engine::Input>();
+    const bool steerByButtons = input && input->steeringMode() == engine::SteeringMode::Buttons;
+    b.steerByButtons = steerByButtons;
     for (int set = 0; set < 2; ++set) {
         engine::Canvas& canvas = engine::uiCanvas(scene, set == 0 ? "Controls0" : "Controls1", 2);
         GameObject* root = &canvas.gameObject();
@@ -169,6 +178,19 @@ void buildRideControls(RideBuild& b) {
                                  command, &c, Color{0.13f, 0.16f, 0.22f, 0.85f});
             button.pressedColor = kPressed;
             if (auto* image = button.gameObject().getComponent<engine::Image>()) image->sprite = "rounded";
+        }
+
+        // The steer buttons exist in both sets, shown when the player steers by
+        // buttons (chosen in the menu, so known when the ride is built).
+        for (auto [name, label, direction, anchorX, x] :
+             {std::tuple{"steerleft", "<", -1, 0.0f, 28.0f}, std::tuple{"steerright", ">", 1, 1.0f, -28.0f}}) {
+            engine::Button& steer = pedal(scene, root, name, UiRect::at({anchorX, 0.0f}, {x, 272.0f}, {190.0f, 140.0f}),
+                                          label, Color{0.30f, 0.36f, 0.48f, 0.85f});
+            if (GameObject* text = steer.gameObject().child("Label")) {
+                text->getComponent<engine::Text>()->fontSize = 64.0f;
+            }
+            steer.gameObject().addComponent<SteerButton>().direction = direction;
+            steer.gameObject().setActive(steerByButtons);
         }
 
         if (set == 0) {

@@ -135,11 +135,11 @@ void resultPanel(RideBuild& b, GameObject* root) {
     c.gameEndMenu = &panel;
 }
 
-// A small card at the left edge, clear of the road ahead and of the pedals.
+// A small card at the left edge, clear of the road ahead, of the pedals and of the steer button above them.
 GameObject& notice(RideBuild& b, GameObject* root, std::string_view name, std::string_view text, std::string_view label,
                    std::string_view command, bool active) {
     engine::Scene& s = b.scene;
-    GameObject& box = card(s, root, name, UiRect::at({0.0f, 0.5f}, {16.0f, -15.0f}, {430.0f, 160.0f}));
+    GameObject& box = card(s, root, name, UiRect::at({0.0f, 0.5f}, {16.0f, 146.0f}, {430.0f, 160.0f}));
     engine::Text& line = title(s, &box, "text", UiRect::stretch({0.04f, 0.42f}, {0.96f, 0.97f}), text, 24.0f);
     line.bold = false;
     action(s, &box, label, command, b.controller, UiRect::at({0.5f, 0.0f}, {0.0f, 12.0f}, {200.0f, 54.0f}));
@@ -154,8 +154,10 @@ void buildRidePanels(RideBuild& b) {
     auto& c = b.controller;
     GameObject* root = &engine::uiCanvas(s, "Panels", 5).gameObject();
 
-    c.menues[5] = &notice(b, root, "brakehintpanel", "Hold GAS to speed up,\nBRAKE to slow down.\nTilt to steer.", "OK",
-                          "brakehint", true);
+    c.menues[5] = &notice(b, root, "brakehintpanel",
+                          b.steerByButtons ? "Hold GAS to speed up,\nBRAKE to slow down.\nHold < or > to steer."
+                                           : "Hold GAS to speed up,\nBRAKE to slow down.\nTilt to steer.",
+                          "OK", "brakehint", true);
     c.menues[6] = &notice(b, root, "hornhintpanel", "Press HORN and the\ntraffic ahead moves aside.", "GOT IT",
                           "hornhint", false);
     c.menues[7] = &notice(b, root, "heavytraffic", "HEAVY TRAFFIC!", "WHY?", "smashinfo", false);

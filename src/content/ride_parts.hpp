@@ -27,6 +27,7 @@ struct RideBuild {
     game::smooth* follow = nullptr;
     engine::GameObject* courseBar = nullptr;
     std::vector<engine::Button*> wheelieButtons{};
+    bool steerByButtons = false;                 // the player steers by the on-screen buttons
     std::array<std::vector<engine::Template>, 5> treesByLocation{};
 };
 

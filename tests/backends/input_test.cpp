@@ -222,6 +222,17 @@ TEST_F(EventPumpTest, VirtualTiltRampsToOneGAndBackToZero) {
     EXPECT_FLOAT_EQ(input_->acceleration().x, 0.0f);
 }
 
+TEST_F(EventPumpTest, KeysThatDoNotSteerLeaveAnOnScreenSteerButtonsLeanAlone) {
+    input_->setVirtualSteer(1);  // a thumb on the ride's steer-right button
+    pushKey(SDLK_w, true);
+    for (int i = 0; i < 5; ++i) step(0.1);
+    EXPECT_FLOAT_EQ(input_->acceleration().x, 1.0f);
+    EXPECT_FLOAT_EQ(pump_.virtualTilt(), 1.0f);
+    pushKey(SDLK_w, false);
+    step(0.1);
+    EXPECT_EQ(input_->virtualSteer(), 1);
+}
+
 TEST_F(EventPumpTest, GamepadTriggersAndButtonsPressControlsAndTheStickLeans) {
     const auto axis = [](SDL_GameControllerAxis which, Sint16 value) {
         SDL_Event e{};

@@ -53,6 +53,8 @@ const char* padButtonName(Uint8 button) {
     }
 }
 
+static_assert(SdlEventPump::kTiltRate == engine::Input::kVirtualTiltRate);
+
 float axisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 
 std::string keyName(SDL_Keycode code) {
@@ -116,6 +118,10 @@ Vec2 SdlEventPump::screenSize(const engine::Engine& engine) const {
 void SdlEventPump::pump(engine::Engine& engine, double dt) {
     auto* input = engine.services().find<engine::Input>();
     if (auto* ui = engine.services().find<engine::UiSystem>(); ui && window_) ui->setScreenSize(window_->size());
+    if (input && toldAccelerometer_ != input) {
+        input->setHasAccelerometer(!sensors_.empty());
+        toldAccelerometer_ = input;
+    }
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -165,8 +171,8 @@ void SdlEventPump::pump(engine::Engine& engine, double dt) {
                 break;
             }
             case SDL_SENSORUPDATE:
-                if (input && std::find(sensorIds_.begin(), sensorIds_.end(), e.sensor.which) != sensorIds_.end() &&
-                    tiltLeft_ == 0 && tiltRight_ == 0 && stick_ == 0.0f) {
+                // The input service chooses between this reading and the virtual tilt.
+                if (input && std::find(sensorIds_.begin(), sensorIds_.end(), e.sensor.which) != sensorIds_.end()) {
                     const bool flipped = SDL_GetDisplayOrientation(0) == SDL_ORIENTATION_LANDSCAPE_FLIPPED;
                     input->setAcceleration(accelerometerToScreen(e.sensor.data, flipped));
                 }
@@ -180,6 +186,7 @@ void SdlEventPump::pump(engine::Engine& engine, double dt) {
                     return true;
                 });
                 stick_ = 0.0f;
+                if (input) input->setVirtualSteerAxis(stick_);
                 break;
             case SDL_CONTROLLERAXISMOTION: {
                 const float v = axisValue(e.caxis.value);
@@ -188,6 +195,7 @@ void SdlEventPump::pump(engine::Engine& engine, double dt) {
                     stick_ = std::abs(v) <= kStickDeadZone
                                  ? 0.0f
                                  : std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+                    if (input) input->setVirtualSteerAxis(stick_);
                 } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
                     // Gamepad inputs are keys of their own names, bound to the controls like W or Space.
                     key(engine, "pad trigger right", v > kTriggerPress);
@@ -220,19 +228,8 @@ void SdlEventPump::pump(engine::Engine& engine, double dt) {
         }
     }
 
-    const float keys = static_cast<float>((tiltRight_ > 0 ? 1 : 0) - (tiltLeft_ > 0 ? 1 : 0));
-    const float before = tilt_;
-    if (stick_ != 0.0f) {
-        tilt_ = stick_;  // the stick sets the lean directly
-    } else {
-        const float step = kTiltRate * static_cast<float>(std::max(0.0, dt));
-        tilt_ = tilt_ < keys ? std::min(keys, tilt_ + step) : std::max(keys, tilt_ - step);
-    }
-    const float target = stick_ != 0.0f ? stick_ : keys;
-    // Only while the keys lean (or have just let go) does the virtual tilt own the accelerometer.
-    if (input && (tilt_ != 0.0f || before != 0.0f || target != 0.0f)) {
-        input->setAcceleration({tilt_, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - tilt_ * tilt_))});
-    }
+    (void)dt;  // the input service ramps the virtual tilt by its own frame time
+    tilt_ = input ? input->virtualTilt() : 0.0f;
 }
 
 void SdlEventPump::key(engine::Engine& engine, std::string_view name, bool down) {
@@ -252,6 +249,12 @@ void SdlEventPump::key(engine::Engine& engine, std::string_view name, bool down)
     const int delta = down ? 1 : -1;
     if (name == "left" || name == "a") tiltLeft_ += delta;
     if (name == "right" || name == "d") tiltRight_ += delta;
+    // Only a change is passed on, so the keys do not cancel an on-screen steer button.
+    const int steer = (tiltRight_ > 0 ? 1 : 0) - (tiltLeft_ > 0 ? 1 : 0);
+    if (steer != keySteer_) {
+        keySteer_ = steer;
+        if (input) input->setVirtualSteer(steer);
+    }
     for (const KeyBinding& b : kControlKeys) {
         if (b.key != name) continue;
         Control& c = controls_[b.control];

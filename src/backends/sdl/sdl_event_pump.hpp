@@ -1,10 +1,11 @@
 #pragma once
 // Drains SDL's event queue into the input service each frame: keys (lower-case
 // names), the mouse and touches as pointers, the accelerometer where the device
-// has one, a virtual sideways tilt from the arrow keys / A-D, and the keys that press the on-screen controls ("throttle",
-// "brake", "horn", "wheelie") as a finger pressing their centre would. A
-// gamepad's left stick sets the tilt and its triggers and buttons press the
-// same controls. F11 and Alt+Enter switch fullscreen (remembered in the
+// has one (and tells the input service it has one), the arrow keys / A-D as
+// the input service's virtual steer, and the keys that press the on-screen
+// controls ("throttle", "brake", "horn", "wheelie") as a finger pressing their
+// centre would. A gamepad's left stick sets the virtual tilt directly and its
+// triggers and buttons press the same controls. F11 and Alt+Enter switch fullscreen (remembered in the
 // settings store when the engine has one, as is the windowed size). Focus loss
 // and going to the background come out as one platform event.
 
@@ -33,8 +34,9 @@ class SdlWindow;
 
 class SdlEventPump {
 public:
-    // Virtual tilt speed: a full 1 g lean takes a third of a second, and so does letting go.
-    static constexpr float kTiltRate = 3.0f;  // g per second
+    // Virtual tilt speed (the input service ramps it): a full 1 g lean takes a
+    // third of a second, and so does letting go.
+    static constexpr float kTiltRate = 3.0f;  // g per second, engine::Input::kVirtualTiltRate
     // Pointer ids: the mouse is 0, fingers count up from 1, key-pressed controls from 100.
     static constexpr int kMousePointer = 0;
     static constexpr int kFirstControlPointer = 100;
@@ -49,7 +51,8 @@ public:
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr float kTriggerPress = 0.35f;
 
-    // Handles every queued event, then moves the virtual tilt by `dt` seconds.
+    // Handles every queued event. The virtual tilt moves in the input service's
+    // next beginFrame, by that frame's time; `dt` is kept for callers.
     void pump(engine::Engine& engine, double dt);
 
     bool quitRequested() const { return quit_; }
@@ -58,6 +61,7 @@ public:
     // Called at the moment focus is lost (once per loss).
     std::function<void()> onFocusLost;
 
+    // The input service's virtual tilt as of the last pump.
     float virtualTilt() const { return tilt_; }
 
     // An accelerometer reading as SDL gives it (m/s², the upright device's axes:
@@ -95,7 +99,9 @@ private:
     std::vector<std::int32_t> sensorIds_;
     bool sensorsReady_ = false;
     int tiltLeft_ = 0, tiltRight_ = 0;
+    int keySteer_ = 0;  // the direction last given to the input service by the keys
     float tilt_ = 0.0f;
+    const engine::Input* toldAccelerometer_ = nullptr;  // the input service told whether a sensor is open
     float stick_ = 0.0f;  // the left stick, past the dead zone, -1 … 1
     bool padsReady_ = false;
     bool mouseDown_ = false;

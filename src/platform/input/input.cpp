@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -25,8 +26,23 @@ std::string lowered(std::string_view key) {
 }  // namespace
 
 Vec3 Input::acceleration() const {
+    if (virtualTiltSteers()) {
+        const float t = virtualTilt_;
+        return {std::clamp(t * sensitivity, -kMaxTilt, kMaxTilt), 0.0f, -std::sqrt(std::max(0.0f, 1.0f - t * t))};
+    }
     const float x = (rawAcceleration_.x - calibrationOffset) * sensitivity;
     return {std::clamp(x, -kMaxTilt, kMaxTilt), rawAcceleration_.y, rawAcceleration_.z};
+}
+
+bool Input::virtualTiltSteers() const {
+    if (hasAccelerometer_ && steeringMode_ == SteeringMode::Buttons) return true;
+    return steerDirection_ != 0 || steerAxis_ != 0.0f || virtualTilt_ != 0.0f;
+}
+
+void Input::setVirtualSteer(int direction) { steerDirection_ = std::clamp(direction, -1, 1); }
+
+void Input::setVirtualSteerAxis(float value) {
+    steerAxis_ = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
 bool Input::getKey(std::string_view key) const { return contains(held_, key); }
@@ -40,7 +56,16 @@ void Input::pointer(int pointerId, PointerPhase phase, Vec2 screenPosition) {
     queued_.push_back({pointerId, phase, screenPosition});
 }
 
-void Input::beginFrame(Engine&) {
+void Input::beginFrame(Engine& engine) {
+    if (steerAxis_ != 0.0f) {
+        virtualTilt_ = steerAxis_;
+    } else {
+        const float target = static_cast<float>(steerDirection_);
+        const float step = kVirtualTiltRate * std::max(0.0f, engine.time().unscaledDeltaTime());
+        virtualTilt_ = virtualTilt_ < target ? std::min(target, virtualTilt_ + step)
+                                             : std::max(target, virtualTilt_ - step);
+    }
+
     down_.clear();
     up_.clear();
     for (KeyEvent& e : queuedKeys_) {

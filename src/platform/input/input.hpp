@@ -1,7 +1,8 @@
 #pragma once
-// Device input as the game reads it: the accelerometer's sideways tilt in g,
-// keys held and pressed this frame, and pointers (touches and the mouse) in
-// screen pixels. Backends (the SDL window, the headless injector) feed it.
+// Device input as the game reads it: the accelerometer's sideways tilt in g
+// (or a virtual tilt steered by keys, a stick or on-screen buttons), keys held
+// and pressed this frame, and pointers (touches and the mouse) in screen
+// pixels. Backends (the SDL window, the headless injector) feed it.
 
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace engine {
 
 enum class PointerPhase { Down, Move, Up };
 
+// How a player with an accelerometer steers: by leaning the device, or by the
+// on-screen left/right buttons (which drive the virtual tilt).
+enum class SteeringMode { Tilt, Buttons };
+
 struct PointerInput {
     int pointerId = 0;
     PointerPhase phase = PointerPhase::Down;
@@ -23,8 +28,30 @@ struct PointerInput {
 class Input final : public EngineSystem {
 public:
     // Acceleration in g; x is the landscape screen's sideways axis, after
-    // calibration and sensitivity.
+    // calibration and sensitivity. While the virtual tilt steers, x is that tilt
+    // times the sensitivity (no calibration: it rests at 0) and y, z follow it.
     Vec3 acceleration() const;
+
+    // The device has a real accelerometer (the backend says so when it opens one).
+    bool hasAccelerometer() const { return hasAccelerometer_; }
+    void setHasAccelerometer(bool has) { hasAccelerometer_ = has; }
+    SteeringMode steeringMode() const { return steeringMode_; }
+    void setSteeringMode(SteeringMode mode) { steeringMode_ = mode; }
+
+    // The virtual tilt: -1 steers left, +1 right, 0 lets go. It ramps at
+    // kVirtualTiltRate g/s by unscaled frame time (so it works in a paused or
+    // slowed game), held to +-1, and eases back to 0 when released.
+    static constexpr float kVirtualTiltRate = 3.0f;
+    void setVirtualSteer(int direction);
+    int virtualSteer() const { return steerDirection_; }
+    // An analogue lean (a gamepad stick, -1 ... 1) that sets the virtual tilt at
+    // once while it is off centre; 0 hands back to the ramp.
+    void setVirtualSteerAxis(float value);
+    float virtualTilt() const { return virtualTilt_; }
+    // True when the virtual tilt, not the accelerometer reading, gives the sideways
+    // axis: always in Buttons mode on a device with an accelerometer, otherwise
+    // while something steers it or it is still easing back.
+    bool virtualTiltSteers() const;
 
     // Key names are lower-case: "f9", "escape", "space", "w", "up", ... (any case is accepted).
     // getKeyDown and getKeyUp hold for the one frame that received the press or
@@ -58,6 +85,11 @@ private:
     };
 
     Vec3 rawAcceleration_{0.0f, 0.0f, -1.0f};
+    bool hasAccelerometer_ = false;
+    SteeringMode steeringMode_ = SteeringMode::Tilt;
+    int steerDirection_ = 0;
+    float steerAxis_ = 0.0f;
+    float virtualTilt_ = 0.0f;
     std::vector<std::string> held_;
     std::vector<std::string> down_, up_;
     std::vector<KeyEvent> queuedKeys_;  // in arrival order: a tap is a press, then a release

@@ -111,4 +111,52 @@ TEST_F(InputTest, SidewaysTiltIsCalibratedScaledAndHeld) {
     }
 }
 
+TEST_F(InputTest, VirtualSteerRampsByUnscaledTimeAndEasesBack) {
+    engine().time().setTimeScale(0.0f);  // a paused game still steers the same
+    input.setVirtualSteer(1);
+    for (int i = 0; i < 20; ++i) engine().frame(1.0 / 60.0);  // a third of a second
+    EXPECT_NEAR(input.acceleration().x, 1.0f, 1e-4f);
+    EXPECT_TRUE(input.virtualTiltSteers());
+    frames(30);
+    EXPECT_FLOAT_EQ(input.acceleration().x, 1.0f) << "held to 1 g";
+
+    input.setVirtualSteer(0);
+    engine().frame(0.1);
+    EXPECT_NEAR(input.acceleration().x, 0.7f, 1e-4f);
+    frames(30);
+    EXPECT_FLOAT_EQ(input.virtualTilt(), 0.0f);
+    EXPECT_FALSE(input.virtualTiltSteers()) << "at rest the accelerometer reading counts again";
+    input.setAcceleration({0.4f, 0.0f, -0.9f});
+    EXPECT_FLOAT_EQ(input.acceleration().x, 0.4f);
+
+    // Steering left past the range is still one step of -1 g; an analogue stick sets the lean at once.
+    input.setVirtualSteer(-5);
+    frames(30);
+    EXPECT_FLOAT_EQ(input.acceleration().x, -1.0f);
+    input.setVirtualSteerAxis(0.5f);
+    frames(1);
+    EXPECT_FLOAT_EQ(input.acceleration().x, 0.5f);
+}
+
+TEST_F(InputTest, ButtonsModeOverridesARealAccelerometerAndTiltModeReadsIt) {
+    input.setHasAccelerometer(true);
+    input.calibrationOffset = 0.1f;
+    input.setAcceleration({0.6f, 0.0f, -0.8f});
+    EXPECT_NEAR(input.acceleration().x, 0.5f, 1e-5f);
+
+    input.setSteeringMode(engine::SteeringMode::Buttons);
+    EXPECT_FLOAT_EQ(input.acceleration().x, 0.0f) << "the lean of the device no longer steers";
+    input.setVirtualSteer(-1);
+    for (int i = 0; i < 20; ++i) engine().frame(1.0 / 60.0);
+    EXPECT_NEAR(input.acceleration().x, -1.0f, 1e-4f);
+    input.sensitivity = 1.2f;
+    EXPECT_NEAR(input.acceleration().x, -1.2f, 1e-4f) << "the sensitivity applies to the buttons too";
+
+    input.sensitivity = 1.0f;
+    input.setVirtualSteer(0);
+    input.setSteeringMode(engine::SteeringMode::Tilt);
+    frames(30);
+    EXPECT_NEAR(input.acceleration().x, 0.5f, 1e-5f);
+}
+
 }  // namespace
