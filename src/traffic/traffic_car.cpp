@@ -5,6 +5,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/render/render_components.hpp"
 #include "platform/time/time.hpp"
 
 namespace game {
@@ -19,6 +20,18 @@ void trafficCar::fixedUpdate() {
     for (const auto& wheel : wheelObjs) {
         if (engine::GameObject* w = wheel.get()) {
             w->transform().rotate(engine::Vec3{wheelTurnSpeed * dt * 2.0f, 0.0f, 0.0f}, engine::Space::Self);
+        }
+    }
+    // A vehicle that slipped out of the side of the view while ahead would never be
+    // seen again once passed, and would pile up behind the rider: it goes once it is
+    // behind the bike, still unseen, as one that left the view behind does.
+    if (unseenAhead_ && !leaving_) {
+        const auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
+        if (renderer && renderer->isVisible()) {
+            unseenAhead_ = false;
+        } else if (playerBIKEControl::thisPosition.z > thisTrans->position().z) {
+            leaving_ = true;
+            destroy(gameObject(), 1.0);
         }
     }
 }
@@ -45,7 +58,12 @@ void trafficCar::onCollisionEnter(engine::Collision& collision) {
 void trafficCar::onBecameInvisible() {
     engine::debugLog("traffic is invisible");
     // Only a vehicle left behind goes; one that leaves the view ahead may come back into it.
-    if (playerBIKEControl::thisPosition.z > transform().position().z) destroy(gameObject(), 1.0);
+    if (playerBIKEControl::thisPosition.z > transform().position().z) {
+        leaving_ = true;
+        destroy(gameObject(), 1.0);
+    } else {
+        unseenAhead_ = true;
+    }
 }
 
 void trafficCar::StopCar() {

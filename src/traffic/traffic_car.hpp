@@ -35,6 +35,11 @@ public:
         engine::method("StopCar", &trafficCar::StopCar),
     };
     std::string_view className() const override { return "trafficCar"; }
+
+private:
+    // Left the view while still ahead: removed once it is behind the bike and still unseen.
+    bool unseenAhead_ = false;
+    bool leaving_ = false;
 };
 
 }  // namespace game

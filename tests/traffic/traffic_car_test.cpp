@@ -186,6 +186,28 @@ TEST_P(LeavingTheView, RemovedOneSecondLaterOnlyWhenBehindTheBike) {
     EXPECT_EQ(!rv, c.removed);
 }
 
+// Passing a vehicle that slipped out of the side of the view: it must not stay forever.
+TEST_F(TrafficVehicle, VehicleThatLeftTheViewAheadGoesOnceThePassingBikeIsByIt) {
+    constexpr double fps = 64.0;
+    engine().addSystem<engine::VisibilityPass>();
+    auto& camera = make("eye").addComponent<engine::Camera>();
+    engine::GameObject& v = make("car");
+    v.setTag("trafficCar");
+    v.transform().setPosition({0.0f, 0.0f, 20.0f});
+    v.addComponent<engine::MeshRenderer>().mesh = cubeMesh();
+    v.addComponent<trafficCar>();
+    engine::Ref<engine::GameObject> rv = v;
+    playerBIKEControl::thisPosition = {0.0f, 0.0f, 10.0f};
+    frames(2, fps);
+    camera.setEnabled(false);
+    frames(128, fps);
+    EXPECT_TRUE(rv) << "unseen but ahead: it stays";
+
+    playerBIKEControl::thisPosition.z = 30.0f;
+    frames(66, fps);
+    EXPECT_FALSE(rv) << "passed while unseen: gone a second later";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LeavingTheView,
                          ::testing::Values(ViewCase{"behind", 30.0f, true}, ViewCase{"level", 20.0f, false},
                                            ViewCase{"ahead", 10.0f, false}),
