@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"lanesplit: an endless motorbike traffic ride"};
     bool headless = false;
     bool fullscreen = false;
+    bool stats = false;
     std::string storePath;
     std::string scriptPath;
     double seconds = 3.0;
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     cli.add_flag("--headless", headless, "fixed clock, no window, silent");
     cli.add_flag("--fullscreen", fullscreen, "start fullscreen (F11 switches)");
+    cli.add_flag("--stats", stats, "in a window: print each scene's median and 99th-percentile frame time and draw calls at exit");
     cli.add_option("--store", storePath, "settings store file (\":memory:\" keeps nothing)");
     cli.add_option("--script", scriptPath, "script to run (- reads standard input)");
     cli.add_option("--seconds", seconds, "game seconds to run headless without a script")->check(CLI::NonNegativeNumber);
@@ -101,5 +103,5 @@ int main(int argc, char** argv) {
     };
 
     if (headless) return play({});
-    return app::runInWindow(eng, {.fullscreen = fullscreen}, play);
+    return app::runInWindow(eng, {.fullscreen = fullscreen, .stats = stats}, play);
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/game_setup.hpp"
 #include "backends/gl/gl_renderer.hpp"
@@ -19,6 +22,39 @@
 #include "platform/time/engine.hpp"
 
 namespace app {
+namespace {
+
+// Frame times and draw calls of one scene's frames, summarised at exit (--stats).
+class FrameStatsLog {
+public:
+    void add(double ms, int drawCalls) {
+        times_.push_back(ms);
+        drawCalls_.push_back(drawCalls);
+    }
+
+    void print(std::FILE* out, const std::string& scene) const {
+        if (times_.empty()) return;
+        const double medianMs = percentile(times_, 0.5);
+        const double p99Ms = percentile(times_, 0.99);
+        std::vector<double> calls(drawCalls_.begin(), drawCalls_.end());
+        std::fprintf(out,
+                     "lanesplit: scene \"%s\": %zu frames; frame time median %.2f ms, p99 %.2f ms (%.0f fps at the median); "
+                     "draw calls median %.0f, p99 %.0f, max %.0f\n",
+                     scene.c_str(), times_.size(), medianMs, p99Ms, medianMs > 0.0 ? 1000.0 / medianMs : 0.0,
+                     percentile(calls, 0.5), percentile(calls, 0.99), *std::max_element(calls.begin(), calls.end()));
+    }
+
+private:
+    static double percentile(std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+    }
+
+    std::vector<double> times_;
+    std::vector<int> drawCalls_;
+};
+
+}  // namespace
 
 int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
                 const std::function<int(const std::function<void(double)>& frame)>& body) {
@@ -49,6 +85,7 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     events.onFocusLost = [&engine] { pauseRide(engine); };
 
     using Clock = std::chrono::steady_clock;
+    std::map<std::string, FrameStatsLog, std::less<>> stats;
     auto last = Clock::now();
     auto frame = [&](double seconds) {
         const auto now = Clock::now();
@@ -67,8 +104,16 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
         engine.frame(dt);
         if (store) store->poll();
         window->swap();
+        if (options.stats && engine.hasScene()) {
+            const std::string& scene = engine.scene().name();
+            auto it = stats.find(scene);
+            if (it == stats.end()) it = stats.emplace(scene, FrameStatsLog{}).first;
+            it->second.add(std::chrono::duration<double, std::milli>(Clock::now() - now).count(),
+                           renderer.lastFrame().drawCalls);
+        }
     };
     const int code = body(frame);
+    for (const auto& [scene, log] : stats) log.print(stderr, scene);
     if (store) backends::rememberWindow(*store, *window);
     // The scene and the renderer's GL objects go while the GL context still exists.
     engine.scenes().unload();

@@ -15,6 +15,8 @@ class ScriptRunner;
 
 struct WindowRunOptions {
     bool fullscreen = false;
+    // At exit, print to stderr each scene's median and 99th-percentile frame time and draw calls.
+    bool stats = false;
 };
 
 // Opens the window on an engine that installGame has set up; runs `body` with

@@ -1,13 +1,16 @@
 #include "platform/core/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/time/engine.hpp"
 
 namespace engine {
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {
+    componentsChanged();
+}
 
 Scene::~Scene() { teardown(); }
 
@@ -73,8 +76,15 @@ Scene::BuildScope::~BuildScope() {
     }
 }
 
+void Scene::componentsChanged() {
+    // One counter for every scene, so a new scene never repeats an old one's version.
+    static std::atomic<std::uint64_t> versions{0};
+    componentsVersion_ = ++versions;
+}
+
 void Scene::componentAttached(Component& c) {
     components_.push_back(&c);
+    componentsChanged();
     GameObject& o = c.gameObject();
     if (o.live_ && !tearingDown_ && o.activeInHierarchy()) wake(o);
 }
@@ -100,8 +110,25 @@ void Scene::collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     for (std::size_t i = 0; i < root.children_.size(); ++i) collectSubtree(*root.children_[i], out);
 }
 
+Scene::TreeList::TreeList(Scene& scene)
+    : scene_(scene),
+      list_([&scene]() -> std::vector<GameObject*>& {
+          if (scene.treeDepth_ == scene.treeLists_.size()) {
+              scene.treeLists_.push_back(std::make_unique<std::vector<GameObject*>>());
+          }
+          auto& list = *scene.treeLists_[scene.treeDepth_++];
+          list.clear();
+          return list;
+      }()) {}
+
+Scene::TreeList::~TreeList() {
+    list_.clear();
+    --scene_.treeDepth_;
+}
+
 void Scene::activateTree(GameObject& root) {
-    std::vector<GameObject*> tree;
+    TreeList list(*this);
+    std::vector<GameObject*>& tree = list.get();
     collectSubtree(root, tree);
     for (GameObject* o : tree) {
         if (o->live_ && o->activeInHierarchy()) wake(*o);
@@ -110,7 +137,8 @@ void Scene::activateTree(GameObject& root) {
 
 void Scene::deactivateTree(GameObject& root) {
     engine_.scheduler().endRoutinesUnder(root);
-    std::vector<GameObject*> tree;
+    TreeList list(*this);
+    std::vector<GameObject*>& tree = list.get();
     collectSubtree(root, tree);
     disableAll(tree);
 }
@@ -188,7 +216,8 @@ void Scene::runLateUpdates() {
 
 void Scene::removeNow(GameObject& object) {
     if (object.removalPending_) return;
-    std::vector<GameObject*> tree;
+    TreeList list(*this);
+    std::vector<GameObject*>& tree = list.get();
     collectSubtree(object, tree);
     for (GameObject* o : tree) o->removalPending_ = true;
     engine_.scheduler().endRoutinesUnder(object);
@@ -229,6 +258,7 @@ void Scene::flushRemovals() {
 void Scene::compact() {
     needsCompact_ = false;
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    componentsChanged();
     for (const auto& o : objects_) {
         if (!o->removalPending_) {
             std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
@@ -248,6 +278,7 @@ void Scene::teardown() {
     disableAll(all);
     destroyAll(all);
     components_.clear();
+    componentsChanged();
     walk_.clear();
     removals_.clear();
     pendingBuild_.clear();

@@ -3,6 +3,7 @@
 // defers removals to the end of the frame. Walks go over snapshots, so a hook
 // may change the scene freely.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ public:
 
     // Every live component in creation order (for engine systems).
     const std::vector<Component*>& components() const { return components_; }
+    // Changes whenever components() does, and differs between scenes: a system that
+    // keeps a filtered copy of the list rebuilds it only when this moves.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Engine internals used by GameObject.
     void componentAttached(Component& c);
@@ -87,6 +91,20 @@ private:
     void removeNow(GameObject& object);
     void removeNow(Component& component);
     void collectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    // A cleared list for one subtree walk; hooks run inside a walk may start another,
+    // so each nesting level has its own list, kept for reuse (no allocation per walk).
+    class TreeList {
+    public:
+        explicit TreeList(Scene& scene);
+        ~TreeList();
+        TreeList(const TreeList&) = delete;
+        TreeList& operator=(const TreeList&) = delete;
+        std::vector<GameObject*>& get() { return list_; }
+
+    private:
+        Scene& scene_;
+        std::vector<GameObject*>& list_;
+    };
     void disableAll(const std::vector<GameObject*>& objects);
     void destroyAll(const std::vector<GameObject*>& objects);
     void compact();
@@ -99,6 +117,10 @@ private:
     std::vector<Component*> walk_;
     std::vector<GameObject*> pendingBuild_;
     std::vector<PendingRemoval> removals_;
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> treeLists_;
+    std::size_t treeDepth_ = 0;
+    std::uint64_t componentsVersion_ = 0;
+    void componentsChanged();
     int buildDepth_ = 0;
     bool tearingDown_ = false;
     bool needsCompact_ = false;

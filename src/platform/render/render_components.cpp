@@ -12,11 +12,7 @@ namespace {
 
 constexpr float kDefaultAspect = 16.0f / 9.0f;
 
-// A plane whose inside is dot(normal, p) + offset >= 0.
-struct Plane {
-    Vec3 normal;
-    float offset;
-};
+using Plane = Camera::ViewVolume::Plane;
 
 // Inside or touching: the box corner furthest along the normal is not behind the plane.
 bool boxReaches(const Plane& plane, const Bounds& box) {
@@ -26,7 +22,11 @@ bool boxReaches(const Plane& plane, const Bounds& box) {
 
 }  // namespace
 
-bool Camera::sees(const Bounds& worldBounds, float aspect) const {
+bool Camera::ViewVolume::contains(const Bounds& worldBounds) const {
+    return std::all_of(planes.begin(), planes.end(), [&](const Plane& p) { return boxReaches(p, worldBounds); });
+}
+
+Camera::ViewVolume Camera::viewVolume(float aspect) const {
     if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = kDefaultAspect;
     const float fov = std::clamp(fieldOfView, 0.01f, 179.9f);
     const float tanV = std::tan(glm::radians(fov) * 0.5f);
@@ -42,15 +42,14 @@ bool Camera::sees(const Bounds& worldBounds, float aspect) const {
     // In camera space (x right, y up, z forward) the volume is |x| <= z tanH,
     // |y| <= z tanV, near <= z <= far; the side planes pass through the eye.
     const std::array<Vec3, 4> sides{f * tanH - r, f * tanH + r, f * tanV - u, f * tanV + u};
-    const std::array<Plane, 6> planes{
+    return ViewVolume{{
         Plane{f, -(glm::dot(f, eye) + nearClip)},
         Plane{-f, glm::dot(f, eye) + farClip},
         Plane{sides[0], -glm::dot(sides[0], eye)},
         Plane{sides[1], -glm::dot(sides[1], eye)},
         Plane{sides[2], -glm::dot(sides[2], eye)},
         Plane{sides[3], -glm::dot(sides[3], eye)},
-    };
-    return std::all_of(planes.begin(), planes.end(), [&](const Plane& p) { return boxReaches(p, worldBounds); });
+    }};
 }
 
 Bounds MeshRenderer::worldBounds() const {

@@ -3,6 +3,7 @@
 // 3D texts, particle effects and animation switches. The renderer backend draws
 // from these; the visibility pass runs on them headless too.
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,8 +22,20 @@ public:
     Color background = Color::black();
     bool clearToSky = true;
 
+    // The camera's view volume as six planes, for testing many boxes against one camera.
+    struct ViewVolume {
+        struct Plane {
+            Vec3 normal;
+            float offset;  // inside is dot(normal, p) + offset >= 0
+        };
+        std::array<Plane, 6> planes;
+        // Inside or touching every plane.
+        bool contains(const Bounds& worldBounds) const;
+    };
+    ViewVolume viewVolume(float aspect) const;
+
     // The camera's view volume for the given aspect ratio (width / height) contains the box.
-    bool sees(const Bounds& worldBounds, float aspect) const;
+    bool sees(const Bounds& worldBounds, float aspect) const { return viewVolume(aspect).contains(worldBounds); }
     std::string_view className() const override { return "Camera"; }
 };
 

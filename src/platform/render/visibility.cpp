@@ -9,28 +9,43 @@
 
 namespace engine {
 
+void VisibilityPass::refresh(const Scene& scene) {
+    if (scene_ == &scene && version_ == scene.componentsVersion()) return;
+    scene_ = &scene;
+    version_ = scene.componentsVersion();
+    allCameras_.clear();
+    renderers_.clear();
+    for (Component* c : scene.components()) {
+        if (const auto* cam = dynamic_cast<const Camera*>(c)) {
+            allCameras_.push_back(cam);
+        } else if (auto* renderer = dynamic_cast<MeshRenderer*>(c)) {
+            renderers_.push_back(renderer);
+        }
+    }
+}
+
 void VisibilityPass::visibility(Engine& engine) {
     if (!engine.hasScene()) return;
     const Scene& scene = engine.scene();
     const RenderSettings* settings = engine.services().find<RenderSettings>();
     const float aspect = settings && settings->aspect > 0.0f ? settings->aspect : 16.0f / 9.0f;
+    refresh(scene);
 
-    cameras_.clear();
-    for (Component* c : scene.components()) {
-        if (const auto* cam = dynamic_cast<const Camera*>(c); cam && cam->isActiveAndEnabled()) cameras_.push_back(cam);
+    // Each enabled camera's view volume, worked out once for all the renderers.
+    volumes_.clear();
+    for (const Camera* cam : allCameras_) {
+        if (cam->isActiveAndEnabled()) volumes_.push_back(cam->viewVolume(aspect));
     }
 
     hidden_.clear();
-    for (Component* c : scene.components()) {
-        auto* renderer = dynamic_cast<MeshRenderer*>(c);
-        if (!renderer) continue;
+    for (MeshRenderer* renderer : renderers_) {
         bool seen = false;
         // An inactive or switched-off renderer is not drawn: it just stops counting as seen.
         const bool tested = renderer->isActiveAndEnabled();
-        if (tested && !cameras_.empty()) {
+        if (tested && !volumes_.empty()) {
             const Bounds box = renderer->worldBounds();
-            seen = std::any_of(cameras_.begin(), cameras_.end(),
-                               [&](const Camera* cam) { return cam->sees(box, aspect); });
+            seen = std::any_of(volumes_.begin(), volumes_.end(),
+                               [&](const Camera::ViewVolume& v) { return v.contains(box); });
         }
         if (renderer->isVisible() && !seen && tested) hidden_.push_back(renderer);
         renderer->setVisibleForPass(seen);

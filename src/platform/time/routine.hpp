@@ -5,10 +5,16 @@
 // in the first frame whose game time has reached the end of its wait.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 namespace engine {
+
+// Routine frames come from per-size free lists: a routine started every frame
+// reuses the frame of one that ended instead of asking the heap.
+void* allocateRoutineFrame(std::size_t size);
+void freeRoutineFrame(void* frame, std::size_t size) noexcept;
 
 // Suspends the routine for `seconds` of game time (at least until the next frame).
 struct Wait {
@@ -23,6 +29,9 @@ class Routine {
 public:
     struct promise_type {
         double pendingWait = 0.0;
+
+        static void* operator new(std::size_t size) { return allocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { freeRoutineFrame(frame, size); }
 
         Routine get_return_object() {
             return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};

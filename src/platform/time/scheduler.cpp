@@ -27,9 +27,24 @@ bool isUnder(const GameObject& object, const GameObject& root) {
 Scheduler::~Scheduler() = default;
 
 Scheduler::Entry& Scheduler::add(Component& owner, std::string_view name) {
-    auto e = std::make_unique<Entry>();
+    // A spent entry is reused as it is (its name keeps its buffer): a routine started
+    // every frame then costs no allocation once the pool has grown to the busiest frame.
+    std::unique_ptr<Entry> e;
+    if (spare_.empty()) {
+        e = std::make_unique<Entry>();
+    } else {
+        e = std::move(spare_.back());
+        spare_.pop_back();
+        e->due = 0.0;
+        e->period = 0.0;
+        e->notBeforeFrame = 0;
+        e->repeating = false;
+        e->isRoutine = false;
+        e->dead = false;
+        e->running = false;
+    }
     e->owner = Ref<Component>(owner);
-    e->name = std::string(name);
+    e->name.assign(name);
     e->sequence = ++sequence_;
     Entry& ref = *e;
     entries_.push_back(std::move(e));
@@ -186,7 +201,17 @@ void Scheduler::runDue() {
 
 void Scheduler::purge() {
     if (passDepth_ > 0) return;
-    std::erase_if(entries_, [](const auto& e) { return (e->dead && !e->running) || !e->owner; });
+    auto kept = entries_.begin();
+    for (auto& e : entries_) {
+        if ((e->dead && !e->running) || !e->owner) {
+            e->routine.reset();
+            e->owner = {};
+            spare_.push_back(std::move(e));
+        } else {
+            *kept++ = std::move(e);
+        }
+    }
+    entries_.erase(kept, entries_.end());
 }
 
 std::size_t Scheduler::timerCount() const {

@@ -72,6 +72,7 @@ private:
 
     const Time& time_;
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> spare_;  // spent entries, reused by add()
     std::vector<Entry*> due_;
     std::uint64_t sequence_ = 0;
     std::uint64_t frame_ = 0;
