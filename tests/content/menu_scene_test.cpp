@@ -22,6 +22,7 @@
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
 #include "testing/engine_fixture.hpp"
+#include "testing/ride_state.hpp"
 
 namespace {
 
@@ -30,14 +31,7 @@ using Ride = game::GamePlayController;
 constexpr int kSplashTestIndex = 3;  // 0 is the fixture's own empty scene
 
 void resetRunState() {
-    for (bool* flag : {&Ride::single, &Ride::twoway, &Ride::timetrail, &Ride::timetrail100, &Ride::timetrail100two,
-                       &Ride::timetrailtwo, &Ride::policemode, &Ride::levelsmode, &Ride::levelscheck,
-                       &Ride::garagetrigger, &Ride::mainmenu, &Ride::backmenum}) {
-        *flag = false;
-    }
-    Ride::trafficdensity = 0.0f;
-    Ride::levelnum = 0;
-    Ride::leveltime = 0;
+    testing_support::resetRideRegistry();
     game::mainmenu::BIKEIndex = 0;
     game::PopUp::AdPopUp = 0;
 }

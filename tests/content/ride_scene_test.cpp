@@ -32,16 +32,7 @@ struct RideCase {
     void (*setFlags)();
 };
 
-void clearWays() {
-    testing_support::resetRideStatics();
-    GamePlayController::levelscheck = false;
-    GamePlayController::levelnum = 0;
-    GamePlayController::leveltime = 0;
-    GamePlayController::randomnumber = 0;
-    GamePlayController::trafficdensity = 0.0f;
-    GamePlayController::trafficdensit = 0.0f;
-    GamePlayController::distanceTravelled = 0.0f;
-}
+void clearWays() { testing_support::resetRideStatics(); }
 
 class RideScene : public ::testing::Test, public testing_support::EngineFixture {
 protected:

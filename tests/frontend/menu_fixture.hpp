@@ -23,27 +23,12 @@
 #include "platform/ui/ui_components.hpp"
 #include "ride/game_play_controller.hpp"
 #include "testing/engine_fixture.hpp"
+#include "testing/ride_state.hpp"
 
 namespace menu_testing {
 
 inline void resetFrontEndStatics() {
-    using game::GamePlayController;
-    GamePlayController::levelnum = 0;
-    GamePlayController::garagetrigger = false;
-    GamePlayController::single = false;
-    GamePlayController::twoway = false;
-    GamePlayController::timetrail = false;
-    GamePlayController::timetrail100 = false;
-    GamePlayController::policemode = false;
-    GamePlayController::timetrail100two = false;
-    GamePlayController::timetrailtwo = false;
-    GamePlayController::levelscheck = false;
-    GamePlayController::levelsmode = false;
-    GamePlayController::leveltime = 0;
-    GamePlayController::mainmenu = false;
-    GamePlayController::backmenum = false;
-    GamePlayController::trafficdensity = 0.0f;
-    GamePlayController::randomnumber = 0;
+    testing_support::resetRideRegistry();
     game::mainmenu::BIKEIndex = 0;
     game::PopUp::AdPopUp = 0;
 }

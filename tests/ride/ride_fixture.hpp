@@ -23,6 +23,7 @@
 #include "platform/render/render_settings.hpp"
 #include "ride/game_play_controller.hpp"
 #include "testing/engine_fixture.hpp"
+#include "testing/ride_state.hpp"
 
 namespace game {
 
@@ -98,31 +99,7 @@ public:
     void TearDown() override { EXPECT_EQ(programmingErrors(), 0); }
 
     static void resetRideState() {
-        using C = GamePlayController;
-        C::level_clos_call = 0;
-        C::levelnum = 0;
-        C::above100 = 0;
-        C::distanceTravelled = 0.0f;
-        C::speed = 0.0f;
-        C::garagetrigger = false;
-        C::single = false;
-        C::twoway = false;
-        C::timetrail = false;
-        C::timetrail100 = false;
-        C::policemode = false;
-        C::timetrail100two = false;
-        C::timetrailtwo = false;
-        C::levelscheck = false;
-        C::levelsmode = false;
-        C::leveltime = 0;
-        C::mainmenu = false;
-        C::backmenum = false;
-        C::trafficdensity = 0.0f;
-        C::trafficdensit = 0.0f;
-        C::randomnumber = 0;
-        C::closecal = 0;
-        C::closeCll = false;
-        C::numCloseCALL = 0;
+        testing_support::resetRideRegistry();
         game::GamePlayControllerProbe::lastscore() = 0;
         game::GamePlayControllerProbe::highscorel() = 0;
         game::playerBIKEControl::thisPosition = engine::Vec3{0.0f};

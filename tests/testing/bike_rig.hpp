@@ -19,27 +19,13 @@
 #include "ride/game_play_controller.hpp"
 #include "testing/engine_fixture.hpp"
 #include "traffic/raycasttrest.hpp"
+#include "testing/ride_state.hpp"
 
 namespace testing_support {
 
 // Class-level fields outlive every test: each fixture starts from the program's start values.
 inline void resetRideStatics() {
-    using game::GamePlayController;
-    GamePlayController::level_clos_call = 0;
-    GamePlayController::above100 = 0;
-    GamePlayController::speed = 0.0f;
-    GamePlayController::single = false;
-    GamePlayController::twoway = false;
-    GamePlayController::timetrail = false;
-    GamePlayController::timetrail100 = false;
-    GamePlayController::policemode = false;
-    GamePlayController::timetrail100two = false;
-    GamePlayController::timetrailtwo = false;
-    GamePlayController::levelsmode = false;
-    GamePlayController::mainmenu = false;
-    GamePlayController::closecal = 0;
-    GamePlayController::closeCll = false;
-    GamePlayController::numCloseCALL = 0;
+    resetRideRegistry();
 
     game::playerBIKEControl::isDoubleSpeed = 1.0f;
     game::playerBIKEControl::thisPosition = engine::Vec3{0.0f};

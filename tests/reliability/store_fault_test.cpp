@@ -1,0 +1,428 @@
+// Faults under a real ride: the game killed at random moments, a full disk, a
+// store folder that cannot be written, a second game on the same store.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/log/log.hpp"
+#include "platform/prefs/store_test_support.hpp"
+#include "reliability/game_session.hpp"
+
+namespace {
+
+using engine::OpenStatus;
+using engine::SettingsStore;
+using reliability::GameSession;
+
+// Every key the game writes.
+const std::vector<std::string>& trackedKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k = reliability::unlockKeys();
+        for (const char* key : {"finalscore", "lastscore", "oneway", "twoway", "timetrial", "freemode", "policemode",
+                                "hint", "smash", "mode", "carno", "loadlevel", "music", "sound", "MagnetCount"}) {
+            k.emplace_back(key);
+        }
+        return k;
+    }();
+    return keys;
+}
+
+using Value = SettingsStore::StoredValue;
+
+// One line from a riding child: a key's new value, or the end of a frame (key -1).
+struct Report {
+    std::int32_t frame = 0;
+    std::int32_t key = -1;
+    std::int32_t isText = 0;
+    std::int32_t number = 0;
+    char text[16] = {};
+};
+static_assert(sizeof(Report) <= PIPE_BUF, "one report is one atomic pipe write");
+
+Value valueOf(const Report& r) { return r.isText ? Value{std::string(r.text)} : Value{r.number}; }
+
+std::string show(const std::optional<Value>& v) {
+    if (!v) return "missing";
+    if (const auto* i = std::get_if<std::int32_t>(&*v)) return std::to_string(*i);
+    return "\"" + std::get<std::string>(*v) + "\"";
+}
+
+// A child's ride: from the menu into an endless one-way ride with the throttle held,
+// reporting every key that changed after each frame. Runs until killed, or `frames`.
+[[noreturn]] void rideAndReport(const std::string& path, int out, long frames) {
+    engine::setLogSink([](std::string_view) {});
+    auto opened = SettingsStore::open({path, std::chrono::milliseconds(5)});  // checkpoints often, so kills land in them
+    if (opened.status == OpenStatus::AlreadyInUse) _exit(3);
+    std::vector<std::optional<Value>> last;
+    for (const std::string& k : trackedKeys()) last.push_back(opened.store.lookup(k));
+    std::int32_t frame = 0;
+    GameSession s(opened.store, 7);
+    s.afterFrame = [&] {
+        for (std::size_t i = 0; i < last.size(); ++i) {
+            auto now = opened.store.lookup(trackedKeys()[i]);
+            if (now == last[i]) continue;
+            last[i] = now;
+            Report r{frame, static_cast<std::int32_t>(i)};
+            if (const auto* n = now ? std::get_if<std::int32_t>(&*now) : nullptr) {
+                r.number = *n;
+            } else if (now) {
+                r.isText = 1;
+                std::strncpy(r.text, std::get<std::string>(*now).c_str(), sizeof r.text - 1);
+            }
+            if (write(out, &r, sizeof r) != sizeof r) _exit(4);
+        }
+        const Report done{frame++};
+        if (write(out, &done, sizeof done) != sizeof done) _exit(4);
+    };
+    s.startAtMenu();
+    s.frames(2);
+    for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+        s.call(command);
+        s.frames(2);
+    }
+    while (frame < frames) {
+        if (engine::GameObject* pedal = s.engine().hasScene() ? s.engine().scene().find("throttle") : nullptr) {
+            auto* button = pedal->getComponent<engine::Button>();
+            if (button && !button->pressed()) s.input().pointer(s.newPointer(), engine::PointerPhase::Down, s.centre(*pedal));
+        }
+        if (s.ui().findButton("restart")) s.click("restart");
+        s.frame();
+    }
+    _exit(0);
+}
+
+// What each frame of the ride writes, from one whole run of it.
+std::vector<std::map<std::int32_t, Value>> referenceRide(const std::string& path, long frames) {
+    std::vector<std::map<std::int32_t, Value>> perFrame(static_cast<std::size_t>(frames) + 1);
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        rideAndReport(path, ends[1], frames);
+    }
+    close(ends[1]);
+    Report r;
+    while (read(ends[0], &r, sizeof r) == sizeof r) {
+        if (r.key >= 0 && r.frame <= frames) perFrame[static_cast<std::size_t>(r.frame)][r.key] = valueOf(r);
+    }
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return perFrame;
+}
+
+struct Trial {
+    pid_t child = -1;
+    int pipe = -1;
+    std::string path;
+    std::chrono::steady_clock::time_point killAt;
+    std::map<std::int32_t, Value> acked;  // the last reported value of each key
+    std::int32_t framesDone = 0;
+    long reported = 0;
+    bool dead = false;
+};
+
+void drain(Trial& t) {
+    Report r;
+    while (read(t.pipe, &r, sizeof r) == sizeof r) {
+        if (r.key < 0) {
+            t.framesDone = r.frame + 1;
+        } else {
+            t.acked[r.key] = valueOf(r);
+            ++t.reported;
+        }
+    }
+}
+
+int killTrials() {
+    if (const char* n = std::getenv("LANESPLIT_KILL_TRIALS"); n && std::atoi(n) > 0) return std::atoi(n);
+    return 100;
+}
+
+// Rides killed with SIGKILL at random moments, eight at a time, each on a fresh store
+// so every ride writes the same as the reference ride. After each kill the store opens
+// as it was and holds every write that had been reported, or the one write of the
+// frame under way.
+TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
+    constexpr long kFrames = 900;  // 15 s of riding at most; the kills come sooner
+    constexpr int kParallel = 8;
+    constexpr std::int32_t kRideFrom = 12;  // the frames of the menu before the ride loads
+    prefs_test::TempDir dir;
+    const auto reference = referenceRide(dir.file("reference.db"), kFrames);
+    ASSERT_FALSE(reference.empty()) << "the reference ride did not run through";
+    long referenceWrites = 0;
+    for (const auto& f : reference) referenceWrites += static_cast<long>(f.size());
+    ASSERT_GT(referenceWrites, 10) << "the ride wrote too little to test";
+
+    std::mt19937 random(20261223);
+    const int trials = killTrials();
+    long checkedWrites = 0, inFlightSeen = 0, reportedWrites = 0, killedRiding = 0;
+    for (int first = 0; first < trials; first += kParallel) {
+        std::vector<Trial> batch;
+        for (int n = first; n < std::min(trials, first + kParallel); ++n) {
+            Trial t;
+            t.path = dir.file("trial" + std::to_string(n) + "/progress.db");
+            int ends[2];
+            ASSERT_EQ(pipe(ends), 0);
+            t.child = fork();
+            ASSERT_GE(t.child, 0);
+            if (t.child == 0) {
+                close(ends[0]);
+                rideAndReport(t.path, ends[1], kFrames);
+            }
+            close(ends[1]);
+            t.pipe = ends[0];
+            fcntl(t.pipe, F_SETFL, O_NONBLOCK);
+            // From the fork on: opening the store, building the scenes, riding.
+            t.killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 2500);
+            batch.push_back(std::move(t));
+        }
+        for (std::size_t alive = batch.size(); alive > 0;) {
+            std::vector<pollfd> fds;
+            for (Trial& t : batch) fds.push_back({t.pipe, POLLIN, 0});
+            poll(fds.data(), fds.size(), 5);
+            for (Trial& t : batch) {
+                drain(t);
+                if (!t.dead && std::chrono::steady_clock::now() >= t.killAt) {
+                    kill(t.child, SIGKILL);
+                    int status = 0;
+                    waitpid(t.child, &status, 0);
+                    ASSERT_TRUE(WIFSIGNALED(status)) << "a ride ended by itself, exit " << WEXITSTATUS(status);
+                    t.dead = true;
+                    --alive;
+                }
+            }
+        }
+        for (Trial& t : batch) {
+            drain(t);
+            close(t.pipe);
+            reportedWrites += t.reported;
+            if (t.framesDone > kRideFrom) ++killedRiding;
+            SCOPED_TRACE(t.path + " killed after frame " + std::to_string(t.framesDone));
+            auto opened = SettingsStore::open({t.path});
+            ASSERT_EQ(opened.status, OpenStatus::Opened) << (opened.messages.empty() ? "" : opened.messages[0]);
+            const auto& inFlight = reference[std::min<std::size_t>(static_cast<std::size_t>(t.framesDone), kFrames)];
+            for (std::size_t k = 0; k < trackedKeys().size(); ++k) {
+                const auto key = static_cast<std::int32_t>(k);
+                const auto stored = opened.store.lookup(trackedKeys()[k]);
+                const auto acked = t.acked.find(key);
+                const std::optional<Value> want = acked == t.acked.end() ? std::nullopt : std::optional<Value>(acked->second);
+                if (want) ++checkedWrites;
+                if (stored == want) continue;
+                const auto next = inFlight.find(key);
+                const bool wasUnderWay = next != inFlight.end() && stored == next->second;
+                if (wasUnderWay) ++inFlightSeen;
+                EXPECT_TRUE(wasUnderWay) << trackedKeys()[k] << ": stored " << show(stored) << ", last returned write "
+                                         << show(want);
+            }
+        }
+        if (HasFatalFailure()) return;
+    }
+    std::printf("kill trials: %d (%ld killed while riding), writes reported %ld, keys checked %ld, "
+                "writes of the frame under way found on disk %ld\n",
+                trials, killedRiding, reportedWrites, checkedWrites, inFlightSeen);
+    EXPECT_GT(checkedWrites, trials) << "most kills should land after some writes";
+}
+
+// The disk fills (a file-size limit, its signal ignored) in the middle of a ride: the
+// player is told, the ride goes on, and what was saved before stays in the file.
+TEST(StoreFaults, AFullDiskDuringARideIsReportedAndLosesNothingSaved) {
+    prefs_test::TempDir dir;
+    const std::string path = dir.file("progress.db");
+    {
+        auto opened = SettingsStore::open({path});
+        ASSERT_EQ(opened.status, OpenStatus::Opened);
+        opened.store.setInt("lastscore", 4321);
+        opened.store.setInt("level3", 1);
+        opened.store.setString("music", "off");
+    }
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ends[0]);
+        engine::setLogSink([](std::string_view) {});
+        auto opened = SettingsStore::open({path, std::chrono::milliseconds(5)});
+        GameSession s(opened.store, 7);
+        s.startAtMenu();
+        for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+            s.call(command);
+            s.frames(2);
+        }
+        s.seconds(1.0);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &none);
+        if (engine::GameObject* pedal = s.engine().scene().find("throttle")) {
+            s.input().pointer(s.newPointer(), engine::PointerPhase::Down, s.centre(*pedal));
+        }
+        s.seconds(10.0);
+        // What the child saw, for the parent: scene, score written, the message.
+        std::string line = std::to_string(s.sceneIndex()) + "\n" + std::to_string(opened.store.getInt("finalscore", -1)) +
+                           "\n" + std::to_string(opened.store.failedWrites()) + "\n" + opened.store.problem().value_or("");
+        if (write(ends[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(ends[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game did not keep running; status " << status;
+
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; parts.size() < 3;) {
+        const std::size_t nl = said.find('\n', at);
+        ASSERT_NE(nl, std::string::npos) << said;
+        parts.push_back(said.substr(at, nl - at));
+        at = nl + 1;
+        if (parts.size() == 3) parts.push_back(said.substr(at));
+    }
+    EXPECT_EQ(parts[0], std::to_string(content::kRideIndex)) << "still riding";
+    EXPECT_GT(std::stoi(parts[1]), 0) << "the score kept counting in memory";
+    EXPECT_GT(std::stoi(parts[2]), 0) << "the writes failed";
+    EXPECT_NE(parts[3].find("Progress cannot be saved"), std::string::npos) << parts[3];
+
+    auto reopened = SettingsStore::open({path});
+    ASSERT_EQ(reopened.status, OpenStatus::Opened);
+    EXPECT_EQ(reopened.store.getInt("lastscore", -1), 4321);
+    EXPECT_EQ(reopened.store.getInt("level3", -1), 1);
+    EXPECT_EQ(reopened.store.getString("music", ""), "off");
+    EXPECT_EQ(prefs_test::rawQuery(path, "PRAGMA integrity_check"), "ok");
+}
+
+// A store that cannot be written gives the player a message and a session kept in
+// memory, in which the game runs as usual.
+TEST(StoreFaults, AStoreFolderThatCannotBeWrittenGivesAMessageAndAnInMemorySession) {
+    prefs_test::TempDir dir;
+    prefs_test::writeFile(dir.file("plainfile"), "not a folder");
+    struct Case {
+        const char* name;
+        std::string path;
+        bool readOnlyMount;
+    };
+    std::vector<Case> cases{{"parent is a regular file", dir.file("plainfile/progress.db"), false},
+                            {"read-only mount", dir.file("ro/progress.db"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool mounted = false;
+        if (c.readOnlyMount) {
+            const std::string folder = dir.file("ro");
+            std::filesystem::create_directories(folder);
+            {
+                auto before = SettingsStore::open({c.path});  // progress saved while it was writable
+                before.store.setInt("lastscore", 900);
+            }
+            mounted = mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                      mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+            if (!mounted) {
+                umount2(folder.c_str(), MNT_DETACH);
+                std::printf("read-only mount: not permitted here, case skipped\n");
+                continue;
+            }
+        }
+        engine::LogCapture log;
+        auto opened = SettingsStore::open({c.path});
+        EXPECT_EQ(opened.status, OpenStatus::InMemory);
+        ASSERT_FALSE(opened.messages.empty());
+        EXPECT_NE(opened.messages[0].find("Progress cannot be saved"), std::string::npos) << opened.messages[0];
+        EXPECT_TRUE(opened.store.problem().has_value());
+        EXPECT_FALSE(opened.store.persistent());
+        {
+            GameSession s(opened.store, 3);
+            s.startAtMenu();
+            for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+                s.call(command);
+                s.frames(2);
+            }
+            s.seconds(3.0);
+            EXPECT_EQ(s.sceneIndex(), content::kRideIndex);
+            EXPECT_EQ(opened.store.getString("mode", ""), "grass") << "this run's settings live in memory";
+        }
+        if (mounted) {
+            // What the file held is out of reach for this run, but still there for the next.
+            std::printf("read-only mount: saved cash seen in the in-memory session: %d\n",
+                        opened.store.getInt("lastscore", -1));
+            umount2(dir.file("ro").c_str(), MNT_DETACH);
+            EXPECT_EQ(SettingsStore::open({c.path}).store.getInt("lastscore", -1), 900);
+        }
+    }
+}
+
+// One game per store: a second one is refused with a message saying why, and the
+// first goes on saving without losing a write.
+TEST(StoreFaults, ASecondGameOnTheSameStoreIsRefusedAndTheFirstLosesNothing) {
+    prefs_test::TempDir dir;
+    const std::string path = dir.file("progress.db");
+    engine::setLogSink([](std::string_view) {});
+    auto first = SettingsStore::open({path});
+    ASSERT_EQ(first.status, OpenStatus::Opened);
+    {
+        GameSession s(first.store, 5);
+        s.startAtMenu();
+        for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+            s.call(command);
+            s.frames(2);
+        }
+        if (engine::GameObject* pedal = s.engine().scene().find("throttle")) {
+            s.input().pointer(s.newPointer(), engine::PointerPhase::Down, s.centre(*pedal));
+        }
+        s.seconds(2.0);
+
+        // The second game, as the program starts it: in another process.
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            auto second = SettingsStore::open({path});
+            const std::string line = std::to_string(static_cast<int>(second.status)) + "\n" +
+                                     (second.messages.empty() ? "" : second.messages[0]);
+            second.store.setInt("lastscore", -5);  // must reach nothing on disk
+            if (write(ends[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
+            _exit(0);
+        }
+        close(ends[1]);
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = read(ends[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+        close(ends[0]);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(said.substr(0, said.find('\n')), std::to_string(static_cast<int>(OpenStatus::AlreadyInUse)));
+        EXPECT_NE(said.find("Another lanesplit is already running"), std::string::npos) << said;
+
+        s.seconds(2.0);
+        EXPECT_FALSE(first.store.problem().has_value());
+    }
+    const std::int32_t finalscore = first.store.getInt("finalscore", -1);
+    EXPECT_GT(finalscore, 0);
+    first.store.setInt("lastscore", 77);
+    { auto gone = std::move(first.store); }  // the first game closes
+    auto reopened = SettingsStore::open({path});
+    ASSERT_EQ(reopened.status, OpenStatus::Opened);
+    EXPECT_EQ(reopened.store.getInt("finalscore", -1), finalscore);
+    EXPECT_EQ(reopened.store.getInt("lastscore", -1), 77);
+    EXPECT_EQ(reopened.store.getString("mode", ""), "grass");
+    engine::setLogSink({});
+}
+
+}  // namespace
