@@ -44,3 +44,34 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_BUILD)/artifacts/$${name}- \
 	    $(FUZZ_BUILD)/corpus/$$corpus fuzz/corpus/$$corpus || status=1; \
 	done; exit $$status
+
+# Reliability runs in the sanitizer (dev) build; see docs/RELIABILITY.md.
+# `make soak`: SOAK_HOURS simulated hours split over the three legs (free ride at
+# density 100, endless two-way, level 1 on repeat) run side by side, then the
+# SIGKILL test with KILL_TRIALS kills. `make monkey`: MONKEY_EVENTS random events.
+SOAK_HOURS ?= 10
+KILL_TRIALS ?= 1000
+MONKEY_EVENTS ?= 1000000
+MONKEY_SEED ?= 1
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: soak monkey
+
+soak: bootstrap
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target lanesplit_soak test_reliability
+	@mkdir -p build/dev/soak
+	@legh=$$(awk 'BEGIN { print $(SOAK_HOURS) / 3 }'); pids=""; \
+	for leg in free twoway level; do \
+	  $(SANITIZER_ENV) ./build/dev/lanesplit_soak --hours $$legh --leg $$leg \
+	    --samples build/dev/soak/$$leg.csv > build/dev/soak/$$leg.txt 2>&1 & pids="$$pids $$!"; \
+	done; status=0; for p in $$pids; do wait $$p || status=1; done; \
+	for leg in free twoway level; do echo "== $$leg"; cat build/dev/soak/$$leg.txt; done; \
+	LANESPLIT_KILL_TRIALS=$(KILL_TRIALS) $(SANITIZER_ENV) ./build/dev/tests/test_reliability \
+	  --gtest_filter='StoreFaults.AKill*' || status=1; \
+	exit $$status
+
+monkey: bootstrap
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target lanesplit_monkey
+	$(SANITIZER_ENV) ./build/dev/lanesplit_monkey --events $(MONKEY_EVENTS) --seed $(MONKEY_SEED)
