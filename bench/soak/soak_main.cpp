@@ -114,6 +114,14 @@ public:
                 s_.call("level");
                 s_.call("nextbtn");
                 s_.frames(2);
+                // Every third showing of the list brings the advert pop-up over it; a
+                // player closes it once its close button comes up.
+                if (engine::GameObject* popUp = s_.engine().scene().find("Level Pop-up")) {
+                    (void)popUp;
+                    s_.seconds(3.0);
+                    s_.click("_cross_Btn");
+                    s_.frames(2);
+                }
                 if (!s_.click("1")) s_.call("1");
                 if (!s_.click("levelnext")) s_.call("levelnext");
                 break;
