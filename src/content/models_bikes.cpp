@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/models.hpp"
+#include "content/model_parts.hpp"
 #include "content/palette.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
@@ -56,9 +57,7 @@ const Geometry& geometry(int slot) {
 
 int clampSlot(int slot) { return slot >= 0 && slot <= kPoliceBikeSlot ? slot : 0; }
 
-MeshPart boxAt(Vec3 size, Color c, Vec3 pos, Quat rot = engine::identityRotation()) {
-    return MeshPart{mesh::box(size, c), Color::white(), pos, rot, Vec3{1.0f}};
-}
+using parts::boxAt;
 
 MeshPart wedgeAt(Vec3 size, Color c, Vec3 pos, Quat rot = engine::identityRotation()) {
     return MeshPart{mesh::wedge(size, c), Color::white(), pos, rot, Vec3{1.0f}};

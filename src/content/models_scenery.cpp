@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/models.hpp"
+#include "content/model_parts.hpp"
 #include "content/palette.hpp"
 #include "platform/render/mesh_library.hpp"
 
@@ -23,9 +24,7 @@ using engine::meshes::MeshPart;
 namespace pal = palette;
 namespace mesh = engine::meshes;
 
-MeshPart boxAt(Vec3 size, Color c, Vec3 pos, Quat rot = engine::identityRotation()) {
-    return MeshPart{mesh::box(size, c), Color::white(), pos, rot};
-}
+using parts::boxAt;
 
 MeshPart coneAt(float radius, float height, int segments, Color c, Vec3 pos) {
     return MeshPart{mesh::cone(radius, height, segments, c), Color::white(), pos};

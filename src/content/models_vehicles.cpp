@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/models.hpp"
+#include "content/model_parts.hpp"
 #include "content/palette.hpp"
 #include "platform/render/mesh_library.hpp"
 
@@ -21,7 +22,7 @@ using engine::meshes::MeshPart;
 namespace pal = palette;
 namespace mesh = engine::meshes;
 
-MeshPart boxAt(Vec3 size, Color c, Vec3 pos) { return MeshPart{mesh::box(size, c), Color::white(), pos}; }
+using parts::boxAt;
 
 // A wedge rising towards the back; `flip` turns it to rise towards the front (a rear window).
 MeshPart wedgeAt(Vec3 size, Color c, Vec3 pos, bool flip = false) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/menu_tables.hpp"
 #include "menu_fixture.hpp"
 
 namespace {
@@ -160,18 +161,10 @@ TEST_F(MenuFlow, LevelListOpensWithTheMapAnimationStoppedTwoSecondsLater) {
 
 // ---- Ways of playing ---------------------------------------------------------------
 
-enum : unsigned {
-    kSingle = 1u << 0,
-    kTwoway = 1u << 1,
-    kTimetrail = 1u << 2,
-    kTimetrail100 = 1u << 3,
-    kTimetrail100two = 1u << 4,
-    kTimetrailtwo = 1u << 5,
-    kPolicemode = 1u << 6,
-    kLevelsmode = 1u << 7,
-    kLevelscheck = 1u << 8,
-    kAll = (1u << 9) - 1,
-};
+// The flag bits of the menu's own tables; the expectations below are written out by hand.
+using namespace game::menu;
+constexpr unsigned kAll = kSingle | kTwoway | kTimetrail | kTimetrail100 | kTimetrail100two | kTimetrailtwo |
+                          kPolicemode | kLevelsmode | kLevelscheck;
 
 unsigned rideFlags() {
     using G = GamePlayController;
