@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -61,8 +62,9 @@ std::string show(const std::optional<Value>& v) {
     return "\"" + std::get<std::string>(*v) + "\"";
 }
 
-// A child's ride: from the menu into an endless one-way ride with the throttle held,
-// reporting every key that changed after each frame. Runs until killed, or `frames`.
+// A child's ride: from the menu into a one-way free ride (it never ends by itself) with
+// the throttle held, reporting every key that changed after each frame. Runs until
+// killed, or `frames`.
 [[noreturn]] void rideAndReport(const std::string& path, int out, long frames) {
     engine::setLogSink([](std::string_view) {});
     auto opened = SettingsStore::open({path, std::chrono::milliseconds(5)});  // checkpoints often, so kills land in them
@@ -90,7 +92,7 @@ std::string show(const std::optional<Value>& v) {
     };
     s.startAtMenu();
     s.frames(2);
-    for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+    for (const char* command : {"freemod", "onew", "nextbtn", "timetrailok", "grass", "locNext"}) {
         s.call(command);
         s.frames(2);
     }
@@ -99,15 +101,22 @@ std::string show(const std::optional<Value>& v) {
             auto* button = pedal->getComponent<engine::Button>();
             if (button && !button->pressed()) s.input().pointer(s.newPointer(), engine::PointerPhase::Down, s.centre(*pedal));
         }
-        if (s.ui().findButton("restart")) s.click("restart");
         s.frame();
     }
     _exit(0);
 }
 
-// What each frame of the ride writes, from one whole run of it.
-std::vector<std::map<std::int32_t, Value>> referenceRide(const std::string& path, long frames) {
+// What each frame of the ride writes, from one whole run of it, and how long the
+// first `timedFrames` frames took from the fork on: the window the kills aim at.
+struct ReferenceRide {
+    std::vector<std::map<std::int32_t, Value>> perFrame;
+    std::chrono::milliseconds window{0};
+};
+
+ReferenceRide referenceRide(const std::string& path, long frames, long timedFrames) {
     std::vector<std::map<std::int32_t, Value>> perFrame(static_cast<std::size_t>(frames) + 1);
+    const auto forked = std::chrono::steady_clock::now();
+    std::chrono::milliseconds window{0};
     int ends[2];
     if (pipe(ends) != 0) return {};
     const pid_t child = fork();
@@ -119,12 +128,15 @@ std::vector<std::map<std::int32_t, Value>> referenceRide(const std::string& path
     Report r;
     while (read(ends[0], &r, sizeof r) == sizeof r) {
         if (r.key >= 0 && r.frame <= frames) perFrame[static_cast<std::size_t>(r.frame)][r.key] = valueOf(r);
+        if (r.key < 0 && r.frame + 1 == timedFrames) {
+            window = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - forked);
+        }
     }
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    return perFrame;
+    return {std::move(perFrame), window};
 }
 
 struct Trial {
@@ -160,12 +172,17 @@ int killTrials() {
 // as it was and holds every write that had been reported, or the one write of the
 // frame under way.
 TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
-    constexpr long kFrames = 900;  // 15 s of riding at most; the kills come sooner
+    // The kills land within the time the reference took for kTimedFrames; the riders
+    // themselves run on until killed, and the reference covers twice as many frames so
+    // a rider that outruns it is still checked against what it wrote.
+    constexpr long kTimedFrames = 900;
+    constexpr long kFrames = 2 * kTimedFrames;
     constexpr int kParallel = 8;
-    constexpr std::int32_t kRideFrom = 12;  // the frames of the menu before the ride loads
+    constexpr std::int32_t kRideFrom = 14;  // the frames of the menu before the ride loads
     prefs_test::TempDir dir;
-    const auto reference = referenceRide(dir.file("reference.db"), kFrames);
+    const auto [reference, window] = referenceRide(dir.file("reference.db"), kFrames, kTimedFrames);
     ASSERT_FALSE(reference.empty()) << "the reference ride did not run through";
+    ASSERT_GT(window.count(), 0);
     long referenceWrites = 0;
     for (const auto& f : reference) referenceWrites += static_cast<long>(f.size());
     ASSERT_GT(referenceWrites, 10) << "the ride wrote too little to test";
@@ -184,13 +201,13 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
             ASSERT_GE(t.child, 0);
             if (t.child == 0) {
                 close(ends[0]);
-                rideAndReport(t.path, ends[1], kFrames);
+                rideAndReport(t.path, ends[1], std::numeric_limits<long>::max());
             }
             close(ends[1]);
             t.pipe = ends[0];
             fcntl(t.pipe, F_SETFL, O_NONBLOCK);
             // From the fork on: opening the store, building the scenes, riding.
-            t.killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 2500);
+            t.killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % static_cast<std::uint64_t>(window.count()));
             batch.push_back(std::move(t));
         }
         for (std::size_t alive = batch.size(); alive > 0;) {
@@ -262,7 +279,7 @@ TEST(StoreFaults, AFullDiskDuringARideIsReportedAndLosesNothingSaved) {
         auto opened = SettingsStore::open({path, std::chrono::milliseconds(5)});
         GameSession s(opened.store, 7);
         s.startAtMenu();
-        for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+        for (const char* command : {"freemod", "onew", "nextbtn", "timetrailok", "grass", "locNext"}) {
             s.call(command);
             s.frames(2);
         }
@@ -350,7 +367,7 @@ TEST(StoreFaults, AStoreFolderThatCannotBeWrittenGivesAMessageAndAnInMemorySessi
         {
             GameSession s(opened.store, 3);
             s.startAtMenu();
-            for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+            for (const char* command : {"freemod", "onew", "nextbtn", "timetrailok", "grass", "locNext"}) {
                 s.call(command);
                 s.frames(2);
             }
@@ -379,7 +396,7 @@ TEST(StoreFaults, ASecondGameOnTheSameStoreIsRefusedAndTheFirstLosesNothing) {
     {
         GameSession s(first.store, 5);
         s.startAtMenu();
-        for (const char* command : {"endelss", "onew", "nextbtn", "grass", "locNext"}) {
+        for (const char* command : {"freemod", "onew", "nextbtn", "timetrailok", "grass", "locNext"}) {
             s.call(command);
             s.frames(2);
         }
