@@ -2,12 +2,14 @@
 
 #include "backends/headless/headless_services.hpp"
 #include "content/scenes.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
+#include "save/save_keys.hpp"
 
 namespace app {
 
@@ -16,6 +18,7 @@ void installGame(engine::Engine& engine, engine::SettingsStore& store) {
     engine.addSystem<engine::PhysicsWorld>();
     engine.addSystem<engine::UiSystem>(engine);
     engine.services().provide(store);
+    if (auto* audio = engine.services().find<engine::AudioSystem>()) save::applyAudioSwitches(store, *audio);
     content::registerScenes(engine.scenes());
 }
 

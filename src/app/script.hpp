@@ -37,6 +37,7 @@ struct ScriptCommand {
         PrintPref,    // print pref KEY
         PrintField,   // print FIELD
         PrintScene,   // print scene
+        PrintAudio,   // print audio
         PrintActive,  // print active NAME
         PrintText,    // print text NAME
         PrintCount,   // print count TAG

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "platform/audio/audio.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
@@ -245,6 +246,15 @@ bool ScriptRunner::step(const ScriptCommand& c) {
             const bool has = engine_.hasScene();
             out_ << "{\"scene\":" << (has ? jsonString(engine_.scene().name()) : "null")
                  << ",\"index\":" << (has ? engine_.scene().buildIndex() : -1) << "}\n";
+            return true;
+        }
+        case Kind::PrintAudio: {
+            auto* audio = engine_.services().find<engine::AudioSystem>();
+            if (!audio) return fail(c, "no audio service");
+            const auto flag = [&](engine::AudioGroup g) { return audio->groupMuted(g) ? "true" : "false"; };
+            out_ << "{\"audio\":{\"music_muted\":" << flag(engine::AudioGroup::Music)
+                 << ",\"effects_muted\":" << flag(engine::AudioGroup::Effects) << ",\"audible\":" << audio->audibleCount()
+                 << "}}\n";
             return true;
         }
         case Kind::PrintActive: {

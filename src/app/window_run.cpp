@@ -65,7 +65,7 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     std::string error;
     std::unique_ptr<backends::SdlWindow> window = backends::SdlWindow::open(windowOptions, &error);
     if (!window) {
-        std::fprintf(stderr, "lanesplit: cannot open the window: %s\n(run with --headless to play without one)\n",
+        std::fprintf(stderr, "lanesplit: cannot open the window: %s (run with --headless to play without one)\n",
                      error.c_str());
         return 1;
     }

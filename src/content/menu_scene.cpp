@@ -9,6 +9,7 @@
 #include "content/palette.hpp"
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
+#include "frontend/back_key.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/take_screenshot.hpp"
 #include "platform/audio/audio.hpp"
@@ -56,10 +57,16 @@ void buildMenuScene(engine::Scene& scene) {
     music.loop = true;
     music.volume = 0.55f;
     music.playOnAwake = false;  // the menu's music setting switches it
+    music.group = engine::AudioGroup::Music;
     menu.policecar = &music;
     musicObject.addComponent<MenuMusic>().music = &music;
 
     scene.createObject("Screenshot Key").addComponent<game::TakeScreenshot>();
+    // Escape steps back one panel, as each panel's own back button does; on the main
+    // panel it asks whether to quit.
+    scene.createObject("Back Key").addComponent<game::BackKey>().commands = {
+        "_cross_Btn", "okay",       "no",           "cameraback", "setback", "levelsback",
+        "freerride",  "freerridee", "backlocation", "backmode",   "back",    "quit"};
 
     engine::Canvas& canvas = engine::uiCanvas(scene, "Menu Canvas");
     menu_parts::MenuBuild build{scene, menu, canvas.gameObject()};

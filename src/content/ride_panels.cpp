@@ -97,6 +97,10 @@ void resultPanel(RideBuild& b, GameObject* root) {
     title(s, &level, "level_no", UiRect::at({0.5f, 1.0f}, {90.0f, -10.0f}, {120.0f, 60.0f}), "1", 52.0f, pal::accent);
     title(s, &level, "level_fail", UiRect::at({0.5f, 1.0f}, {0.0f, -80.0f}, {700.0f, 50.0f}),
           "Out of time - level failed", 34.0f, pal::bad);
+    // Filled and shown by the banking of a completed level.
+    c.levelReward =
+        &title(s, &level, "level_reward", UiRect::at({0.5f, 1.0f}, {0.0f, -140.0f}, {700.0f, 50.0f}), "", 36.0f, pal::good);
+    c.levelReward->gameObject().setActive(false);
     engine::Button& next = action(s, &level, "NEXT LEVEL", "nextlevel", c,
                                   UiRect::at({0.5f, 0.0f}, {0.0f, 10.0f}, {360.0f, 80.0f}), pal::good);
     next.interactable = false;

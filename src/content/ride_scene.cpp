@@ -9,6 +9,7 @@
 #include "content/ride_tuning.hpp"
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
+#include "frontend/back_key.hpp"
 #include "frontend/gameplayadd.hpp"
 #include "platform/audio/audio.hpp"
 #include "ride/game_play_controller.hpp"
@@ -40,6 +41,9 @@ void buildRideScene(engine::Scene& scene) {
     ride::buildRideControls(build);
     ride::buildRidePanels(build);
     ride::buildRideTraffic(build);
+
+    // Escape pauses and resumes; on the result panel it goes back to the menu.
+    scene.createObject("Back Key").addComponent<game::BackKey>().commands = {"resume", "menu", "pause"};
 
     // Last: its awake runs after the controller has activated the chosen bike.
     auto& starter = scene.createObject("RideStarter").addComponent<RideStarter>();

@@ -3,9 +3,11 @@
 
 #include "frontend/mainmenu.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "frontend/menu_tables.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/core/scene_manager.hpp"
 #include "platform/device/device.hpp"
 #include "platform/prefs/settings_store.hpp"
@@ -45,7 +47,8 @@ void mainmenu::start() {
     Ride::backmenum = false;
     if (auto* device = findService<engine::Device>()) device->setKeepAwake(true);
     engine().time().setTimeScale(1.0f);
-    writeSetting(save::carno, 0);
+    writeSetting(save::carno, shownSlot());
+    restoreDensity();
     Ride::mainmenu = true;
 }
 
@@ -72,6 +75,13 @@ void mainmenu::audioDisplay() {
     const std::string sound = setting(save::sound);
     if (sound == save::on) panels({9}, {});
     if (sound == save::off) panels({}, {9});
+    syncAudioGroups();
+}
+
+void mainmenu::syncAudioGroups() const {
+    engine::SettingsStore* prefs = store();
+    auto* audio = findService<engine::AudioSystem>();
+    if (prefs && audio) save::applyAudioSwitches(*prefs, *audio);
 }
 
 void mainmenu::locationLocks() {
@@ -80,11 +90,23 @@ void mainmenu::locationLocks() {
     }
 }
 
+void mainmenu::restoreDensity() {
+    engine::Slider* slider = trafficdensity.get();
+    const int stored = intSetting(save::density, kNoDensity);
+    if (slider && stored >= slider->minValue && stored <= slider->maxValue) slider->setValue(static_cast<float>(stored));
+    storedDensity_ = stored;
+}
+
 void mainmenu::densityAndTexts() {
     if (engine::Slider* slider = trafficdensity.get()) {
         const float v = slider->value();
         setText(densitytext, "% " + std::to_string(static_cast<int>(v)));
         Ride::trafficdensity = v;
+        // Written only when it moves, so a still slider costs no disk writes.
+        if (const int percent = static_cast<int>(std::lround(v)); percent != storedDensity_) {
+            writeSetting(save::density, percent);
+            storedDensity_ = percent;
+        }
     }
     setText(totalscore, std::to_string(intSetting(save::lastscore)));
     setText(oneway, std::to_string(intSetting(save::oneway)));
@@ -217,9 +239,9 @@ std::string mainmenu::setting(std::string_view key) const {
     return prefs ? prefs->getString(key, "") : std::string();
 }
 
-int mainmenu::intSetting(std::string_view key) const {
+int mainmenu::intSetting(std::string_view key, int missing) const {
     const engine::SettingsStore* prefs = store();
-    return prefs ? prefs->getInt(key, 0) : 0;
+    return prefs ? prefs->getInt(key, missing) : missing;
 }
 
 void mainmenu::writeSetting(std::string_view key, std::string_view value) const {

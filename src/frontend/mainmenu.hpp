@@ -120,6 +120,7 @@ private:
 
     // Per-frame pieces.
     void audioDisplay();
+    void syncAudioGroups() const;
     void locationLocks();
     void unlockDisplay();
     void densityAndTexts();
@@ -130,11 +131,14 @@ private:
 
     void chooseLevel(const menu::LevelRow& row);
     void showBike();
+    // BIKEIndex when it names a slot, else the first.
+    int shownSlot() const;
+    void restoreDensity();
 
     // Settings and sounds.
     engine::SettingsStore* store() const;
     std::string setting(std::string_view key) const;
-    int intSetting(std::string_view key) const;
+    int intSetting(std::string_view key, int missing = 0) const;
     void writeSetting(std::string_view key, std::string_view value) const;
     void writeSetting(std::string_view key, int value) const;
     engine::AudioSource* audio() const;
@@ -149,6 +153,9 @@ private:
     static void animation(engine::GameObject* object, bool on);
     static void setRideFlags(std::uint32_t set, std::uint32_t cleared);
     void loadRide() const;
+
+    static constexpr int kNoDensity = -1;
+    int storedDensity_ = kNoDensity;  // the density last written, so a still slider writes nothing
 };
 
 }  // namespace game

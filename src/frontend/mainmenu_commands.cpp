@@ -170,8 +170,11 @@ bool mainmenu::flowCommand(std::string_view command) {
     }
     if (command == "policemode") {
         writeSetting(save::carno, 9);
-        // A police ride is an endless one-way ride: a level chosen before must not carry over.
-        setRideFlags(kSingle, kTwoway | kTimetrail | kTimetrail100 | kTimetrailtwo | kTimetrail100two | kLevelsmode);
+        // A police ride is an endless one-way ride with its own best score: a level chosen
+        // before must not carry over, nor its result panel or scenery variant.
+        setRideFlags(kSingle | kPolicemode,
+                     kTwoway | kTimetrail | kTimetrail100 | kTimetrailtwo | kTimetrail100two | kLevelsmode | kLevelscheck);
+        Ride::randomnumber = 0;
         click();
         startCoroutine("loadpanel");
         writeSetting(save::mode, save::grass);
@@ -198,7 +201,10 @@ bool mainmenu::flowCommand(std::string_view command) {
 
     // Navigation, camera view and settings.
     if (command == "garage") {
-        writeSetting(save::carno, 0);
+        // The garage opens on the bike last ridden, and that is the bike a ride takes.
+        BIKEIndex = shownSlot();
+        writeSetting(save::carno, BIKEIndex);
+        showBike();
         startCoroutine("loadpanel");
         panels({1}, {0});
         show(camerass[0], true);
@@ -273,6 +279,7 @@ bool mainmenu::flowCommand(std::string_view command) {
         const bool on = command == "soundon";
         writeSetting(save::sound, on ? save::on : save::off);
         show(menues[9], on);
+        syncAudioGroups();
         return true;
     }
     if (command == "musicon" || command == "musicoff") {
@@ -281,6 +288,7 @@ bool mainmenu::flowCommand(std::string_view command) {
         show(menues[10], on);
         show(menues[11], on);
         if (engine::AudioSource* s = policecar.get()) s->playOnAwake = on;
+        syncAudioGroups();
         return true;
     }
     if (command == "okay") {

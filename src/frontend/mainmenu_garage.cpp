@@ -40,6 +40,11 @@ void mainmenu::showPreviousBIKE() {
     showBike();
 }
 
+int mainmenu::shownSlot() const {
+    const int slots = static_cast<int>(BIKEMeshObjs.size());
+    return BIKEIndex >= 0 && BIKEIndex < slots ? BIKEIndex : 0;
+}
+
 void mainmenu::showBike() {
     const int slots = static_cast<int>(BIKEMeshObjs.size());
     for (int s = 0; s < slots; ++s) {

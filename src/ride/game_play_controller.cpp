@@ -58,6 +58,11 @@ engine::Text* textOf(engine::GameObject* object) {
 // ---- Set-up --------------------------------------------------------------
 
 void GamePlayController::awake() {
+    // A new best is judged against this way of playing's own record, not any ride of the run.
+    if (engine::SettingsStore* prefs = store()) {
+        const auto key = bestScoreKey();
+        highscorel = key ? prefs->getInt(*key, 0) : 0;
+    }
     level_clos_call = 0;
     setUpLevelMission();
     invokeRepeating("timermode", 0.0, 1.0);

@@ -98,6 +98,7 @@ public:
     TextRef oppDir;
     TextRef displayDistance;
     TextRef TIMERtxt;
+    TextRef levelReward;  // the result panel's reward line, shown for a completed level
 
     // Per-ride values, in declaration order.
     bool level_fail = false;
@@ -180,7 +181,10 @@ private:
     friend struct GamePlayControllerProbe;  // tests reach the private best score
 
     static inline int lastscore = 0;
-    static inline int highscorel = 0;
+    static inline int highscorel = 0;  // the stored best of this ride's way of playing
+
+    // The best-score key of the way of playing being ridden; none for a level ride.
+    static std::optional<std::string_view> bestScoreKey();
 
     // Set-up steps.
     void setUpLevelMission();
@@ -200,6 +204,8 @@ private:
     void timeOutEnding();
     void crashEnding();
     void banking();
+    void bankLevelCompletion(engine::SettingsStore& prefs, int& bonus);
+    void recordFreeRide();
     void finishSequence();
 
     // Spawning.

@@ -20,24 +20,30 @@ namespace {
 constexpr int kSplashScene = 0;
 constexpr int kMenuScene = 1;
 
-// Best-score key of each way of playing, by its flag.
-struct BestScoreKey {
-    const bool* flag;
-    std::string_view key;
-};
-constexpr std::array<BestScoreKey, 5> kBestScoreKeys{{
-    {&GamePlayController::single, save::oneway},
-    {&GamePlayController::twoway, save::twoway},
-    {&GamePlayController::timetrail100, save::timetrial},
-    {&GamePlayController::timetrail, save::freemode},
-    {&GamePlayController::policemode, save::policemode},
-}};
-
 void hideNamed(const GamePlayController& controller, std::string_view name) {
     if (engine::GameObject* o = controller.find(name)) o->setActive(false);
 }
 
+const ride::LevelMission* missionOf(int level) {
+    for (const auto& row : ride::kLevelTable) {
+        if (row.level == level) return &row;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+std::optional<std::string_view> GamePlayController::bestScoreKey() {
+    // The police ride also sets `single`, and an old free-ride choice can leave
+    // `timetrailtwo` beside another way of playing: the first match names the ride.
+    if (levelsmode) return std::nullopt;
+    if (policemode) return save::policemode;
+    if (single) return save::oneway;
+    if (twoway) return save::twoway;
+    if (timetrail100 || timetrail100two) return save::timetrial;
+    if (timetrail || timetrailtwo) return save::freemode;
+    return std::nullopt;
+}
 
 // ---- Endings ---------------------------------------------------------------
 
@@ -138,20 +144,19 @@ engine::Routine GamePlayController::OVERPANEL() {
 void GamePlayController::banking() {
     lastscore = score;
     engine::SettingsStore* prefs = store();
-    if (highscorel < lastscore) {
+    const auto key = bestScoreKey();
+    if (key && highscorel < lastscore) {
         highscorel = lastscore;
         if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(true);
         if (prefs && prefs->getString(save::sound, "") == save::on) {
             if (engine::AudioSource* source = audio(); source && achivementssound) source->playOneShot(achivementssound);
         }
         if (prefs) {
-            // A key only ever holds its best: a run's first ride must not overwrite a higher old score.
-            const int ride = prefs->getInt(save::finalscore, 0);
-            for (const auto& best : kBestScoreKeys) {
-                if (*best.flag && ride > prefs->getInt(best.key, 0)) prefs->setInt(best.key, ride);
-            }
+            // The score tick may lag a close-call bonus: the record is the score the badge celebrates.
+            const int best = std::max(prefs->getInt(save::finalscore, 0), lastscore);
+            if (best > prefs->getInt(*key, 0)) prefs->setInt(*key, best);
         }
-    } else if (lastscore < highscorel) {
+    } else if (!key || lastscore < highscorel) {
         if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(false);
     }
 
@@ -159,8 +164,35 @@ void GamePlayController::banking() {
     setTimeScale(0.5f + (0.1f - 0.5f) * slowMotion);
 
     if (!prefs) return;
-    save::bankRide(*prefs);
+    int bonus = 0;
+    bankLevelCompletion(*prefs, bonus);
+    save::bankRide(*prefs, bonus);
     label(finalScores, std::to_string(prefs->getInt(save::lastscore, 0)));
+}
+
+void GamePlayController::bankLevelCompletion(engine::SettingsStore& prefs, int& bonus) {
+    engine::GameObject* rewardLine = levelReward ? &levelReward->gameObject() : nullptr;
+    const bool completed = levelsmode && levelcompletecheck && !level_fail;
+    if (!completed) {
+        if (rewardLine) rewardLine->setActive(false);
+        return;
+    }
+    // The next level opens now, whichever button the player leaves by.
+    const std::string passed = save::levelKey(levelnum);
+    if (prefs.getInt(passed, 0) != save::flagSet) prefs.setInt(passed, save::flagSet);
+    const ride::LevelMission* mission = missionOf(levelnum);
+    bonus = mission ? mission->reward : 0;
+    if (rewardLine && bonus > 0) {
+        rewardLine->setActive(true);
+        levelReward->setText("LEVEL REWARD +" + std::to_string(bonus));
+    }
+}
+
+void GamePlayController::recordFreeRide() {
+    // A free ride never ends by itself: leaving it is when its best is known. No cash, no risk.
+    if (rideEnded_ || levelsmode || !(timetrail || timetrailtwo) || bestScoreKey() != save::freemode) return;
+    engine::SettingsStore* prefs = store();
+    if (prefs && score > prefs->getInt(save::freemode, 0)) prefs->setInt(save::freemode, score);
 }
 
 void GamePlayController::finishSequence() {
@@ -219,6 +251,7 @@ void GamePlayController::btnnamemenu(std::string_view command) {
          }},
         {"restart",
          [](GamePlayController& c) {
+             c.recordFreeRide();
              camerhit::hitcamera = false;
              c.setTimeScale(1.0f);
              c.engine().scenes().loadScene(c.scene().buildIndex());
@@ -233,6 +266,7 @@ void GamePlayController::btnnamemenu(std::string_view command) {
          }},
         {"menu",
          [](GamePlayController& c) {
+             c.recordFreeRide();
              c.setTimeScale(1.0f);
              c.engine().scenes().loadScene(kMenuScene);
              c.click();
@@ -243,6 +277,7 @@ void GamePlayController::btnnamemenu(std::string_view command) {
          }},
         {"garage",
          [](GamePlayController& c) {
+             c.recordFreeRide();
              c.setTimeScale(1.0f);
              c.engine().scenes().loadScene(kMenuScene);
              backmenum = true;

@@ -18,23 +18,24 @@ struct LevelMission {
     int level;
     std::string_view text;
     int closeCallTarget;  // 0: not an overtaking mission
+    int reward;           // cash paid on completion, as the level list promises
 };
 inline constexpr std::array<LevelMission, 15> kLevelTable{{
-    {1, "Reach Finish In Time", 0},
-    {2, "Reach Finish In Time", 0},
-    {3, "Reach Finish In Time", 0},
-    {4, "Reach Finish In Time", 0},
-    {5, "OverTake 10 Cars", 10},
-    {6, "OverTake 20 Cars", 20},
-    {7, "Ride 40 KM in 85 sec", 0},
-    {8, "Ride 60KM 150 sec", 0},
-    {9, "Reach Finish In Time", 0},
-    {10, "Reach Finish In Time", 0},
-    {11, "Reach Finish In Time", 0},
-    {12, "Reach Finish In Time", 0},
-    {13, "Ride 70Km in 150sec", 0},
-    {14, "OverTake 25 Cars", 25},
-    {15, "Ride 80Km in 220", 0},
+    {1, "Reach Finish In Time", 0, 500},
+    {2, "Reach Finish In Time", 0, 750},
+    {3, "Reach Finish In Time", 0, 1000},
+    {4, "Reach Finish In Time", 0, 1500},
+    {5, "OverTake 10 Cars", 10, 2000},
+    {6, "OverTake 20 Cars", 20, 2200},
+    {7, "Ride 40 KM in 85 sec", 0, 2500},
+    {8, "Ride 60KM 150 sec", 0, 2800},
+    {9, "Reach Finish In Time", 0, 3000},
+    {10, "Reach Finish In Time", 0, 3500},
+    {11, "Reach Finish In Time", 0, 4500},
+    {12, "Reach Finish In Time", 0, 4500},
+    {13, "Ride 70Km in 150sec", 0, 5000},
+    {14, "OverTake 25 Cars", 25, 5500},
+    {15, "Ride 80Km in 220sec", 0, 6000},
 }};
 
 // `gameMode` entries per location and scenery variant r (inclusive range).

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/audio/audio.hpp"
 #include "platform/prefs/settings_store.hpp"
 
 namespace save {
@@ -24,8 +25,13 @@ bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int pri
     return true;
 }
 
-void bankRide(engine::SettingsStore& store) {
-    const std::int64_t total = std::int64_t{store.getInt(finalscore, 0)} + store.getInt(lastscore, 0);
+void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem& audio) {
+    audio.setGroupMuted(engine::AudioGroup::Music, store.getString(music, "") == off);
+    audio.setGroupMuted(engine::AudioGroup::Effects, store.getString(sound, "") == off);
+}
+
+void bankRide(engine::SettingsStore& store, int reward) {
+    const std::int64_t total = std::int64_t{store.getInt(finalscore, 0)} + store.getInt(lastscore, 0) + reward;
     const std::int64_t clamped = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max());
     store.setInt(lastscore, static_cast<std::int32_t>(clamped));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 namespace engine {
+class AudioSystem;
 class SettingsStore;
 }
 
@@ -30,6 +31,8 @@ inline constexpr std::string_view Car = "Car";  // prefix of "Car1" ... one per 
 inline constexpr std::string_view hint = "hint";
 inline constexpr std::string_view smash = "smash";
 inline constexpr std::string_view MagnetCount = "MagnetCount";
+// Ours, beside the game's own keys: the menu's traffic density slider (whole percent).
+inline constexpr std::string_view density = "platform.density";
 
 // Values of "mode".
 inline constexpr std::string_view grass = "grass";
@@ -58,7 +61,12 @@ std::string carKey(int slot);
 // takes exactly the price off the cash. False, and nothing written, otherwise.
 bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price);
 
-// Adds the ride's score to the cash, both read now; the cash stops at the largest int.
-void bankRide(engine::SettingsStore& store);
+// The menu's "music" and "sound" switches as the audio groups' mutes: only "off"
+// silences, so a store that has never seen the menu plays sound.
+void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem& audio);
+
+// Adds the ride's score and any level reward to the cash, read now; the cash stops
+// at the largest int.
+void bankRide(engine::SettingsStore& store, int reward = 0);
 
 }  // namespace save

@@ -69,7 +69,7 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
         {"pref carno float 1\n", "script:1: pref type must be int or string"},
         {"click\n", "script:1: click takes one argument"},
         {"slide density\n", "script:1: slide takes a slider name and a number"},
-        {"print\n", "script:1: expected: print FIELD, print scene, print pref KEY, print active NAME, print text NAME or print count TAG"},
+        {"print\n", "script:1: expected: print FIELD, print scene, print audio, print pref KEY, print active NAME, print text NAME or print count TAG"},
     };
     for (const Case& c : cases) {
         const auto result = parseScript(c.script);

@@ -204,7 +204,7 @@ TEST_F(MenuFlow, EachCommandWritesItsRideFlags) {
         {"timetrailtwo", kTimetrailtwo, kTimetrailtwo | kTimetrail100two | kLevelscheck},
         {"timetrailok", kTimetrail, kTimetrail | kTimetrail100two | kLevelscheck},
         {"timetrailokK", kTimetrailtwo, kTimetrailtwo | kTimetrail100two | kLevelscheck},
-        {"policemode", kSingle, kSingle | kPolicemode | kLevelscheck},
+        {"policemode", kSingle | kPolicemode, kSingle | kPolicemode},
         {"levelnext", kLevelsmode, kAll},
         // Commands that choose nothing.
         {"grass", 0, kAll},
@@ -328,9 +328,25 @@ TEST_F(MenuFlow, WaterAndPoliceRidesLoadTheRideScene) {
     EXPECT_EQ(store().getInt("carno", 0), 9);
     EXPECT_EQ(store().getString("mode", ""), "grass");
     EXPECT_TRUE(GamePlayController::single);
-    EXPECT_FALSE(GamePlayController::policemode);
+    EXPECT_TRUE(GamePlayController::policemode);
     frame();
     EXPECT_TRUE(rideLoaded());
+}
+
+TEST_F(MenuFlow, APoliceRideAfterALevelIsNoLongerALevel) {
+    btn("3");
+    btn("levelnext");
+    frame();
+    ASSERT_TRUE(GamePlayController::levelscheck);
+    ASSERT_EQ(GamePlayController::randomnumber, 1);
+    engine().scenes().loadNow(1);
+    btn("policemode");
+    EXPECT_FALSE(GamePlayController::levelscheck);
+    EXPECT_FALSE(GamePlayController::levelsmode);
+    EXPECT_EQ(GamePlayController::randomnumber, 0);
+    // Any other way of playing ends the police ride.
+    btn("single");
+    EXPECT_FALSE(GamePlayController::policemode);
 }
 
 TEST_F(MenuFlow, LocationPurchasesNeedTheCashAndShowTheMessageWhenRefused) {

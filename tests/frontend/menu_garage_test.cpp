@@ -138,9 +138,11 @@ TEST_F(MenuGarage, TheIndexOutlivesAMenuReload) {
     menu().showNextBIKE();
     engine().scenes().loadScene(1);
     frames(2);  // the load, then the new menu's start-up
-    // The new scene shows its first bike, but browsing goes on from slot 3.
-    EXPECT_EQ(store().getInt("carno", -1), 0);
-    EXPECT_TRUE(shown(menu().BIKEMeshObjs[0]));
+    // Back in the menu, the garage opens on the bike last chosen and browsing goes on from it.
+    EXPECT_EQ(store().getInt("carno", -1), 3);
+    btn("garage");
+    EXPECT_EQ(store().getInt("carno", -1), 3);
+    expectOnlySlotShown(3);
     menu().showNextBIKE();
     EXPECT_EQ(store().getInt("carno", -1), 4);
     expectOnlySlotShown(4);

@@ -75,8 +75,12 @@ TEST_F(RideEnd, LevelCompleteSequenceStepByStep) {
     EXPECT_TRUE(c.nextlevel->interactable);
     EXPECT_EQ(deviceCalls().vibrations, 1);
     EXPECT_FLOAT_EQ(timeScale(), kSlowMotion);
-    EXPECT_EQ(store().getInt("lastscore", 0), 140);
-    EXPECT_EQ(c.finalScores->text(), "140");
+    // Cash 100, the ride's 40 and level 3's reward of 1000; the next level opens at once.
+    EXPECT_EQ(store().getInt("lastscore", 0), 1140);
+    EXPECT_EQ(c.finalScores->text(), "1140");
+    EXPECT_EQ(store().getInt("level3", 0), 1);
+    EXPECT_TRUE(active(c.levelReward->gameObject()));
+    EXPECT_EQ(c.levelReward->text(), "LEVEL REWARD +1000");
 
     const double shown = gameTime();
     finish();
@@ -87,7 +91,12 @@ TEST_F(RideEnd, LevelCompleteSequenceStepByStep) {
     const double frozen = gameTime();
     frames(120);
     EXPECT_EQ(gameTime(), frozen);
-    EXPECT_EQ(store().getInt("lastscore", 0), 140);  // banked once
+    EXPECT_EQ(store().getInt("lastscore", 0), 1140);  // banked once
+    // RETRY after a completed level keeps the unlock and the reward.
+    ride().btnnamemenu("restart");
+    frames(2);
+    EXPECT_EQ(store().getInt("level3", 0), 1);
+    EXPECT_EQ(store().getInt("lastscore", 0), 1140);
 }
 
 TEST_F(RideEnd, LevelResultShowsTheFailureTextOnlyAfterATimeOut) {
@@ -104,6 +113,10 @@ TEST_F(RideEnd, LevelResultShowsTheFailureTextOnlyAfterATimeOut) {
         ASSERT_TRUE(runUntil([&] { return resultShown(); }));
         EXPECT_EQ(active(parts().levelFailText), !crashed);
         EXPECT_FALSE(c.nextlevel->interactable);
+        // A failed level opens nothing and pays no reward.
+        EXPECT_EQ(store().getInt("level9", 0), 0);
+        EXPECT_EQ(store().getInt("lastscore", 0), 3);
+        EXPECT_FALSE(active(c.levelReward->gameObject()));
         EXPECT_EQ(parts().levelNumber->text(), "9");
         EXPECT_TRUE(c.level_comp);
     }
@@ -170,38 +183,47 @@ TEST_F(RideEnd, CrashAfterALevelShowsTheLevelPartOfTheResult) {
     EXPECT_TRUE(active(parts().levelFailText));
 }
 
-TEST_F(RideEnd, BestScoreIsKeptPerKeyAndTheBadgeFollowsTheRunsBest) {
+TEST_F(RideEnd, ANewBestIsJudgedAgainstTheStoredBestOfItsOwnWayOfPlaying) {
     struct Case {
         const char* name;
-        int bestOfRun;
-        int score;
         int keyBefore;  // -1: missing
+        int score;
         int keyAfter;
         bool badge;
         bool fanfare;
     };
     const std::vector<Case> cases = {
-        {"nothing stored yet", 0, 5, -1, 5, true, true},
-        {"first ride of a run below the stored best", 0, 5, 900, 900, true, true},
-        {"first ride beats the stored best", 0, 5, 3, 5, true, true},
-        {"below the run's best", 10, 5, 3, 3, false, false},
-        {"equal to the run's best", 5, 5, 3, 3, true, false},
+        {"nothing stored yet", -1, 5, 5, true, true},
+        {"below the stored best", 900, 12, 900, false, false},
+        {"beats the stored best", 3, 5, 5, true, true},
+        {"equal to the stored best", 5, 5, 5, true, false},  // the badge stays as the scene holds it
     };
     C::single = true;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         sounds().clear();
-        Probe::highscorel() = k.bestOfRun;
-        rideWithScore(k.score);
+        Probe::highscorel() = 10000;  // a run's best of any earlier ride plays no part
         if (k.keyBefore >= 0) store().setInt("oneway", k.keyBefore);
+        rideWithScore(k.score);
         crash();
         ASSERT_TRUE(runUntil([&] { return resultShown(); }));
         EXPECT_EQ(store().getInt("oneway", -1), k.keyAfter);
         EXPECT_EQ(active(parts().badge), k.badge);
         EXPECT_EQ(sounds().count("fanfare"), k.fanfare ? 1u : 0u);
         EXPECT_EQ(Probe::lastscore(), k.score);
-        EXPECT_EQ(Probe::highscorel(), std::max(k.bestOfRun, k.score));
+        EXPECT_EQ(Probe::highscorel(), std::max(std::max(k.keyBefore, 0), k.score));
     }
+}
+
+TEST_F(RideEnd, AnotherWayOfPlayingsRecordDoesNotHideThisOnes) {
+    store().setInt("oneway", 31);
+    C::twoway = true;
+    rideWithScore(14);
+    crash();
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    EXPECT_EQ(store().getInt("twoway", 0), 14);
+    EXPECT_EQ(store().getInt("oneway", 0), 31);
+    EXPECT_TRUE(active(parts().badge));
 }
 
 TEST_F(RideEnd, FanfareOnlyWithSoundOn) {
@@ -226,10 +248,12 @@ TEST_F(RideEnd, WhichWaysOfPlayingWriteWhichBestScoreKey) {
         {"endless two-way", [] { C::twoway = true; }, {"twoway"}},
         {"time trial", [] { C::timetrail100 = true; }, {"timetrial"}},
         {"free ride", [] { C::timetrail = true; }, {"freemode"}},
-        {"police flag", [] { C::policemode = true; }, {"policemode"}},
-        {"two-way time trial", [] { C::timetrail100two = true; }, {}},
-        {"two-way free ride", [] { C::timetrailtwo = true; }, {}},
-        {"one-way level", [] { C::single = true; C::timetrail100 = true; }, {"oneway", "timetrial"}},
+        {"police ride", [] { C::single = true; C::policemode = true; }, {"policemode"}},
+        {"two-way time trial", [] { C::timetrail100two = true; }, {"timetrial"}},
+        {"two-way free ride", [] { C::timetrailtwo = true; }, {"freemode"}},
+        {"endless one-way after a two-way free ride", [] { C::single = true; C::timetrailtwo = true; }, {"oneway"}},
+        {"one-way level", [] { C::levelsmode = true; C::levelscheck = true; C::levelnum = 2; C::timetrail100 = true; }, {}},
+        {"two-way level", [] { C::levelsmode = true; C::levelscheck = true; C::levelnum = 3; C::timetrail100two = true; }, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -241,6 +265,33 @@ TEST_F(RideEnd, WhichWaysOfPlayingWriteWhichBestScoreKey) {
         ASSERT_TRUE(runUntil([&] { return resultShown(); }));
         EXPECT_EQ(bestKeysWritten(), k.keys);
         for (const auto& key : k.keys) EXPECT_EQ(store().getInt(key, 0), 7) << key;
+    }
+}
+
+TEST_F(RideEnd, LeavingAFreeRideRecordsItsBestButBanksNoCash) {
+    struct Case {
+        const char* command;
+        bool twoWay;
+        int storedBest;
+        int bestAfter;
+    };
+    const std::vector<Case> cases = {
+        {"menu", false, 5, 30},
+        {"garage", false, 5, 30},
+        {"restart", true, 5, 30},
+        {"menu", true, 50, 50},  // below the record: left alone
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.command);
+        resetRideState();
+        (k.twoWay ? C::timetrailtwo : C::timetrail) = true;
+        store().setInt("freemode", k.storedBest);
+        rideWithScore(30, 100);
+        ride().btnnamemenu("pause");
+        ride().btnnamemenu(k.command);
+        EXPECT_EQ(store().getInt("freemode", 0), k.bestAfter);
+        EXPECT_EQ(store().getInt("lastscore", 0), 100);
+        frames(2);
     }
 }
 

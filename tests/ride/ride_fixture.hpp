@@ -273,6 +273,7 @@ private:
         r.badge = object(s, "badge", true, "highestscore", c.menues[1].get());
         r.levelFailText = object(s, "level_fail", true, nullptr, c.menues[1].get());
         r.levelNumber = object(s, "level_no", true, nullptr, c.menues[1].get()).addComponent<engine::Text>();
+        c.levelReward = object(s, "level_reward", false, nullptr, c.menues[1].get()).addComponent<engine::Text>();
 
         engine::GameObject& cam = object(s, "Main Camera", false);
         r.mainCamera = cam.addComponent<engine::Camera>();

@@ -94,7 +94,7 @@ TEST_F(RideSetUp, LevelMissionTextTargetAndTimeLimit) {
         "Reach Finish In Time", "Reach Finish In Time", "Reach Finish In Time", "Reach Finish In Time",
         "OverTake 10 Cars",     "OverTake 20 Cars",     "Ride 40 KM in 85 sec", "Ride 60KM 150 sec",
         "Reach Finish In Time", "Reach Finish In Time", "Reach Finish In Time", "Reach Finish In Time",
-        "Ride 70Km in 150sec",  "OverTake 25 Cars",     "Ride 80Km in 220",
+        "Ride 70Km in 150sec",  "OverTake 25 Cars",     "Ride 80Km in 220sec",
     };
     for (int level = 1; level <= 15; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));

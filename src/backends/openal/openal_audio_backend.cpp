@@ -147,7 +147,7 @@ unsigned OpenAlAudioBackend::sourceFor(engine::AudioSource& source) {
 }
 
 void OpenAlAudioBackend::applySettings(unsigned name, const engine::AudioSource& source, float volumeScale) const {
-    alSourcef(name, AL_GAIN, source.mute ? 0.0f : std::max(0.0f, source.volume * volumeScale));
+    alSourcef(name, AL_GAIN, source.silenced() ? 0.0f : std::max(0.0f, source.volume * volumeScale));
     // OpenAL refuses a pitch of zero or less; a stopped-looking pitch is the slowest it takes.
     alSourcef(name, AL_PITCH, std::max(0.01f, source.pitch));
 }

@@ -58,6 +58,8 @@ static_assert(SdlEventPump::kTiltRate == engine::Input::kVirtualTiltRate);
 float axisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 
 std::string keyName(SDL_Keycode code) {
+    // A phone's back button is the desktop's Escape.
+    if (code == SDLK_AC_BACK) return "escape";
     std::string name = SDL_GetKeyName(code);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;

@@ -3,6 +3,7 @@
 // hold what the game sets; the backend (OpenAL, or the recording headless one)
 // makes it heard.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 class AudioSystem;
 
+// Each source belongs to one group; a group's mute silences all of its sources at once.
+enum class AudioGroup { Effects, Music };
+
 class AudioSource final : public Component {
 public:
     AudioClipRef clip;
@@ -37,6 +41,10 @@ public:
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
+    AudioGroup group = AudioGroup::Effects;
+
+    // Muted itself or through its group: backends play it at gain 0.
+    bool silenced() const;
 
     // Starts `clip` from the beginning, or resumes it after pause(). A source
     // that is switched off, on an inactive object, or has no clip stays silent.
@@ -121,9 +129,25 @@ public:
     void endFrame(Engine& engine) override;
     void sceneUnloaded(Engine& engine, Scene& scene) override;
 
+    // The group mutes outlive scenes: the player's switches hold in every scene.
+    void setGroupMuted(AudioGroup group, bool muted);
+    bool groupMuted(AudioGroup group) const { return muted_[static_cast<std::size_t>(group)]; }
+
+    // A one-shot under way counts as heard until its clip has had time to end.
+    void noteOneShot(AudioSource& s, const AudioClipRef& clip, float volumeScale);
+    // Sources and one-shots sounding now, not silenced, with a gain above 0.
+    int audibleCount() const;
+
 private:
+    struct OneShot {
+        Ref<AudioSource> source;
+        double remaining = 0.0;
+        float gain = 0.0f;
+    };
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<OneShot> oneShots_;
+    std::array<bool, 2> muted_{};
 };
 
 }  // namespace engine

@@ -37,6 +37,13 @@ void AudioSource::playOneShot(const AudioClipRef& oneShot, float volumeScale) {
     if (!sys || !oneShot || !isActiveAndEnabled()) return;
     sys->registerSource(*this);
     sys->backend().playOneShot(*this, oneShot, volumeScale);
+    sys->noteOneShot(*this, oneShot, volumeScale);
+}
+
+bool AudioSource::silenced() const {
+    if (mute) return true;
+    const AudioSystem* sys = system();
+    return sys && sys->groupMuted(group);
 }
 
 bool AudioSource::isPlaying() const { return playing; }

@@ -34,10 +34,33 @@ void AudioSystem::unregisterSource(AudioSource& s) {
     std::erase_if(sources_, [h](const Ref<AudioSource>& r) { return r.handle() == h; });
 }
 
+void AudioSystem::setGroupMuted(AudioGroup group, bool muted) { muted_[static_cast<std::size_t>(group)] = muted; }
+
+void AudioSystem::noteOneShot(AudioSource& s, const AudioClipRef& clip, float volumeScale) {
+    if (!clip || clip->length() <= 0.0) return;
+    oneShots_.push_back({Ref<AudioSource>(&s), clip->length() / std::max(0.01, std::abs(static_cast<double>(s.pitch))),
+                         s.volume * volumeScale});
+}
+
+int AudioSystem::audibleCount() const {
+    int n = 0;
+    for (const Ref<AudioSource>& ref : sources_) {
+        const AudioSource* s = ref.get();
+        if (s && s->playing && !s->silenced() && s->volume > 0.0f) ++n;
+    }
+    for (const OneShot& shot : oneShots_) {
+        const AudioSource* s = shot.source.get();
+        if (s && shot.remaining > 0.0 && !s->silenced() && shot.gain > 0.0f) ++n;
+    }
+    return n;
+}
+
 void AudioSystem::endFrame(Engine& engine) {
     std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
     // Sounds run on real time: a paused game (time scale 0) still hears its music end.
     const double dt = engine.time().unscaledDeltaTime();
+    for (OneShot& shot : oneShots_) shot.remaining -= dt;
+    std::erase_if(oneShots_, [](const OneShot& shot) { return !shot.source || shot.remaining <= 0.0; });
     for (const Ref<AudioSource>& ref : sources_) {
         AudioSource& s = *ref;
         if (!s.playing) continue;

@@ -8,14 +8,14 @@ namespace engine {
 
 void RecordingAudioBackend::play(AudioSource& source) {
     played.push_back({source.clip ? source.clip->name : std::string(), source.gameObject().name(), source.volume,
-                      source.pitch, false, source.mute});
+                      source.pitch, false, source.silenced()});
 }
 
 void RecordingAudioBackend::stop(AudioSource& source) { stopped.push_back(source.gameObject().name()); }
 
 void RecordingAudioBackend::playOneShot(AudioSource& source, const AudioClipRef& clip, float volumeScale) {
     played.push_back({clip ? clip->name : std::string(), source.gameObject().name(), source.volume * volumeScale,
-                      source.pitch, true, source.mute});
+                      source.pitch, true, source.silenced()});
 }
 
 std::size_t RecordingAudioBackend::count(std::string_view clip) const {
