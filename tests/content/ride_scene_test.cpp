@@ -257,6 +257,12 @@ TEST_F(RideScene, ARiderWhoHoldsTheThrottleAndDodgesTrafficWinsLevelSeven) {
     EXPECT_EQ(active().find("level_no")->getComponent<engine::Text>()->text(), "7");
     EXPECT_EQ(active().find("level_fail"), nullptr);
     EXPECT_TRUE(controller().nextlevel->interactable);
+    // The next level is open and the reward paid before the player picks a button.
+    EXPECT_EQ(store_.getInt("level7", 0), 1);
+    EXPECT_EQ(active().find("level_reward")->getComponent<engine::Text>()->text(), "LEVEL REWARD +2500");
+    // The score tick runs on through the slow motion after the bank.
+    EXPECT_GT(store_.getInt("lastscore", 0), 2500);
+    EXPECT_LE(store_.getInt("lastscore", 0), store_.getInt("finalscore", 0) + 2500);
     EXPECT_EQ(programmingErrors(), 0);
 }
 
