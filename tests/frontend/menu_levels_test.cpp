@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "menu_fixture.hpp"
+#include "frontend/menu_tables.hpp"
+#include "ride/ride_tables.hpp"
 
 namespace {
 
@@ -82,6 +84,14 @@ TEST_F(MenuLevels, LevelButtonsShowTheirMissionRewardAndTime) {
         GamePlayController::leveltime = -1;
         btn(other);
         EXPECT_EQ(GamePlayController::leveltime, -1) << other;
+    }
+}
+
+TEST(LevelRewards, TheRewardShownIsTheRewardPaid) {
+    for (const auto& row : game::menu::kLevels) {
+        const auto& mission = game::ride::kLevelTable[static_cast<std::size_t>(row.level - 1)];
+        EXPECT_EQ(mission.level, row.level);
+        EXPECT_EQ(std::to_string(mission.reward), row.reward) << "level " << row.level;
     }
 }
 

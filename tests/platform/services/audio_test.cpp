@@ -160,6 +160,35 @@ TEST_F(AudioTest, RemovedSourceIsForgotten) {
     EXPECT_EQ(rec().stopped[0], "car");
 }
 
+TEST_F(AudioTest, AGroupMuteSilencesItsSourcesOnlyAndAudibleCountsWhatIsHeard) {
+    AudioSource& music = source("music", clipOf("tune", 10.0));
+    music.group = engine::AudioGroup::Music;
+    music.loop = true;
+    AudioSource& engineNote = source("engine", clipOf("hum", 10.0));
+    engineNote.loop = true;
+    music.play();
+    engineNote.play();
+    EXPECT_EQ(audio.audibleCount(), 2);
+
+    audio.setGroupMuted(engine::AudioGroup::Effects, true);
+    EXPECT_TRUE(engineNote.silenced());
+    EXPECT_FALSE(music.silenced());
+    EXPECT_EQ(audio.audibleCount(), 1);
+    // A one-shot of a muted group is played silenced and is not heard.
+    engineNote.playOneShot(clipOf("crash", 0.5));
+    EXPECT_TRUE(rec().played.back().muted);
+    EXPECT_EQ(audio.audibleCount(), 1);
+
+    audio.setGroupMuted(engine::AudioGroup::Effects, false);
+    engineNote.stop();
+    engineNote.playOneShot(clipOf("crash", 0.5));  // heard until its clip has had time to end
+    EXPECT_EQ(audio.audibleCount(), 3);  // the music, and the two crashes now heard
+    frames(32);
+    EXPECT_EQ(audio.audibleCount(), 1);
+    music.volume = 0.0f;
+    EXPECT_EQ(audio.audibleCount(), 0);
+}
+
 TEST(AudioWithoutSystem, SourcesDoNothingAndDoNotCrash) {
     testing_support::EngineFixture fx;
     auto& s = fx.make("lonely").addComponent<AudioSource>();
