@@ -48,7 +48,7 @@ void SettingsStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const
 OpenResult SettingsStore::open(const StoreOptions& options) {
     const std::string& path = options.path;
     if (path == ":memory:") {
-        SettingsStore store(options.checkpointDelay);
+        SettingsStore store(options);
         std::string error;
         if (!store.connect(path, error)) logError("Settings store", "in-memory database unavailable: " + error);
         return {OpenStatus::Opened, std::move(store), {}};
@@ -84,7 +84,7 @@ OpenResult SettingsStore::open(const StoreOptions& options) {
         return memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.message);
     }
 
-    SettingsStore store(options.checkpointDelay);
+    SettingsStore store(options);
     store.lock_ = std::move(lock.lock);
     std::string error;
     if (!store.connect(path, error)) {
@@ -103,7 +103,7 @@ SettingsStore SettingsStore::inMemory() { return std::move(open({":memory:"}).st
 OpenResult SettingsStore::memoryOnly(const StoreOptions& options, OpenStatus status, std::vector<std::string> messages,
                                      std::string problem) {
     for (const std::string& message : messages) log(LogLevel::info, {}, message);  // the program shows them
-    SettingsStore store(options.checkpointDelay);
+    SettingsStore store(options);
     store.problem_ = std::move(problem);
     return {status, std::move(store), std::move(messages)};
 }
@@ -222,7 +222,7 @@ bool SettingsStore::save(const std::string& key, const Value& value) {
     const int errorAfter = errno;
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = currentTime();
     if (rc == SQLITE_DONE) {
         unsaved_.erase(key);
         if (!checkpointAt_) checkpointAt_ = now + delay_;
@@ -254,7 +254,7 @@ void SettingsStore::retryUnsaved() {
 
 void SettingsStore::poll() {
     if (!checkpointAt_ && unsaved_.empty()) return;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = currentTime();
     if (!unsaved_.empty() && retryAt_ && now >= *retryAt_) retryUnsaved();
     if (checkpointAt_ && now >= *checkpointAt_) checkpoint();
 }
@@ -268,7 +268,7 @@ void SettingsStore::checkpoint() {
         checkpointFailing_ = false;
         return;
     }
-    checkpointAt_ = Clock::now() + delay_;
+    checkpointAt_ = currentTime() + delay_;
     if (!checkpointFailing_) logWarning("Settings store", "checkpoint failed: " + describeFailure(db_.get(), rc, errorAfter));
     checkpointFailing_ = true;
 }
