@@ -58,7 +58,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=prin
 .PHONY: soak monkey
 
 soak: bootstrap
-	cmake --preset dev
+	cmake --preset dev -DLANESPLIT_SOAK=ON
 	cmake --build --preset dev -j $(JOBS) --target lanesplit_soak test_reliability
 	@mkdir -p build/dev/soak
 	@legh=$$(awk 'BEGIN { print $(SOAK_HOURS) / 3 }'); pids=""; \

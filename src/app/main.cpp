@@ -14,6 +14,7 @@
 #include "app/script.hpp"
 #include "app/script_runner.hpp"
 #include "app/window_run.hpp"
+#include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_path.hpp"
 #include "platform/time/engine.hpp"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     double seconds = 3.0;
     double fps = 60.0;
     std::uint64_t seed = 0;
+    std::string logLevel = "warning";
     cli.add_flag("--headless", headless, "fixed clock, no window, silent");
     cli.add_flag("--fullscreen", fullscreen, "start fullscreen (F11 switches)");
     cli.add_flag("--stats", stats, "in a window: print each scene's median and 99th-percentile frame time and draw calls at exit");
@@ -55,7 +57,11 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", seconds, "game seconds to run headless without a script")->check(CLI::NonNegativeNumber);
     cli.add_option("--fps", fps, "frames per second of the fixed clock (default 60)")->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--seed", seed, "seed of the random source (default 1 headless, random in a window)");
+    cli.add_option("--log", logLevel, "what the terminal shows: error, warning (the default), info or debug")
+        ->envname("LANESPLIT_LOG")
+        ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
     CLI11_PARSE(cli, argc, argv);
+    engine::setLogLevel(*engine::parseLogLevel(logLevel));
 
     // The whole script is read and checked before anything runs.
     std::vector<app::ScriptCommand> script;

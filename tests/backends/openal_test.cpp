@@ -147,4 +147,13 @@ TEST(OpenAlDevice, WithoutAnOutputDeviceTheGameRunsSilent) {
     EXPECT_FALSE(backend->render(out)) << "only loopback devices render on demand";
 }
 
+TEST(OpenAlDevice, AMachineWithoutSoundPrintsOnlyTheGamesOwnLine) {
+    // ALSA and OpenAL would each print their own errors first; with a sound card nothing is printed.
+    testing::internal::CaptureStderr();
+    auto backend = backends::OpenAlAudioBackend::openDevice();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(printed, backend->silent() ? "audio: no sound output device; the game runs silent\n" : "");
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/demo/demo_scene.hpp"
+#include "demo/demo_scene.hpp"
 #include "backends/gl/gl_renderer.hpp"
 #include "backends/gl/png_writer.hpp"
 #include "backends/sdl/sdl_device_backend.hpp"

@@ -182,7 +182,7 @@ GLuint compile(GLenum kind, const char* source, const char* name) {
     if (!ok) {
         char log[1024] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        engine::debugLog(std::string("renderer: shader ") + name + " did not compile: " + log);
+        engine::logError("renderer", std::string("shader ") + name + " did not compile: " + log);
         glDeleteShader(shader);
         return 0;
     }
@@ -208,7 +208,7 @@ GLuint link(const char* vertex, const char* fragment, const char* name) {
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        engine::debugLog(std::string("renderer: program ") + name + " did not link: " + log);
+        engine::logError("renderer", std::string("program ") + name + " did not link: " + log);
         glDeleteProgram(program);
         return 0;
     }
@@ -256,7 +256,7 @@ std::array<std::uint8_t, 4> PixelImage::at(int x, int y) const {
 GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     State& s = *state_;
     if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
-        engine::debugLog("renderer: neither OpenGL 3.3 nor GLES 3 is available; nothing is drawn");
+        engine::logError("renderer", "neither OpenGL 3.3 nor GLES 3 is available; nothing is drawn");
         return;
     }
     s.skyProgram = link(kSkyVertex, kSkyFragment, "sky");
@@ -318,7 +318,7 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     s.ready = s.skyProgram && s.meshProgram && s.uiProgram && s.textProgram && s.particleProgram;
-    if (!s.ready) engine::debugLog("renderer: shaders failed; nothing is drawn");
+    if (!s.ready) engine::logError("renderer", "shaders failed; nothing is drawn");
 }
 
 // The context may already be gone (the window closed first): its objects went with it.
@@ -512,8 +512,11 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     if (!screenshots_.empty()) {
         const PixelImage image = readPixels();
         for (const std::string& path : screenshots_) {
-            engine::debugLog(writePng(path, image) ? "screenshot saved to " + path
-                                                   : "screenshot could not be written to " + path);
+            if (writePng(path, image)) {
+                engine::logInfo({}, "screenshot saved to " + path);
+            } else {
+                engine::logError({}, "screenshot could not be written to " + path);
+            }
         }
         screenshots_.clear();
     }

@@ -25,7 +25,7 @@ UiFont::UiFont() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) 
     }
     stbtt_fontinfo info;
     if (!stbtt_InitFont(&info, kDejaVuSans, stbtt_GetFontOffsetForIndex(kDejaVuSans, 0))) {
-        engine::debugLog("ui font: the built-in font could not be read; texts are not drawn");
+        engine::logError("ui font", "the built-in font could not be read; texts are not drawn");
         return;
     }
     int ascent = 0, descent = 0, gap = 0;
@@ -39,7 +39,7 @@ UiFont::UiFont() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) 
     // Packing starts below the solid block so it stays untouched.
     if (!stbtt_PackBegin(&pack, atlas_.data() + static_cast<std::size_t>(kSolidBlock + 1) * kAtlasSize, kAtlasSize,
                          kAtlasSize - kSolidBlock - 1, kAtlasSize, 1, nullptr)) {
-        engine::debugLog("ui font: could not start packing the atlas");
+        engine::logError("ui font", "could not start packing the atlas");
         return;
     }
     stbtt_PackSetOversampling(&pack, 2, 2);
@@ -48,7 +48,7 @@ UiFont::UiFont() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) 
                                        static_cast<int>(packed.size()), packed.data());
     stbtt_PackEnd(&pack);
     if (!ok) {
-        engine::debugLog("ui font: the atlas is too small for the glyphs");
+        engine::logError("ui font", "the atlas is too small for the glyphs");
         return;
     }
     latin_.reserve(packed.size());

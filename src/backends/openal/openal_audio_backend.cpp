@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "backends/openal/quiet_sound_libraries.hpp"
 #include "platform/log/log.hpp"
 
 namespace backends {
@@ -24,11 +25,12 @@ struct OpenAlAudioBackend::Device {
 };
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openDevice() {
+    quietSoundLibraries();
     auto d = std::make_unique<Device>();
     d->device = alcOpenDevice(nullptr);
     if (d->device) d->context = alcCreateContext(d->device, nullptr);
     if (!d->context) {
-        engine::debugLog("audio: no sound output device; the game runs silent");
+        engine::logWarning("audio", "no sound output device; the game runs silent");
         d.reset();
     }
     return std::make_unique<OpenAlAudioBackend>(Key{}, std::move(d));
@@ -53,7 +55,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::openLoopback(int sampleR
         d->context = alcCreateContext(d->device, attributes);
     }
     if (!d->context) {
-        engine::debugLog("audio: no OpenAL loopback device; silent");
+        engine::logWarning("audio", "no OpenAL loopback device; silent");
         d.reset();
     }
     return std::make_unique<OpenAlAudioBackend>(Key{}, std::move(d));
@@ -66,7 +68,7 @@ OpenAlAudioBackend::OpenAlAudioBackend(Key, std::unique_ptr<Device> device) : de
         alGenSources(1, &v.name);
         alSourcei(v.name, AL_SOURCE_RELATIVE, AL_TRUE);
     }
-    if (alGetError() != AL_NO_ERROR) engine::debugLog("audio: could not make the one-shot voices");
+    if (alGetError() != AL_NO_ERROR) engine::logWarning("audio", "could not make the one-shot voices");
 }
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
@@ -104,7 +106,7 @@ unsigned OpenAlAudioBackend::buffer(const engine::AudioClipRef& clip) {
     dropUnusedBuffers();
     const int channels = clip->channels;
     if ((channels != 1 && channels != 2) || clip->sampleRate <= 0 || clip->samples.empty()) {
-        engine::debugLog("audio: clip \"" + clip->name + "\" has no playable samples");
+        engine::logWarning("audio", "clip \"" + clip->name + "\" has no playable samples");
         return 0;
     }
     alGetError();  // start from a clean error state so the check below is about this buffer
@@ -113,7 +115,7 @@ unsigned OpenAlAudioBackend::buffer(const engine::AudioClipRef& clip) {
     alBufferData(name, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, clip->samples.data(),
                  static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
-        engine::debugLog("audio: clip \"" + clip->name + "\" could not be loaded");
+        engine::logWarning("audio", "clip \"" + clip->name + "\" could not be loaded");
         alDeleteBuffers(1, &name);
         return 0;
     }
@@ -136,7 +138,7 @@ unsigned OpenAlAudioBackend::sourceFor(engine::AudioSource& source) {
     ALuint name = 0;
     alGenSources(1, &name);
     if (alGetError() != AL_NO_ERROR || name == 0) {
-        engine::debugLog("audio: out of OpenAL sources");
+        engine::logWarning("audio", "out of OpenAL sources");
         return 0;
     }
     // Sounds are not placed in space: each plays at the listener.

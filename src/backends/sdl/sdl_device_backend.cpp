@@ -66,7 +66,7 @@ void SdlDeviceBackend::quit() {
 bool SdlDeviceBackend::openUrl(std::string_view url) {
     const std::string u(url);
     if (SDL_OpenURL(u.c_str()) != 0) {
-        engine::debugLog("device: could not open " + u + " (" + SDL_GetError() + ")");
+        engine::logWarning("device", "could not open " + u + " (" + SDL_GetError() + ")");
         return false;
     }
     return true;

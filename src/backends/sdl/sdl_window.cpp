@@ -105,7 +105,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     SDL_GL_MakeCurrent(handles->window, handles->context);
     keepGlDriverLoaded();
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
-        engine::debugLog(std::string("window: no vsync (") + SDL_GetError() + ")");
+        engine::logInfo("window", std::string("no vsync (") + SDL_GetError() + ")");
     }
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
 
@@ -134,7 +134,7 @@ void SdlWindow::setFullscreen(bool on) {
     if (on == fullscreen_) return;
     if (on) windowedSize_ = size();
     if (SDL_SetWindowFullscreen(handles_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        engine::debugLog(std::string("window: fullscreen switch failed (") + SDL_GetError() + ")");
+        engine::logWarning("window", std::string("fullscreen switch failed (") + SDL_GetError() + ")");
         return;
     }
     fullscreen_ = on;

@@ -34,7 +34,7 @@ void SceneManager::loadScene(std::string_view name) {
     if (const Entry* e = entry(name)) {
         pending_ = static_cast<std::size_t>(e - entries_.data());
     } else {
-        debugLog("scene \"" + std::string(name) + "\" is not in the build");
+        logError({}, "scene \"" + std::string(name) + "\" is not in the build");
     }
 }
 
@@ -42,7 +42,7 @@ void SceneManager::loadScene(int buildIndex) {
     if (const Entry* e = entry(buildIndex)) {
         pending_ = static_cast<std::size_t>(e - entries_.data());
     } else {
-        debugLog("scene index " + std::to_string(buildIndex) + " is not in the build");
+        logError({}, "scene index " + std::to_string(buildIndex) + " is not in the build");
     }
 }
 

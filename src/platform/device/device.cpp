@@ -68,7 +68,7 @@ void Device::quit() {
 
 bool Device::openUrl(std::string_view url) {
     if (!acceptableUrl(url)) {
-        debugLog("device: refused to open \"" + printable(url) + "\" (only https addresses are opened)");
+        logWarning("device", "refused to open \"" + printable(url) + "\" (only https addresses are opened)");
         return false;
     }
     calls_.urls.emplace_back(url);
@@ -77,15 +77,15 @@ bool Device::openUrl(std::string_view url) {
 
 bool Device::captureScreenshot(const std::string& path) {
     if (path.empty()) {
-        debugLog("screenshot: no file name given");
+        logError("screenshot", "no file name given");
         return false;
     }
     calls_.screenshots.push_back(path);
     if (!backend_->captureScreenshot(path)) {
-        debugLog("screenshot: could not write " + path);
+        logError("screenshot", "could not write " + path);
         return false;
     }
-    debugLog("screenshot: " + path);
+    logInfo("screenshot", path);
     return true;
 }
 

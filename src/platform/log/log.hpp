@@ -1,19 +1,48 @@
 #pragma once
-// The debug log: plain text lines without levels. Tests capture it to assert
-// the lines that mark a rule's outcome.
+// The log: lines with a level and a tag ("audio: no sound output device"). The
+// terminal shows warnings and errors unless asked for more; a sink or a capture
+// (tests) receives every line at every level.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-// Writes one line to the debug log (stderr unless a capture or sink is set).
+enum class LogLevel { error, warning, info, debug };
+
+// "error", "warning", "info" or "debug"; nothing for any other word.
+std::optional<LogLevel> parseLogLevel(std::string_view word);
+std::string_view logLevelName(LogLevel level);
+
+// One written line. It converts to its text, so a sink that only wants the line
+// can take a std::string_view.
+struct LogLine {
+    LogLevel level = LogLevel::debug;
+    std::string_view tag;   // "audio", "renderer", ...; empty for the game's own lines
+    std::string_view line;  // as shown: "tag: text", or the text alone when there is no tag
+
+    operator std::string_view() const { return line; }
+};
+
+// Writes one line at `level`; the line reads "tag: text".
+void log(LogLevel level, std::string_view tag, std::string_view text);
+inline void logError(std::string_view tag, std::string_view text) { log(LogLevel::error, tag, text); }
+inline void logWarning(std::string_view tag, std::string_view text) { log(LogLevel::warning, tag, text); }
+inline void logInfo(std::string_view tag, std::string_view text) { log(LogLevel::info, tag, text); }
+
+// The game's diagnostic lines: debug level, untagged, the line as given.
 void debugLog(std::string_view line);
 
-// Replaces where log lines go; returns the previous sink. An empty sink restores stderr.
-using LogSink = std::function<void(std::string_view)>;
+// The most detailed level the terminal (stderr) shows; warning unless set.
+void setLogLevel(LogLevel level);
+LogLevel logLevel();
+
+// Replaces where log lines go; returns the previous sink. An empty sink restores
+// stderr. A sink receives every line whatever the terminal's level.
+using LogSink = std::function<void(const LogLine&)>;
 LogSink setLogSink(LogSink sink);
 
 // Collects every log line written while it lives; restores the previous sink after.
@@ -27,15 +56,21 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(std::string_view line) const;
     std::size_t count(std::string_view line) const;
-    void clear() { lines_.clear(); }
+    // The level of the first line equal to `line`, if one was written.
+    std::optional<LogLevel> levelOf(std::string_view line) const;
+    void clear() {
+        lines_.clear();
+        levels_.clear();
+    }
 
 private:
     std::vector<std::string> lines_;
+    std::vector<LogLevel> levels_;
     LogSink previous_;
 };
 
 // A broken invariant inside the engine (an unknown method name, say): logs the
-// line, then aborts in debug builds unless a handler was installed (tests do).
+// line as an error, then aborts in debug builds unless a handler was installed (tests do).
 void programmingError(std::string_view message);
 using ProgrammingErrorHandler = std::function<void(std::string_view)>;
 ProgrammingErrorHandler setProgrammingErrorHandler(ProgrammingErrorHandler handler);

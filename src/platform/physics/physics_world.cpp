@@ -268,7 +268,7 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
 void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (c.internal()) return;
     if (!dynamic_cast<BoxCollider*>(&c)) {
-        debugLog("physics: only box colliders are simulated; " + std::string(c.className()) + " is ignored");
+        logWarning("physics", "only box colliders are simulated; " + std::string(c.className()) + " is ignored");
         return;
     }
     auto owned = std::make_unique<Collider::Internal>(*this, c, nextSerial++);

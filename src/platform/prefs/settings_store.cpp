@@ -48,9 +48,9 @@ void SettingsStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const
 OpenResult SettingsStore::open(const StoreOptions& options) {
     const std::string& path = options.path;
     if (path == ":memory:") {
-        SettingsStore store(options.checkpointDelay);
+        SettingsStore store(options);
         std::string error;
-        if (!store.connect(path, error)) debugLog("Settings store: in-memory database unavailable: " + error);
+        if (!store.connect(path, error)) logError("Settings store", "in-memory database unavailable: " + error);
         return {OpenStatus::Opened, std::move(store), {}};
     }
     const std::string notKept = " This run's progress will not be kept.";
@@ -84,7 +84,7 @@ OpenResult SettingsStore::open(const StoreOptions& options) {
         return memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.message);
     }
 
-    SettingsStore store(options.checkpointDelay);
+    SettingsStore store(options);
     store.lock_ = std::move(lock.lock);
     std::string error;
     if (!store.connect(path, error)) {
@@ -92,8 +92,8 @@ OpenResult SettingsStore::open(const StoreOptions& options) {
         messages.push_back(message + notKept);
         return memoryOnly(options, OpenStatus::InMemory, std::move(messages), message);
     }
-    for (const std::string& message : messages) debugLog(message);
-    if (!refreshBackup(store.db_.get(), path, error)) debugLog("Settings store: the backup was not refreshed: " + error);
+    for (const std::string& message : messages) log(LogLevel::info, {}, message);  // the program shows them
+    if (!refreshBackup(store.db_.get(), path, error)) logWarning("Settings store", "the backup was not refreshed: " + error);
     const OpenStatus status = prepared.outcome == Preparation::Recovered ? OpenStatus::Recovered : OpenStatus::Opened;
     return {status, std::move(store), std::move(messages)};
 }
@@ -102,8 +102,8 @@ SettingsStore SettingsStore::inMemory() { return std::move(open({":memory:"}).st
 
 OpenResult SettingsStore::memoryOnly(const StoreOptions& options, OpenStatus status, std::vector<std::string> messages,
                                      std::string problem) {
-    for (const std::string& message : messages) debugLog(message);
-    SettingsStore store(options.checkpointDelay);
+    for (const std::string& message : messages) log(LogLevel::info, {}, message);  // the program shows them
+    SettingsStore store(options);
     store.problem_ = std::move(problem);
     return {status, std::move(store), std::move(messages)};
 }
@@ -151,7 +151,7 @@ bool SettingsStore::load(std::string& error) {
             values_.emplace(std::move(key), columnText(rows.get(), 2));
         } else {
             // Left in the file untouched; the game reads its default until it writes the key again.
-            debugLog("Settings store: ignoring the unreadable setting \"" + key + "\"");
+            logWarning("Settings store", "ignoring the unreadable setting \"" + key + "\"");
         }
     }
     if (rc != SQLITE_DONE) {
@@ -166,7 +166,7 @@ SettingsStore::~SettingsStore() {
     retryUnsaved();
     checkpoint();
     if (!unsaved_.empty()) {
-        debugLog("Settings store: " + std::to_string(unsaved_.size()) + " settings of this run could not be saved");
+        logError("Settings store", std::to_string(unsaved_.size()) + " settings of this run could not be saved");
     }
 }
 
@@ -222,13 +222,13 @@ bool SettingsStore::save(const std::string& key, const Value& value) {
     const int errorAfter = errno;
     sqlite3_reset(upsert);
     sqlite3_clear_bindings(upsert);
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = currentTime();
     if (rc == SQLITE_DONE) {
         unsaved_.erase(key);
         if (!checkpointAt_) checkpointAt_ = now + delay_;
         if (unsaved_.empty() && problem_) {
             problem_.reset();
-            debugLog("Settings store: progress is being saved again");
+            logWarning("Settings store", "progress is being saved again");
         }
         return true;
     }
@@ -237,7 +237,7 @@ bool SettingsStore::save(const std::string& key, const Value& value) {
     retryAt_ = now + delay_;
     std::string problem = "Progress cannot be saved: " + describeFailure(db_.get(), rc, errorAfter);
     if (problem_ != problem) {
-        debugLog(problem + " (\"" + key + "\" is kept for this run)");
+        logWarning({}, problem + " (\"" + key + "\" is kept for this run)");
         problem_ = std::move(problem);
     }
     return false;
@@ -254,7 +254,7 @@ void SettingsStore::retryUnsaved() {
 
 void SettingsStore::poll() {
     if (!checkpointAt_ && unsaved_.empty()) return;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = currentTime();
     if (!unsaved_.empty() && retryAt_ && now >= *retryAt_) retryUnsaved();
     if (checkpointAt_ && now >= *checkpointAt_) checkpoint();
 }
@@ -268,8 +268,8 @@ void SettingsStore::checkpoint() {
         checkpointFailing_ = false;
         return;
     }
-    checkpointAt_ = Clock::now() + delay_;
-    if (!checkpointFailing_) debugLog("Settings store: checkpoint failed: " + describeFailure(db_.get(), rc, errorAfter));
+    checkpointAt_ = currentTime() + delay_;
+    if (!checkpointFailing_) logWarning("Settings store", "checkpoint failed: " + describeFailure(db_.get(), rc, errorAfter));
     checkpointFailing_ = true;
 }
 

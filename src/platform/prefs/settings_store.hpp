@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ struct StoreOptions {
     // New writes reach the database file this long after they were made, and at close:
     // the most a power cut can take. A crash of the game loses nothing.
     std::chrono::milliseconds checkpointDelay{2000};
+    // What the delays are measured on; empty: the steady clock. Tests step it by hand.
+    std::function<std::chrono::steady_clock::time_point()> clock{};
 };
 
 enum class OpenStatus {
@@ -90,7 +93,8 @@ private:
         void operator()(sqlite3_stmt* statement) const;
     };
 
-    explicit SettingsStore(std::chrono::milliseconds checkpointDelay) : delay_(checkpointDelay) {}
+    explicit SettingsStore(const StoreOptions& options) : delay_(options.checkpointDelay), clock_(options.clock) {}
+    Clock::time_point currentTime() const { return clock_ ? clock_() : Clock::now(); }
     static OpenResult memoryOnly(const StoreOptions& options, OpenStatus status, std::vector<std::string> messages,
                                  std::string problem);
     bool connect(const std::string& path, std::string& error);
@@ -108,6 +112,7 @@ private:
     std::optional<std::string> problem_;
     std::size_t failedWrites_ = 0;
     std::chrono::milliseconds delay_;
+    std::function<Clock::time_point()> clock_;
     std::optional<Clock::time_point> checkpointAt_;
     std::optional<Clock::time_point> retryAt_;
     bool checkpointFailing_ = false;

@@ -191,7 +191,7 @@ PreparedFile recover(const std::string& path, const FileCheck& check) {
         case FileState::Missing:
             if (hasCompanions(path)) {
                 // A log without its database must not be replayed onto the next one.
-                debugLog("Settings store: setting aside the companions of the missing " + path);
+                logWarning("Settings store", "setting aside the companions of the missing " + path);
                 if (!setAside(path, error)) return unusable(error);
             }
             if (!exists(backup)) return {};
@@ -205,7 +205,7 @@ PreparedFile recover(const std::string& path, const FileCheck& check) {
                                            ") and cannot be set aside: " + error +
                                            "; this run's progress will not be kept."};
     }
-    debugLog("Settings store: " + path + " set aside as " + *aside + ": " + check.detail);
+    logWarning("Settings store", path + " set aside as " + *aside + ": " + check.detail);
     return {Preparation::Recovered, "Your saved progress at " + path + " was damaged (" + check.detail +
                                         ") and has been set aside as " + *aside + "; " +
                                         restoreOutcome(restoreBackup(backup, path), backup)};

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <thread>
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/store_test_support.hpp"
@@ -99,12 +98,15 @@ TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
     using namespace std::chrono_literals;
     TempDir dir;
     const std::string path = dir.file("progress.db");
-    auto opened = SettingsStore::open({path, 300ms});
+    prefs_test::HandClock clock;
+    auto opened = SettingsStore::open({.path = path, .checkpointDelay = 300ms, .clock = clock.source()});
     opened.store.setInt("lastscore", 321);
+    opened.store.poll();
+    clock.advance(299ms);
     opened.store.poll();
     EXPECT_GT(std::filesystem::file_size(path + "-wal"), 0u) << "checkpointed before its time";
 
-    std::this_thread::sleep_for(400ms);
+    clock.advance(1ms);
     opened.store.poll();
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
     // The database file alone now holds the write, as after a power cut.

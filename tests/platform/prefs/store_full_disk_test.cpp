@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_test_support.hpp"
@@ -105,13 +104,16 @@ void checkFullDisk(const std::string& path, DiskFiller& disk, const std::string&
     EXPECT_EQ(prefs_test::rawQuery(path, "PRAGMA integrity_check"), "ok");
 
     {
-        auto opened = SettingsStore::open({path, 20ms});
+        prefs_test::HandClock clock;
+        auto opened = SettingsStore::open({.path = path, .checkpointDelay = 20ms, .clock = clock.source()});
         SettingsStore& store = opened.store;
         disk.fill();
         store.setInt("lastscore", 300);
         ASSERT_TRUE(store.problem().has_value());
         disk.empty();
-        std::this_thread::sleep_for(30ms);
+        store.poll();
+        EXPECT_TRUE(store.problem().has_value()) << "retried before the delay";
+        clock.advance(20ms);
         store.poll();  // the retry needs no new write
         EXPECT_FALSE(store.problem().has_value());
         EXPECT_EQ(rawValue(path, "lastscore"), "300");

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -31,6 +33,15 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// A clock the test moves by hand, for the store's delays.
+struct HandClock {
+    std::chrono::steady_clock::time_point now{};
+    void advance(std::chrono::milliseconds by) { now += by; }
+    std::function<std::chrono::steady_clock::time_point()> source() {
+        return [this] { return now; };
+    }
 };
 
 inline std::string readFile(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "backends/demo/window_loop.hpp"
+#include "demo/window_loop.hpp"
 
 #include <algorithm>
 #include <chrono>

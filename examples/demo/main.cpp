@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "backends/demo/demo_scene.hpp"
-#include "backends/demo/window_loop.hpp"
+#include "demo/demo_scene.hpp"
+#include "demo/window_loop.hpp"
 #include "backends/gl/gl_renderer.hpp"
 #include "backends/openal/openal_audio_backend.hpp"
 #include "backends/sdl/sdl_device_backend.hpp"

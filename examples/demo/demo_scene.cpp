@@ -1,4 +1,4 @@
-#include "backends/demo/demo_scene.hpp"
+#include "demo/demo_scene.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/log/log.hpp"
+
+namespace {
+
+using engine::LogLevel;
+
+// Writes one line at each level and returns what reached the terminal.
+std::string terminalAt(LogLevel shown) {
+    const LogLevel before = engine::logLevel();
+    engine::setLogLevel(shown);
+    testing::internal::CaptureStderr();
+    engine::logError("audio", "e");
+    engine::logWarning("audio", "w");
+    engine::logInfo("audio", "i");
+    engine::debugLog("do stuck");
+    engine::setLogLevel(before);
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(Log, TheTerminalShowsWarningsAndErrorsUnlessAskedForMore) {
+    EXPECT_EQ(engine::logLevel(), LogLevel::warning);
+    EXPECT_EQ(terminalAt(LogLevel::warning), "audio: e\naudio: w\n");
+    EXPECT_EQ(terminalAt(LogLevel::error), "audio: e\n");
+    EXPECT_EQ(terminalAt(LogLevel::info), "audio: e\naudio: w\naudio: i\n");
+    EXPECT_EQ(terminalAt(LogLevel::debug), "audio: e\naudio: w\naudio: i\ndo stuck\n");
+}
+
+TEST(Log, ACaptureReceivesEveryLineWithItsLevelWhateverTheTerminalShows) {
+    engine::setLogLevel(LogLevel::error);
+    engine::LogCapture log;
+    engine::debugLog("hahaha");
+    engine::logWarning("Settings store", "checkpoint failed");
+    engine::logInfo({}, "screenshot saved to a.png");
+    engine::setLogLevel(LogLevel::warning);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"hahaha", "Settings store: checkpoint failed",
+                                                     "screenshot saved to a.png"}));
+    EXPECT_EQ(log.levelOf("hahaha"), LogLevel::debug);
+    EXPECT_EQ(log.levelOf("Settings store: checkpoint failed"), LogLevel::warning);
+    EXPECT_EQ(log.levelOf("screenshot saved to a.png"), LogLevel::info);
+    EXPECT_EQ(log.levelOf("never written"), std::nullopt);
+}
+
+TEST(Log, ASinkOfPlainLinesSeesTheTaggedText) {
+    std::vector<std::string> seen;
+    const engine::LogSink previous = engine::setLogSink([&](std::string_view line) { seen.emplace_back(line); });
+    engine::logError("renderer", "shaders failed; nothing is drawn");
+    engine::setLogSink(previous);
+    EXPECT_EQ(seen, std::vector<std::string>{"renderer: shaders failed; nothing is drawn"});
+}
+
+TEST(Log, LevelsAreNamedAsOnTheCommandLine) {
+    for (const LogLevel level : {LogLevel::error, LogLevel::warning, LogLevel::info, LogLevel::debug}) {
+        EXPECT_EQ(engine::parseLogLevel(engine::logLevelName(level)), level);
+    }
+    for (const char* word : {"", "Debug", "warn", "debug "}) EXPECT_EQ(engine::parseLogLevel(word), std::nullopt) << word;
+}
+
+}  // namespace
