@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_test_support.hpp"
 
@@ -244,6 +245,74 @@ TEST(StoreRecovery, RunsInMemoryWhenItsFolderCannotBeMade) {
     EXPECT_FALSE(opened.store.persistent());
     opened.store.setString("mode", "snow");  // the game runs on
     EXPECT_EQ(opened.store.getString("mode", ""), "snow");
+}
+
+}  // namespace
+
+namespace {
+
+// Damage aimed where it used to pass unnoticed: every byte of the file header and of the
+// used part of the page holding the settings rows, each flipped in its lowest bit and
+// inverted whole. Each open must give back the saved values exactly (the file as it was,
+// or the backup), or run in memory leaving the file untouched; never a changed value, and
+// the backup always survives.
+TEST(StoreRecovery, EveryDamagedByteOfTheHeaderOrTheSettingsIsCaughtOrHarmless) {
+    engine::LogCapture quiet;
+    prefs_test::TempDir seedDir;
+    const std::string seedPath = seedDir.file("progress.db");
+    {
+        auto opened = SettingsStore::open({seedPath});
+        opened.store.setInt("lastscore", 123456);
+        opened.store.setInt("Car2", 1);
+        opened.store.setInt("level3", 1);
+        opened.store.setString("mode", "desert");
+    }
+    const std::string good = readFile(seedPath);
+    const std::string goodBackup = readFile(seedPath + ".bak");
+    ASSERT_FALSE(goodBackup.empty());
+
+    // The used part of the page that holds "desert": its header, cell pointers and cells.
+    const std::size_t pageSize = 4096;
+    const std::size_t page = good.find("desert") / pageSize;
+    ASSERT_GT(page, 0u);
+    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(good[at]); };
+    const std::size_t start = page * pageSize;
+    const std::size_t cells = byteAt(start + 3) * 256u + byteAt(start + 4);
+    const std::size_t content = byteAt(start + 5) * 256u + byteAt(start + 6);
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < 100; ++i) offsets.push_back(i);
+    for (std::size_t i = 0; i < 8 + 2 * cells; ++i) offsets.push_back(start + i);
+    for (std::size_t i = content; i < pageSize; ++i) offsets.push_back(start + i);
+
+    int tried = 0, sameFile = 0, restored = 0, untouched = 0;
+    for (const std::size_t offset : offsets) {
+        for (const unsigned char mask : {0x01, 0xff}) {
+            ++tried;
+            prefs_test::TempDir dir;
+            const std::string path = dir.file("progress.db");
+            std::string damaged = good;
+            damaged[offset] = static_cast<char>(damaged[offset] ^ mask);
+            writeFile(path, damaged);
+            writeFile(path + ".bak", goodBackup);
+            SCOPED_TRACE("byte " + std::to_string(offset) + " ^ " + std::to_string(mask));
+            auto opened = SettingsStore::open({path});
+            const SettingsStore& s = opened.store;
+            if (opened.status == OpenStatus::InMemory) {
+                ++untouched;
+                EXPECT_EQ(readFile(path), damaged);
+            } else {
+                ++(opened.status == OpenStatus::Opened ? sameFile : restored);
+                EXPECT_EQ(s.getInt("lastscore", -1), 123456);
+                EXPECT_EQ(s.getInt("Car2", -1), 1);
+                EXPECT_EQ(s.getInt("level3", -1), 1);
+                EXPECT_EQ(s.getString("mode", ""), "desert");
+            }
+            EXPECT_EQ(readFile(path + ".bak"), goodBackup);
+        }
+    }
+    std::printf("damaged bytes: %d tried; the file as it was %d, restored from the backup %d, "
+                "in memory with the file untouched %d\n",
+                tried, sameFile, restored, untouched);
 }
 
 }  // namespace
