@@ -4,6 +4,12 @@
 //
 // The input is the database file. Its length modulo 3 picks what lies beside it:
 // nothing, a good backup, or the same bytes as a backup (damaged too, most likely).
+// A good backup must survive every input: restored, kept, or moved down a generation,
+// its bytes are still in the folder afterwards.
+//
+// An input starting with "WAL!" damages the log instead: a good store whose last commit
+// is still in its -wal file, with the input's bytes after two bytes of offset written
+// over that log. The store must then hold the last commit or the one before, nothing else.
 
 #include <unistd.h>
 
@@ -84,6 +90,15 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// True when some file in the folder holds exactly these bytes.
+bool folderHolds(const Scratch& scratch, const std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(scratch.path()).parent_path(), ec)) {
+        if (entry.is_regular_file(ec) && readFile(entry.path().string()) == bytes) return true;
+    }
+    return false;
+}
+
 engine::StoreOptions options(const std::string& path) {
     return {.path = path, .checkpointDelay = std::chrono::milliseconds(0)};
 }
@@ -105,6 +120,38 @@ const std::vector<std::uint8_t>& goodBackup(const Scratch& scratch) {
     return bytes;
 }
 
+// A good store (cash 1200, name "rider", folded into the file) with one more commit
+// (cash 3000, name "wal") still in its log, and the backup the first session left.
+struct LoggedStore {
+    std::vector<std::uint8_t> file;
+    std::vector<std::uint8_t> log;
+    std::vector<std::uint8_t> backup;
+};
+
+const LoggedStore& loggedStore(const Scratch& scratch) {
+    static const LoggedStore made = [&scratch] {
+        scratch.clear();
+        LoggedStore s;
+        {
+            auto opened = SettingsStore::open(options(scratch.path()));
+            opened.store.setInt("cash", 1200);
+            opened.store.setString("name", "rider");
+        }
+        s.backup = readFile(engine::backupPath(scratch.path()));
+        {
+            auto opened = SettingsStore::open({.path = scratch.path(), .checkpointDelay = std::chrono::hours(1)});
+            opened.store.setInt("cash", 3000);
+            opened.store.setString("name", "wal");
+            s.file = readFile(scratch.path());
+            s.log = readFile(scratch.path() + "-wal");
+        }
+        scratch.clear();
+        FUZZ_CHECK(!s.file.empty() && !s.log.empty() && !s.backup.empty(), "the logged store was not made");
+        return s;
+    }();
+    return made;
+}
+
 // FUZZ_VERBOSE=1 prints what each open did, to see which paths a corpus reaches.
 void describe(const engine::OpenResult& opened) {
     static const bool verbose = std::getenv("FUZZ_VERBOSE") != nullptr;
@@ -114,7 +161,9 @@ void describe(const engine::OpenResult& opened) {
     for (const std::string& message : opened.messages) std::fprintf(stderr, "    %s\n", message.c_str());
 }
 
-void checkOpen(const engine::OpenResult& opened, const Scratch& scratch, const std::vector<std::uint8_t>& input) {
+// `inputIsTheFile`: the file was the input as it is (not rebuilt from a log).
+void checkOpen(const engine::OpenResult& opened, const Scratch& scratch, const std::vector<std::uint8_t>& input,
+               bool inputIsTheFile) {
     FUZZ_CHECK(opened.status != OpenStatus::AlreadyInUse, "the store is in use by nobody but reads as busy");
     const SettingsStore& store = opened.store;
     switch (opened.status) {
@@ -130,7 +179,8 @@ void checkOpen(const engine::OpenResult& opened, const Scratch& scratch, const s
             {
                 const std::vector<std::string> aside = scratch.setAside();
                 FUZZ_CHECK(aside.size() == 1, "recovered, but the damaged file was not set aside once");
-                FUZZ_CHECK(readFile(aside.front()) == input, "the file set aside is not the file that was found");
+                FUZZ_CHECK(!inputIsTheFile || readFile(aside.front()) == input,
+                           "the file set aside is not the file that was found");
             }
             break;
         case OpenStatus::InMemory:
@@ -169,18 +219,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = scratch.path();
 
     scratch.clear();
-    writeFile(path, data, size);
-    switch (size % 3) {
-        case 1: writeFile(engine::backupPath(path), backup.data(), backup.size()); break;
-        case 2: writeFile(engine::backupPath(path), data, size); break;
-        default: break;
+    const bool logDamage = size >= 6 && std::string_view(reinterpret_cast<const char*>(data), 4) == "WAL!";
+    const std::vector<std::uint8_t>* goodBackup = nullptr;
+    std::vector<std::uint8_t> input(data, data + size);
+    if (logDamage) {
+        const LoggedStore& logged = loggedStore(scratch);
+        std::vector<std::uint8_t> log = logged.log;
+        const std::size_t at = (std::size_t{data[4]} << 8) | data[5];
+        for (std::size_t i = 6; i < size && at + i - 6 < log.size(); ++i) log[at + i - 6] = data[i];
+        writeFile(path, logged.file.data(), logged.file.size());
+        writeFile(path + "-wal", log.data(), log.size());
+        writeFile(engine::backupPath(path), logged.backup.data(), logged.backup.size());
+        goodBackup = &logged.backup;
+        input = logged.file;
+    } else {
+        writeFile(path, data, size);
+        switch (size % 3) {
+            case 1:
+                writeFile(engine::backupPath(path), backup.data(), backup.size());
+                goodBackup = &backup;
+                break;
+            case 2: writeFile(engine::backupPath(path), data, size); break;
+            default: break;
+        }
     }
 
     bool saved = false;
     {
         engine::OpenResult opened = SettingsStore::open(options(path));
         describe(opened);
-        checkOpen(opened, scratch, std::vector<std::uint8_t>(data, data + size));
+        checkOpen(opened, scratch, input, !logDamage);
+        if (logDamage) {
+            // The log's frames carry checksums: damage ends the replay, it never invents values.
+            const std::int32_t cash = opened.store.getInt("cash", 0);
+            const std::string name = opened.store.getString("name", "");
+            FUZZ_CHECK(opened.status != OpenStatus::InMemory, "a damaged log made the store unusable");
+            FUZZ_CHECK((cash == 1200 && name == "rider") || (cash == 3000 && name == "wal"),
+                       "a damaged log gave values that were never written together");
+        }
         exercise(opened.store);
         saved = opened.store.persistent() && opened.store.failedWrites() == 0;
     }
@@ -192,6 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(again.store.getString("bike", "") == "red", "a saved string is lost");
         FUZZ_CHECK(again.store.getInt("level1", 0) == 1, "a saved int is lost");
     }
+    if (goodBackup) FUZZ_CHECK(folderHolds(scratch, *goodBackup), "the good backup did not survive");
     scratch.clear();
     return 0;
 }

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
                                "PRAGMA application_id=1280528460; PRAGMA user_version=1;"));
     writeFile(out / "newer_version.db",
               sqlFile(scratch, "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
-                               "PRAGMA application_id=1280528460; PRAGMA user_version=2;"));
+                               "PRAGMA application_id=1280528460; PRAGMA user_version=3;"));
     writeFile(out / "other_program.db", sqlFile(scratch, "CREATE TABLE scores(name TEXT, points INTEGER);"
                                                          "INSERT INTO scores VALUES('a', 1);"));
     writeFile(out / "unmarked_empty.db", sqlFile(scratch, "PRAGMA user_version=0;"));
@@ -146,6 +146,22 @@ int main(int argc, char** argv) {
     writeFile(out / "many_leaf_garbled.db", patched(many, many.size() - 3000, "not a b-tree cell"));
     writeFile(out / "schema_garbled.db", patched(small, 100 + 3900, "CREATE TABLE x("));
     writeFile(out / "text_file.db", Bytes{'p', 'r', 'o', 'g', 'r', 'e', 's', 's', '\n'});
+    // Damage the library alone let through: a file cut to one byte is "empty" to it, the
+    // last byte cut or a value's byte changed still passes its quick check.
+    writeFile(out / "one_byte.db", truncated(small, 1));
+    writeFile(out / "last_byte_cut.db", truncated(small, small.size() - 1));
+    {
+        Bytes flipped = small;
+        const auto at = std::search(flipped.begin(), flipped.end(), std::begin("rider"), std::end("rider") - 1);
+        if (at != flipped.end()) *at = 'R';
+        writeFile(out / "value_flipped.db", flipped);
+    }
+    writeFile(out / "version_bit_flipped.db", patched(small, 61, std::string("\x01", 1)));
+    // The log of a good store, damaged: "WAL!", where (two bytes, big-endian), then the bytes put there.
+    writeFile(out / "wal_intact.bin", Bytes{'W', 'A', 'L', '!', 0, 0});
+    writeFile(out / "wal_header_damaged.bin", Bytes{'W', 'A', 'L', '!', 0, 8, 'x', 'x', 'x', 'x'});
+    writeFile(out / "wal_frame_header_damaged.bin", Bytes{'W', 'A', 'L', '!', 0, 40, 1, 2, 3, 4, 5, 6, 7, 8});
+    writeFile(out / "wal_page_damaged.bin", Bytes{'W', 'A', 'L', '!', 0x10, 0x00, 'd', 'a', 'm', 'a', 'g', 'e'});
 
     if (argc == 3) {
         const fs::path findings = argv[2];

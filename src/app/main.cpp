@@ -2,11 +2,16 @@
 // either way a script can drive it (the end-to-end tests and replays do).
 #include <CLI/CLI.hpp>
 
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "app/game_hooks.hpp"
@@ -21,20 +26,47 @@
 
 namespace {
 
-bool readScript(const std::string& path, std::string& text) {
-    if (path == "-") {
-        std::ostringstream s;
-        s << std::cin.rdbuf();
-        text = s.str();
-        return true;
+// The whole script, at most app::kMaxScriptBytes; an error message otherwise.
+std::optional<std::string> readScript(const std::string& path, std::string& text) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (path != "-") {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return path + " is a folder, not a script";
+        file.open(path, std::ios::binary);
+        if (!file) return "cannot read the script " + path;
+        in = &file;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    // Read in pieces with a bound, so /dev/zero or a huge file is refused instead of filling memory.
+    std::string chunk(64 * 1024, '\0');
+    while (*in) {
+        in->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        text.append(chunk.data(), static_cast<std::size_t>(in->gcount()));
+        if (text.size() > app::kMaxScriptBytes) {
+            return "the script " + path + " is larger than " + std::to_string(app::kMaxScriptBytes >> 20) + " MiB";
+        }
+    }
+    if (in->bad()) return "cannot read the script " + path;
+    return std::nullopt;
 }
+
+// A seed is a whole number from 0 to 2^64 - 1, written in decimal.
+std::optional<std::uint64_t> parseSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || stop != end) return std::nullopt;
+    return value;
+}
+
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        double value = 0.0;
+        const char* end = text.data() + text.size();
+        const auto [stop, ec] = std::from_chars(text.data(), end, value);
+        return ec == std::errc{} && stop == end && std::isfinite(value) ? std::string() : "not a finite number: " + text;
+    },
+    "FINITE");
 
 }  // namespace
 
@@ -47,41 +79,57 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     double seconds = 3.0;
     double fps = 60.0;
-    std::uint64_t seed = 0;
+    std::string seedText;
     std::string logLevel = "warning";
     cli.add_flag("--headless", headless, "fixed clock, no window, silent");
     cli.add_flag("--fullscreen", fullscreen, "start fullscreen (F11 switches)");
     cli.add_flag("--stats", stats, "in a window: print each scene's median and 99th-percentile frame time and draw calls at exit");
     cli.add_option("--store", storePath, "settings store file (\":memory:\" keeps nothing)");
     cli.add_option("--script", scriptPath, "script to run (- reads standard input)");
-    cli.add_option("--seconds", seconds, "game seconds to run headless without a script")->check(CLI::NonNegativeNumber);
-    cli.add_option("--fps", fps, "frames per second of the fixed clock (default 60)")->check(CLI::Range(1.0, 1000.0));
-    cli.add_option("--seed", seed, "seed of the random source (default 1 headless, random in a window)");
+    // The checks run on the text first: a range check alone lets "nan" through.
+    cli.add_option("--seconds", seconds, "game seconds to run headless without a script (0 to 10000000)")
+        ->check(kFinite & CLI::Range(0.0, 1.0e7));
+    cli.add_option("--fps", fps, "frames per second of the fixed clock (default 60)")->check(kFinite & CLI::Range(1.0, 1000.0));
+    cli.add_option("--seed", seedText, "seed of the random source, 0 to 18446744073709551615 (default 1 headless, random in a window)");
     cli.add_option("--log", logLevel, "what the terminal shows: error, warning (the default), info or debug")
         ->envname("LANESPLIT_LOG")
         ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
     CLI11_PARSE(cli, argc, argv);
     engine::setLogLevel(*engine::parseLogLevel(logLevel));
+    // A size limit on files must be a write error the store reports, not the end of the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::uint64_t seed = 0;
+    if (cli.count("--seed") != 0) {
+        const auto parsed = parseSeed(seedText);
+        if (!parsed) {
+            std::fprintf(stderr, "lanesplit: --seed takes a whole number from 0 to 18446744073709551615, not \"%s\"\n",
+                         seedText.c_str());
+            return 2;
+        }
+        seed = *parsed;
+    }
 
     // The whole script is read and checked before anything runs.
     std::vector<app::ScriptCommand> script;
     if (!scriptPath.empty()) {
         std::string text;
-        if (!readScript(scriptPath, text)) {
-            std::fprintf(stderr, "lanesplit: cannot read the script %s\n", scriptPath.c_str());
+        if (const auto error = readScript(scriptPath, text)) {
+            std::fprintf(stderr, "lanesplit: %s\n", error->c_str());
             return 2;
         }
         auto parsed = app::parseScript(text);
         if (auto* error = std::get_if<app::ScriptError>(&parsed)) {
-            std::fprintf(stderr, "%s\n", error->describe().c_str());
+            std::cerr << error->describe() << "\n";
             return 2;
         }
         script = std::move(std::get<std::vector<app::ScriptCommand>>(parsed));
     }
     if (cli.count("--seed") == 0) seed = headless ? 1 : std::random_device{}();
 
-    if (storePath.empty()) storePath = engine::defaultStorePath();
-    engine::OpenResult opened = engine::SettingsStore::open({.path = storePath});
+    // A path given here is taken as typed: its folder must exist already.
+    const bool explicitStore = !storePath.empty();
+    if (!explicitStore) storePath = engine::defaultStorePath();
+    engine::OpenResult opened = engine::SettingsStore::open({.path = storePath, .createFolder = !explicitStore});
     for (const std::string& m : opened.messages) std::fprintf(stderr, "lanesplit: %s\n", m.c_str());
     if (opened.status == engine::OpenStatus::AlreadyInUse) return 1;
 

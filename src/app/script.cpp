@@ -197,9 +197,26 @@ struct LineParser {
 
 }  // namespace
 
-std::string ScriptError::describe() const { return "script:" + std::to_string(line) + ": " + message; }
+std::string ScriptError::describe() const {
+    std::string out = "script:" + std::to_string(line) + ": ";
+    for (const char ch : message) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7f) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 ParseResult parseScript(std::string_view source) {
+    if (source.size() > kMaxScriptBytes) {
+        return ScriptError{0, "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
+    }
     std::vector<ScriptCommand> commands;
     int lineNumber = 0;
     while (!source.empty()) {

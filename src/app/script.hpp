@@ -3,6 +3,7 @@
 // The whole script is parsed before anything runs, so a malformed line is
 // reported (with its number) before the game has moved.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -56,9 +57,13 @@ struct ScriptCommand {
 struct ScriptError {
     int line = 0;
     std::string message;
-    // "script:LINE: message"
+    // "script:LINE: message", with control bytes written as \xNN so a NUL or an
+    // escape in the script cannot cut or garble it.
     std::string describe() const;
 };
+
+// A larger script is refused whole (its lines would overflow the line count long before).
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
 
 using ParseResult = std::variant<std::vector<ScriptCommand>, ScriptError>;
 ParseResult parseScript(std::string_view source);

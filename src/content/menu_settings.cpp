@@ -11,6 +11,7 @@
 #include "content/sound_bank.hpp"
 #include "frontend/demo_script.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/reset_progress_panel.hpp"
 #include "platform/audio/audio.hpp"
 
 namespace content::menu_parts {
@@ -45,6 +46,25 @@ void buildSteeringQuestion(MenuBuild& b, InputSettingsPanel& steering) {
     engine::GameObject& panel = *card.parent();
     steering.steeringQuestion = &panel;
     panel.setActive(false);  // the steering settings show it at menu start when it is needed
+}
+
+// A fresh start of the saved progress, asked twice: the button here, then the question.
+void buildResetProgress(MenuBuild& b, engine::GameObject& settingsCard) {
+    auto& reset = b.scene.createObject("Reset Progress").addComponent<game::ResetProgressPanel>();
+    ui::button(b.scene, &settingsCard, "Reset Progress Button", UiRect::at({0.5f, 0.0f}, {0.0f, 24.0f}, {320.0f, 96.0f}),
+               "RESET PROGRESS", "resetprogress", &reset, ui::Role::Danger, ui::kBodySize);
+    engine::GameObject& card =
+        ui::modal(b.scene, &b.canvas, "Reset Confirmation", {760.0f, 380.0f}, "RESET PROGRESS?");
+    ui::label(b.scene, &card, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {700.0f, 110.0f}),
+              "Cash, bikes, locations, levels and best scores\nstart again. The old progress is kept aside.",
+              ui::kBodySize, engine::TextAlign::Center, palette::textDim);
+    ui::button(b.scene, &card, "Reset Yes", UiRect::at({0.0f, 0.0f}, {40.0f, 30.0f}, {240.0f, 104.0f}), "RESET",
+               "resetyes", &reset, ui::Role::Danger);
+    ui::button(b.scene, &card, "Reset No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "KEEP",
+               "resetno", &reset, ui::Role::Primary);
+    engine::GameObject& panel = *card.parent();
+    reset.confirmation = &panel;
+    panel.setActive(false);
 }
 
 }  // namespace
@@ -119,6 +139,7 @@ void buildSettingsPanel(MenuBuild& b) {
     auto& adverts = panel.addComponent<game::DemoScript>();
     ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}), "WATCH AN AD",
                "ShowInterstitial", &adverts, ui::Role::Quiet, ui::kBodySize);
+    buildResetProgress(b, card);
     ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, 24.0f}, {240.0f, 96.0f}), "DONE",
                "setback", &menu, ui::Role::Primary);
 }

@@ -19,9 +19,11 @@ std::string carKey(int slot) { return std::string(Car) + std::to_string(slot + 1
 
 bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price) {
     // Exactly enough cash buys the item; asking for more than the player has never does.
-    if (price < 0 || store.getInt(lastscore, 0) < price) return false;
-    store.setInt(unlockKey, flagSet);
-    store.setInt(lastscore, store.getInt(lastscore, 0) - price);
+    const std::int32_t cash = store.getInt(lastscore, 0);
+    if (price < 0 || cash < price) return false;
+    // One transaction: a crash never leaves the item bought and the cash not taken.
+    const engine::SettingsStore::Entry purchase[] = {{unlockKey, flagSet}, {lastscore, cash - price}};
+    store.setMany(purchase);
     return true;
 }
 
@@ -34,7 +36,8 @@ void bankRide(engine::SettingsStore& store, int reward) {
     const std::int64_t total = std::int64_t{store.getInt(finalscore, 0)} + store.getInt(lastscore, 0) + reward;
     const std::int64_t clamped = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max());
-    store.setInt(lastscore, static_cast<std::int32_t>(clamped));
+    const engine::SettingsStore::Entry banked[] = {{lastscore, static_cast<std::int32_t>(clamped)}};
+    store.setMany(banked);
 }
 
 }  // namespace save

@@ -17,11 +17,13 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/store_test_support.hpp"
 #include "reliability/game_session.hpp"
+#include "save/save_keys.hpp"
 
 namespace {
 
@@ -255,6 +257,154 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
                 "writes of the frame under way found on disk %ld\n",
                 trials, killedRiding, reportedWrites, checkedWrites, inFlightSeen);
     EXPECT_GT(checkedWrites, trials) << "most kills should land after some writes";
+}
+
+// A run of purchases for the purchase kill loop: item i costs 100 + i.
+constexpr int kPurchases = 60;
+constexpr std::int32_t kStartCash = 1'000'000;
+std::string purchaseKey(int i) { return "item" + std::to_string(i); }
+int purchasePrice(int i) { return 100 + i; }
+
+// Opens the store, waits for the go, then buys every item in turn, one byte down the
+// pipe just before each purchase starts.
+[[noreturn]] void buyAndReport(const std::string& path, int go, int out) {
+    engine::setLogSink([](std::string_view) {});
+    auto opened = SettingsStore::open({path, std::chrono::milliseconds(1)});  // checkpoints all the time, so kills land in them
+    if (!opened.store.persistent()) _exit(3);
+    char start = 0;
+    if (read(go, &start, 1) != 1) _exit(4);
+    for (int i = 0; i < kPurchases; ++i) {
+        const char mark = 'p';
+        if (write(out, &mark, 1) != 1) _exit(4);
+        if (!save::spendCash(opened.store, purchaseKey(i), purchasePrice(i))) _exit(5);
+        opened.store.poll();
+    }
+    _exit(0);
+}
+
+int purchaseKillTrials() {
+    if (const char* n = std::getenv("LANESPLIT_PURCHASE_KILL_TRIALS"); n && std::atoi(n) > 0) return std::atoi(n);
+    return 300;
+}
+
+// A purchase is one transaction: killed at any moment of a run of purchases (the window
+// is the run's own measured length, at least 4 ms from the first purchase on), the store
+// opens as it was and the cash is down by exactly the prices of the items it holds.
+TEST(StoreFaults, AKillDuringPurchasesNeverLeavesAnItemBoughtAndTheCashNotTaken) {
+    constexpr int kParallel = 8;
+    prefs_test::TempDir dir;
+    const std::string seeded = dir.file("seeded/progress.db");
+    {
+        auto opened = SettingsStore::open({seeded});
+        opened.store.setInt(save::lastscore, kStartCash);
+    }
+    const auto seed = [&](const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::filesystem::copy_file(seeded, path);
+        std::filesystem::copy_file(seeded + ".bak", path + ".bak");
+    };
+    struct Buyer {
+        pid_t child = -1;
+        int go = -1;
+        int marks = -1;
+        std::string path;
+        std::chrono::microseconds after{0};
+        long started = 0;
+    };
+    // The child opens its store at once; its purchases start when it is told to go,
+    // one child at a time, so a kill lands where it is aimed on any machine.
+    const auto startChild = [&](Buyer& b) {
+        int go[2];
+        int marks[2];
+        if (pipe(go) != 0 || pipe(marks) != 0) return false;
+        b.child = fork();
+        if (b.child == 0) {
+            close(go[1]);
+            close(marks[0]);
+            buyAndReport(b.path, go[0], marks[1]);
+        }
+        close(go[0]);
+        close(marks[1]);
+        b.go = go[1];
+        b.marks = marks[0];
+        return b.child > 0;
+    };
+    const auto goAndWaitForTheFirstPurchase = [](Buyer& b) {
+        const char go = 'g';
+        char mark = 0;
+        if (write(b.go, &go, 1) != 1 || read(b.marks, &mark, 1) != 1) return false;
+        ++b.started;
+        return true;
+    };
+    // How long the run takes here, from its first purchase to its end.
+    std::chrono::microseconds window{0};
+    {
+        Buyer reference;
+        reference.path = dir.file("reference/progress.db");
+        seed(reference.path);
+        ASSERT_TRUE(startChild(reference));
+        ASSERT_TRUE(goAndWaitForTheFirstPurchase(reference));
+        const auto first = std::chrono::steady_clock::now();
+        char mark = 0;
+        while (read(reference.marks, &mark, 1) == 1) {
+        }
+        window = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - first);
+        close(reference.marks);
+        close(reference.go);
+        int status = 0;
+        waitpid(reference.child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reference run failed, status " << status;
+        window = std::max<std::chrono::microseconds>(window, std::chrono::milliseconds(4));
+    }
+
+    std::mt19937 random(20261225);
+    const int trials = purchaseKillTrials();
+    long inside = 0, boughtInAll = 0;
+    for (int first = 0; first < trials; first += kParallel) {
+        std::vector<Buyer> batch;
+        for (int n = first; n < std::min(trials, first + kParallel); ++n) {
+            Buyer b;
+            b.path = dir.file("buyer" + std::to_string(n) + "/progress.db");
+            seed(b.path);
+            ASSERT_TRUE(startChild(b));
+            b.after = std::chrono::microseconds(random() % static_cast<std::uint64_t>(window.count() + 1));
+            batch.push_back(std::move(b));
+        }
+        for (Buyer& b : batch) {
+            const bool started = goAndWaitForTheFirstPurchase(b);
+            const auto from = std::chrono::steady_clock::now();
+            if (started) std::this_thread::sleep_until(from + b.after);
+            kill(b.child, SIGKILL);
+        }
+        for (Buyer& b : batch) {
+            int status = 0;
+            waitpid(b.child, &status, 0);
+            char marks[256];
+            for (ssize_t n; (n = read(b.marks, marks, sizeof marks)) > 0;) b.started += n;
+            close(b.marks);
+            close(b.go);
+            if (WIFSIGNALED(status) && b.started < kPurchases) ++inside;
+            SCOPED_TRACE(b.path + " killed after " + std::to_string(b.started) + " purchases had started");
+            auto opened = SettingsStore::open({b.path});
+            ASSERT_EQ(opened.status, OpenStatus::Opened) << (opened.messages.empty() ? "" : opened.messages[0]);
+            std::int64_t spent = 0;
+            int bought = 0;
+            for (int i = 0; i < kPurchases; ++i) {
+                if (opened.store.getInt(purchaseKey(i), 0) != save::flagSet) continue;
+                spent += purchasePrice(i);
+                ++bought;
+            }
+            boughtInAll += bought;
+            EXPECT_EQ(opened.store.getInt(save::lastscore, -1), kStartCash - spent) << bought << " items bought";
+            // Every purchase but the one under way had returned.
+            EXPECT_GE(bought, b.started - 1);
+            EXPECT_LE(bought, b.started);
+        }
+        if (HasFatalFailure()) return;
+    }
+    std::printf("purchase kill trials: %d, window %.1f ms, killed inside the run of purchases %ld, items bought %ld\n",
+                trials, static_cast<double>(window.count()) / 1000.0, inside, boughtInAll);
+    EXPECT_GT(inside, trials / 2) << "most kills should land among the purchases";
 }
 
 // The disk fills (a file-size limit, its signal ignored) in the middle of a ride: the

@@ -2,11 +2,12 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <limits>
 #include <system_error>
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/sqlite_handle.hpp"
+#include "platform/prefs/store_contents.hpp"
+#include "platform/prefs/store_path.hpp"
 #include "platform/prefs/store_recovery.hpp"
 
 namespace engine {
@@ -15,18 +16,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
-constexpr int kKindInt = 0;
-constexpr int kKindText = 1;
+constexpr const char* kMemory = ":memory:";
 
 constexpr const char* kUpsert =
     "INSERT INTO settings(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-
-std::string columnText(sqlite3_stmt* statement, int column) {
-    const auto* text = sqlite3_column_text(statement, column);
-    if (!text) return {};
-    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
 
 // `errorAfter` is errno as the failed call left it: SQLite does not keep it for every failure.
 std::string describeFailure(sqlite3* db, int rc, int errorAfter) {
@@ -40,77 +34,107 @@ std::string describeFailure(sqlite3* db, int rc, int errorAfter) {
     return sqlite3_errstr(rc);
 }
 
+const std::string kNotKept = " This run's progress will not be kept.";
+
 }  // namespace
 
 void SettingsStore::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 void SettingsStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 OpenResult SettingsStore::open(const StoreOptions& options) {
-    const std::string& path = options.path;
-    if (path == ":memory:") {
+    if (options.path == kMemory) {
         SettingsStore store(options);
         std::string error;
-        if (!store.connect(path, error)) logError("Settings store", "in-memory database unavailable: " + error);
+        if (!store.connect(kMemory, error)) logError("Settings store", "in-memory database unavailable: " + error);
         return {OpenStatus::Opened, std::move(store), {}};
     }
-    const std::string notKept = " This run's progress will not be kept.";
-    if (path.empty()) {
+    if (options.path.empty()) {
         const std::string message = "Progress cannot be saved: there is no folder to keep it in.";
-        return memoryOnly(options, OpenStatus::InMemory, {message + notKept}, message);
+        return memoryOnly(options, OpenStatus::InMemory, {message + kNotKept}, message);
     }
-    std::error_code ec;
-    const fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty()) fs::create_directories(folder, ec);
-    if (ec) {
-        const std::string message = "Progress cannot be saved: cannot create the folder " + folder.string() + ": " + ec.message() + ".";
-        return memoryOnly(options, OpenStatus::InMemory, {message + notKept}, message);
+    std::string error;
+    if (options.createFolder) {
+        std::error_code ec;
+        const fs::path folder = fs::absolute(options.path, ec).parent_path();
+        if (!ec) fs::create_directories(folder, ec);
+        if (ec) {
+            const std::string message = "Progress cannot be saved: cannot create the folder " + folder.string() + ": " + ec.message() + ".";
+            return memoryOnly(options, OpenStatus::InMemory, {message + kNotKept}, message);
+        }
     }
-
-    StoreLock::Attempt lock = StoreLock::acquire(path + ".lock");
-    if (lock.status == LockStatus::Busy) {
+    const std::optional<std::string> resolved = resolveStorePath(options.path, error);
+    if (!resolved) {
+        const std::string message = "Progress cannot be saved: " + error + ".";
+        return memoryOnly(options, OpenStatus::InMemory, {message + kNotKept}, message);
+    }
+    const std::string& path = *resolved;
+    const auto inUse = [&] {
         return memoryOnly(options, OpenStatus::AlreadyInUse,
                           {"Another lanesplit is already running with the saved progress in " + path + "; close it first."},
                           "Progress cannot be saved: another lanesplit is using it.");
-    }
+    };
+
+    StoreLock::Attempt lock = StoreLock::acquire(path + ".lock", true);
+    if (lock.status == LockStatus::Busy) return inUse();
     if (lock.status == LockStatus::Failed) {
         const std::string message = "Progress cannot be saved: " + lock.error + ".";
-        return memoryOnly(options, OpenStatus::InMemory, {message + notKept}, message);
+        return memoryOnly(options, OpenStatus::InMemory, {message + kNotKept}, message);
     }
+    // The lock file may have been deleted under a running game: the database itself says.
+    if (fs::exists(fs::symlink_status(path)) && StoreLock::acquire(path, false).status == LockStatus::Busy) return inUse();
 
     const PreparedFile prepared = prepareStoreFile(path);
     std::vector<std::string> messages;
     if (!prepared.message.empty()) messages.push_back(prepared.message);
     if (prepared.outcome == Preparation::Unusable) {
-        return memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.message);
+        OpenResult result = memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.message);
+        result.store.loadReadOnly(path);
+        return result;
     }
 
+    StoreLock::Attempt database = StoreLock::acquire(path, false);
+    if (database.status == LockStatus::Busy) return inUse();
     SettingsStore store(options);
     store.lock_ = std::move(lock.lock);
-    std::string error;
-    if (!store.connect(path, error)) {
-        const std::string message = "Progress cannot be saved: " + path + ": " + error + ".";
-        messages.push_back(message + notKept);
-        return memoryOnly(options, OpenStatus::InMemory, std::move(messages), message);
+    store.databaseLock_ = std::move(database.lock);
+    store.path_ = path;
+    if (database.status == LockStatus::Failed || !store.connect(path, error)) {
+        const std::string message =
+            "Progress cannot be saved: " + (database.status == LockStatus::Failed ? database.error : path + ": " + error) + ".";
+        messages.push_back(message + kNotKept);
+        OpenResult result = memoryOnly(options, OpenStatus::InMemory, std::move(messages), message);
+        result.store.loadReadOnly(path);
+        return result;
     }
-    for (const std::string& message : messages) log(LogLevel::info, {}, message);  // the program shows them
-    if (!refreshBackup(store.db_.get(), path, error)) logWarning("Settings store", "the backup was not refreshed: " + error);
+    store.verified_ = true;
     const OpenStatus status = prepared.outcome == Preparation::Recovered ? OpenStatus::Recovered : OpenStatus::Opened;
     return {status, std::move(store), std::move(messages)};
 }
 
-SettingsStore SettingsStore::inMemory() { return std::move(open({":memory:"}).store); }
+SettingsStore SettingsStore::inMemory() { return std::move(open({kMemory}).store); }
 
 OpenResult SettingsStore::memoryOnly(const StoreOptions& options, OpenStatus status, std::vector<std::string> messages,
                                      std::string problem) {
-    for (const std::string& message : messages) log(LogLevel::info, {}, message);  // the program shows them
     SettingsStore store(options);
     store.problem_ = std::move(problem);
     return {status, std::move(store), std::move(messages)};
 }
 
+// A file that cannot be written may still be read: the player keeps seeing the progress.
+void SettingsStore::loadReadOnly(const std::string& path) {
+    FileCheck check = readStoreCopy(path);
+    if (check.state != FileState::Good || !check.rows) {
+        if (fs::exists(path)) logWarning("Settings store", "the saved progress cannot be read either (" + check.detail + ")");
+        return;
+    }
+    values_ = std::move(*check.rows);
+    logWarning("Settings store", "showing the saved progress; this run's changes stay in memory");
+}
+
 bool SettingsStore::connect(const std::string& path, std::string& error) {
     int rc = SQLITE_OK;
-    sqlite::Db db = sqlite::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
+    const int flags = path == kMemory ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+    sqlite::Db db = sqlite::open(path, flags, rc);
     if (!db) {
         error = sqlite3_errstr(rc);
         return false;
@@ -119,60 +143,72 @@ bool SettingsStore::connect(const std::string& path, std::string& error) {
     sqlite3* raw = db_.get();
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     const auto journal = sqlite::queryText(raw, "PRAGMA journal_mode = WAL");
-    if (path != ":memory:" && journal != "wal") {
+    if (path != kMemory && journal != "wal") {
         error = "cannot switch to write-ahead logging (" + std::string(sqlite3_errmsg(raw)) + ")";
+        disconnect();
         return false;
     }
     // Debian builds SQLite with FULL as the default even in WAL mode; NORMAL keeps every
     // commit safe from a crash of the game, and the checkpoints bound what a power cut takes.
     sqlite::exec(raw, "PRAGMA synchronous = NORMAL");
     sqlite::exec(raw, "PRAGMA wal_autocheckpoint = 64");
-    if (!initialiseSchema(raw, error) || !load(error)) return false;
+    if (!initialiseSchema(raw, error) || !load(error)) {
+        disconnect();
+        return false;
+    }
     upsert_.reset(sqlite::prepare(raw, kUpsert, rc).release());
+    if (rc == SQLITE_OK) writeChecksum_.reset(sqlite::prepare(raw, store_contents::kWriteChecksum, rc).release());
     if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(raw);
+        disconnect();
         return false;
     }
     return true;
 }
 
+void SettingsStore::disconnect() {
+    upsert_.reset();
+    writeChecksum_.reset();
+    db_.reset();
+}
+
 bool SettingsStore::load(std::string& error) {
-    int rc = SQLITE_OK;
-    const sqlite::Statement rows = sqlite::prepare(db_.get(), "SELECT key, kind, value FROM settings", rc);
-    while (rows && (rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-        std::string key = columnText(rows.get(), 0);
-        const int kind = sqlite3_column_int(rows.get(), 1);
-        const int type = sqlite3_column_type(rows.get(), 2);
-        const std::int64_t number = sqlite3_column_int64(rows.get(), 2);
-        if (kind == kKindInt && type == SQLITE_INTEGER && number >= std::numeric_limits<std::int32_t>::min() &&
-            number <= std::numeric_limits<std::int32_t>::max()) {
-            values_.emplace(std::move(key), static_cast<std::int32_t>(number));
-        } else if (kind == kKindText && type == SQLITE_TEXT) {
-            values_.emplace(std::move(key), columnText(rows.get(), 2));
-        } else {
-            // Left in the file untouched; the game reads its default until it writes the key again.
-            logWarning("Settings store", "ignoring the unreadable setting \"" + key + "\"");
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(db_.get());
+    store_contents::ReadRows read = store_contents::readRows(db_.get());
+    if (!read.rows) {
+        error = read.error;
         return false;
     }
+    values_ = std::move(*read.rows);
     return true;
 }
 
 SettingsStore::~SettingsStore() {
     if (!db_) return;
-    retryUnsaved();
-    checkpoint();
+    flush();
     if (!unsaved_.empty()) {
         logError("Settings store", std::to_string(unsaved_.size()) + " settings of this run could not be saved");
     }
+    if (verified_ && unsaved_.empty() && writtenSinceBackup_) {
+        std::string error;
+        const BackupRefresh how = generationMade_ ? BackupRefresh::ReplaceNewest : BackupRefresh::NewGeneration;
+        if (!refreshBackup(db_.get(), path_, how, error)) logWarning("Settings store", "the backup was not refreshed: " + error);
+    }
+    checkpoint();
 }
 
-void SettingsStore::setInt(std::string_view key, std::int32_t value) { store(key, value); }
+void SettingsStore::setInt(std::string_view key, std::int32_t value) {
+    if (remember(key, value)) flush();
+}
 
-void SettingsStore::setString(std::string_view key, std::string_view value) { store(key, std::string(value)); }
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+    if (remember(key, std::string(value))) flush();
+}
+
+void SettingsStore::setMany(std::span<const Entry> entries) {
+    bool changed = false;
+    for (const Entry& entry : entries) changed = remember(entry.key, entry.value) || changed;
+    if (changed) flush();
+}
 
 std::optional<SettingsStore::StoredValue> SettingsStore::lookup(std::string_view key) const {
     const auto it = values_.find(key);
@@ -194,72 +230,93 @@ std::string SettingsStore::getString(std::string_view key, std::string_view miss
     return value ? *value : std::string(missing);
 }
 
-void SettingsStore::store(std::string_view key, Value value) {
+bool SettingsStore::remember(std::string_view key, Value value) {
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value && !unsaved_.contains(key)) return;  // already in the file
+    if (it != values_.end() && it->second == value) return false;  // in the file already, or on its way
     if (it == values_.end()) {
         it = values_.emplace(std::string(key), std::move(value)).first;
     } else {
         it->second = std::move(value);
     }
-    if (!upsert_) return;
-    if (save(it->first, it->second)) retryUnsaved();
+    if (upsert_) unsaved_.insert(it->first);
+    return true;
 }
 
-bool SettingsStore::save(const std::string& key, const Value& value) {
-    sqlite3_stmt* upsert = upsert_.get();
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const auto* number = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(upsert, 2, kKindInt);
-        sqlite3_bind_int(upsert, 3, *number);
-    } else {
-        const std::string& text = std::get<std::string>(value);
-        sqlite3_bind_int(upsert, 2, kKindText);
-        sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
+bool SettingsStore::flush() {
+    if (unsaved_.empty() || !upsert_) return true;
+    sqlite3* db = db_.get();
     errno = 0;
-    const int rc = sqlite3_step(upsert);  // one statement in autocommit: its own transaction
+    int rc = sqlite::exec(db, "BEGIN IMMEDIATE");
+    for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
+        const Value& value = values_.find(*key)->second;
+        sqlite3_stmt* upsert = upsert_.get();
+        sqlite3_bind_text(upsert, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+            sqlite3_bind_int(upsert, 2, store_contents::kKindInt);
+            sqlite3_bind_int(upsert, 3, *number);
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_int(upsert, 2, store_contents::kKindText);
+            sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        rc = sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) {
+        // Every key is now in the file or in this transaction, so the sum is over what the file will hold.
+        sqlite3_bind_int64(writeChecksum_.get(), 1, store_contents::checksum(kStoreSchemaVersion, values_));
+        rc = sqlite3_step(writeChecksum_.get());
+        sqlite3_reset(writeChecksum_.get());
+        if (rc == SQLITE_DONE) rc = sqlite::exec(db, "COMMIT");
+    }
     const int errorAfter = errno;
-    sqlite3_reset(upsert);
-    sqlite3_clear_bindings(upsert);
     const Clock::time_point now = currentTime();
-    if (rc == SQLITE_DONE) {
-        unsaved_.erase(key);
+    if (rc == SQLITE_OK) {
+        unsaved_.clear();
         if (!checkpointAt_) checkpointAt_ = now + delay_;
-        if (unsaved_.empty() && problem_) {
+        if (problem_) {
             problem_.reset();
             logWarning("Settings store", "progress is being saved again");
         }
+        refreshBackupAfterWrite();
         return true;
     }
-    unsaved_.insert(key);
+    const std::string problem = "Progress cannot be saved: " + describeFailure(db, rc, errorAfter);
+    if (sqlite3_get_autocommit(db) == 0) sqlite::exec(db, "ROLLBACK");
     ++failedWrites_;
     retryAt_ = now + delay_;
-    std::string problem = "Progress cannot be saved: " + describeFailure(db_.get(), rc, errorAfter);
     if (problem_ != problem) {
-        logWarning({}, problem + " (\"" + key + "\" is kept for this run)");
-        problem_ = std::move(problem);
+        logWarning({}, problem + " (" + std::to_string(unsaved_.size()) + " settings are kept for this run)");
+        problem_ = problem;
     }
     return false;
 }
 
-void SettingsStore::retryUnsaved() {
-    if (unsaved_.empty()) return;
-    const std::vector<std::string> keys(unsaved_.begin(), unsaved_.end());
-    for (const std::string& key : keys) {
-        const auto it = values_.find(key);
-        if (!save(it->first, it->second)) return;  // still failing: try again later
+// The first write after an open that checked out makes a new backup generation, so
+// even a session that is killed leaves one; later writes reach the backup at close.
+void SettingsStore::refreshBackupAfterWrite() {
+    writtenSinceBackup_ = true;
+    if (!verified_ || generationMade_ || path_.empty()) return;
+    generationMade_ = true;  // once a session, even when it fails: a full disk must not slow every write
+    std::string error;
+    if (refreshBackup(db_.get(), path_, BackupRefresh::NewGeneration, error)) {
+        writtenSinceBackup_ = false;
+    } else {
+        logWarning("Settings store", "the backup was not refreshed: " + error);
     }
 }
 
 void SettingsStore::poll() {
     if (!checkpointAt_ && unsaved_.empty()) return;
     const Clock::time_point now = currentTime();
-    if (!unsaved_.empty() && retryAt_ && now >= *retryAt_) retryUnsaved();
+    if (!unsaved_.empty() && retryAt_ && now >= *retryAt_) flush();
     if (checkpointAt_ && now >= *checkpointAt_) checkpoint();
 }
 
 void SettingsStore::checkpoint() {
+    if (!db_) return;
     errno = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     const int errorAfter = errno;
@@ -271,6 +328,41 @@ void SettingsStore::checkpoint() {
     checkpointAt_ = currentTime() + delay_;
     if (!checkpointFailing_) logWarning("Settings store", "checkpoint failed: " + describeFailure(db_.get(), rc, errorAfter));
     checkpointFailing_ = true;
+}
+
+bool SettingsStore::resetProgress() {
+    values_.clear();
+    unsaved_.clear();
+    if (!db_) return true;  // nothing of this run is kept anyway
+    if (path_.empty()) {
+        // In memory: the rows go, the sum follows.
+        sqlite::exec(db_.get(), "DELETE FROM settings");
+        return flush();
+    }
+    checkpoint();
+    disconnect();
+    databaseLock_.release();
+    std::string kept;
+    std::string error;
+    bool ok = setAsideEverything(path_, "reset", kept, error) && createStoreFile(path_, error);
+    if (ok) {
+        StoreLock::Attempt database = StoreLock::acquire(path_, false);
+        ok = database.status == LockStatus::Locked;
+        if (!ok) error = database.error.empty() ? "another program holds the new store" : database.error;
+        databaseLock_ = std::move(database.lock);
+    }
+    if (ok) ok = connect(path_, error);
+    if (!ok) {
+        disconnect();
+        problem_ = "Progress cannot be saved: the reset failed: " + error;
+        logWarning({}, *problem_);
+        return false;
+    }
+    verified_ = true;
+    generationMade_ = false;
+    writtenSinceBackup_ = false;
+    logInfo("Settings store", "progress reset; the old progress is kept as " + kept);
+    return true;
 }
 
 StorePragmas SettingsStore::pragmas() const {

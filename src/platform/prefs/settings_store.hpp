@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -29,6 +30,9 @@ struct StoreOptions {
     std::chrono::milliseconds checkpointDelay{2000};
     // What the delays are measured on; empty: the steady clock. Tests step it by hand.
     std::function<std::chrono::steady_clock::time_point()> clock{};
+    // Whether a missing folder of `path` is made. A path the player typed is taken as
+    // it is: a missing folder there is a typing error, not a place to create.
+    bool createFolder = true;
 };
 
 enum class OpenStatus {
@@ -52,9 +56,11 @@ struct OpenResult;
 
 class SettingsStore {
 public:
-    // Always gives a usable store; on a file that cannot be used it lives in memory,
-    // and the result's messages tell the player what happened. Refreshes the backup
-    // after a successful open.
+    // Always gives a usable store; on a file that cannot be used it lives in memory
+    // (with what the file holds, when it can still be read), and the result's messages
+    // tell the player what happened. Nothing is logged of those messages: the caller
+    // shows them. The backups are refreshed from a store that checked out at open, at
+    // its first write (a new generation) and when it closes.
     static OpenResult open(const StoreOptions& options);
     static SettingsStore inMemory();
 
@@ -68,8 +74,21 @@ public:
     void setString(std::string_view key, std::string_view value);
     std::string getString(std::string_view key, std::string_view missing) const;
 
-    // What a key holds, for tools that must tell a missing key from a default (the script driver).
     using StoredValue = std::variant<std::int32_t, std::string>;
+
+    // Several keys in one transaction: after a crash the file holds all of them or none.
+    struct Entry {
+        std::string_view key;
+        StoredValue value;
+    };
+    void setMany(std::span<const Entry> entries);
+
+    // A fresh start: the store, its companions and every backup are set aside under
+    // dated names (never deleted) and an empty store takes their place. False, with
+    // `problem()` saying why, when that failed; the store then runs in memory, empty.
+    bool resetProgress();
+
+    // What a key holds, for tools that must tell a missing key from a default (the script driver).
     std::optional<StoredValue> lookup(std::string_view key) const;
 
     // Called every frame: checkpoints and retries failed writes when due; cheap otherwise.
@@ -80,7 +99,7 @@ public:
     // Write attempts that did not reach the file; their values stay in memory and are retried.
     std::size_t failedWrites() const { return failedWrites_; }
     // True when writes go to a file.
-    bool persistent() const { return lock_.held() && db_ != nullptr; }
+    bool persistent() const { return databaseLock_.held() && db_ != nullptr; }
     StorePragmas pragmas() const;
 
 private:
@@ -99,14 +118,23 @@ private:
                                  std::string problem);
     bool connect(const std::string& path, std::string& error);
     bool load(std::string& error);
-    void store(std::string_view key, Value value);
-    bool save(const std::string& key, const Value& value);
-    void retryUnsaved();
+    void loadReadOnly(const std::string& path);
+    // Keeps the value in memory and marks it for the file; true when it changed anything.
+    bool remember(std::string_view key, Value value);
+    // Writes every value not yet in the file, and the checksum, in one transaction.
+    bool flush();
+    void refreshBackupAfterWrite();
     void checkpoint();
+    void disconnect();
 
-    StoreLock lock_;  // first, so it is let go only after the connection closed
+    // First, so they are let go only after the connection closed: the lock file, which
+    // keeps two games from preparing the file at once, and the database itself.
+    StoreLock lock_;
+    StoreLock databaseLock_;
+    std::string path_;
     std::unique_ptr<sqlite3, CloseDb> db_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> upsert_;
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> writeChecksum_;
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  // held in memory, not yet in the file
     std::optional<std::string> problem_;
@@ -116,6 +144,9 @@ private:
     std::optional<Clock::time_point> checkpointAt_;
     std::optional<Clock::time_point> retryAt_;
     bool checkpointFailing_ = false;
+    bool verified_ = false;          // the file checked out at open: it may refresh the backups
+    bool generationMade_ = false;    // this session already made a new backup generation
+    bool writtenSinceBackup_ = false;
 };
 
 struct OpenResult {

@@ -11,8 +11,11 @@ class StoreLock {
 public:
     struct Attempt;
 
-    // Locks `lockPath` (created when missing) without waiting.
-    static Attempt acquire(const std::string& lockPath);
+    // Locks the file at `path` without waiting: the lock file (created when missing),
+    // or the database itself (which must exist). A link there is refused, and the lock
+    // counts only once it is on the file the path names right now: a file deleted or
+    // replaced meanwhile is locked anew.
+    static Attempt acquire(const std::string& path, bool create);
 
     StoreLock() = default;
     StoreLock(StoreLock&& other) noexcept;
@@ -22,10 +25,12 @@ public:
     ~StoreLock();
 
     bool held() const { return fd_ >= 0; }
+    // False once the locked file is no longer the one at `path` (deleted or replaced).
+    bool stillAt(const std::string& path) const;
+    void release();
 
 private:
     explicit StoreLock(int fd) : fd_(fd) {}
-    void release();
 
     int fd_ = -1;
 };
@@ -33,7 +38,7 @@ private:
 struct StoreLock::Attempt {
     LockStatus status = LockStatus::Failed;
     StoreLock lock;
-    std::string error;  // why the lock file could not be used, when Failed
+    std::string error;  // why the file could not be locked, when Failed
 };
 
 }  // namespace engine

@@ -42,4 +42,38 @@ std::string defaultStorePath() {
     return (folder / "progress.db").string();
 }
 
+std::optional<std::string> resolveStorePath(const std::string& given, std::string& error) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(given, ec);
+    if (ec || absolute.filename().empty() || absolute.filename() == "." || absolute.filename() == "..") {
+        error = given + " names a folder, not a file";
+        return std::nullopt;
+    }
+    const fs::path folder = fs::canonical(absolute.parent_path(), ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        error = "the folder " + absolute.parent_path().string() + " does not exist";
+        return std::nullopt;
+    }
+    fs::path file = folder / absolute.filename();
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (fs::is_symlink(status)) {
+        const fs::path target = fs::canonical(file, ec);
+        if (ec) {
+            error = file.string() + " is a link to nothing";
+            return std::nullopt;
+        }
+        file = target;
+    }
+    const fs::file_status found = fs::status(file, ec);
+    if (fs::is_directory(found)) {
+        error = file.string() + " is a folder, not a file";
+        return std::nullopt;
+    }
+    if (fs::exists(found) && !fs::is_regular_file(found)) {
+        error = file.string() + " is not a file";
+        return std::nullopt;
+    }
+    return file.string();
+}
+
 }  // namespace engine

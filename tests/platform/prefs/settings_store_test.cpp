@@ -91,7 +91,7 @@ TEST(SettingsStore, RunsWriteAheadLoggingWithNormalSyncAndItsMarks) {
     EXPECT_LT(pragmas.walAutocheckpoint, 1000);  // smaller than SQLite's default
     EXPECT_GT(pragmas.busyTimeoutMs, 0);
     EXPECT_EQ(pragmas.applicationId, 0x4C53504C);
-    EXPECT_EQ(pragmas.userVersion, 1);
+    EXPECT_EQ(pragmas.userVersion, 2);
 }
 
 TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
@@ -138,7 +138,30 @@ TEST(SettingsStore, RefusesASecondGameOnTheSameStore) {
     EXPECT_EQ(third.store.getInt("lastscore", 0), 71);
 }
 
-TEST(SettingsStore, IgnoresAStoredValueOfTheWrongShape) {
+// A store written before the checksum: same table, same keys, opened as good and given one.
+TEST(SettingsStore, AStoreWithoutAChecksumOpensAndGetsOne) {
+    TempDir dir;
+    const std::string path = dir.file("progress.db");
+    ASSERT_TRUE(prefs_test::rawExec(path,
+                                    "PRAGMA journal_mode = WAL;"
+                                    "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                                    "INSERT INTO settings VALUES('lastscore', 0, 4200), ('mode', 1, 'snow');"
+                                    "PRAGMA application_id = 1280528460; PRAGMA user_version = 1;"));
+    {
+        auto opened = SettingsStore::open({path});
+        EXPECT_EQ(opened.status, OpenStatus::Opened);
+        EXPECT_TRUE(opened.messages.empty());
+        EXPECT_EQ(opened.store.getInt("lastscore", kMissing), 4200);
+        EXPECT_EQ(opened.store.getString("mode", ""), "snow");
+        EXPECT_EQ(opened.store.pragmas().userVersion, 2);
+    }
+    EXPECT_TRUE(prefs_test::rawQuery(path, "SELECT crc FROM checksum").has_value());
+    // From now on the checksum guards it: a change behind the store's back is damage.
+    prefs_test::rawExec(path, "UPDATE settings SET value = 9999 WHERE key = 'lastscore'");
+    EXPECT_EQ(SettingsStore::open({path}).status, OpenStatus::Recovered);
+}
+
+TEST(SettingsStore, TakesAStoredValueOfTheWrongShapeAsDamageAndRestoresTheBackup) {
     TempDir dir;
     const std::string path = dir.file("progress.db");
     {
@@ -146,17 +169,17 @@ TEST(SettingsStore, IgnoresAStoredValueOfTheWrongShape) {
         opened.store.setInt("lastscore", 10);
         opened.store.setInt("carno", 3);
     }
-    // An integer row holding text, and one beyond 32 bits.
-    prefs_test::rawQuery(path, "UPDATE settings SET value = 'ten' WHERE key = 'lastscore'");
-    prefs_test::rawQuery(path, "UPDATE settings SET value = 4294967296 WHERE key = 'carno'");
-    engine::LogCapture log;
-    auto opened = SettingsStore::open({path});
-    EXPECT_EQ(opened.status, OpenStatus::Opened);
-    EXPECT_EQ(opened.store.getInt("lastscore", kMissing), kMissing);
-    EXPECT_EQ(opened.store.getInt("carno", kMissing), kMissing);
-    EXPECT_TRUE(log.contains("Settings store: ignoring the unreadable setting \"lastscore\""));
-    opened.store.setInt("lastscore", 11);  // writing the key again mends it
-    EXPECT_EQ(prefs_test::rawValue(path, "lastscore"), "11");
+    // Rows no write of ours makes; an integer beyond 32 bits would be banked over as 0.
+    const char* const shapes[] = {"NULL", "1.5", "'ten'", "x'00'", "4294967296"};
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        const std::string update = std::string("UPDATE settings SET value = ") + shape + " WHERE key = 'lastscore'";
+        prefs_test::rawQuery(path, update.c_str());
+        auto opened = SettingsStore::open({path});
+        EXPECT_EQ(opened.status, OpenStatus::Recovered);
+        EXPECT_EQ(opened.store.getInt("lastscore", kMissing), 10) << "from the backup";
+        EXPECT_EQ(opened.store.getInt("carno", kMissing), 3);
+    }
 }
 
 }  // namespace

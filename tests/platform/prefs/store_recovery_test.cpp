@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_test_support.hpp"
 
@@ -18,8 +19,9 @@ using prefs_test::readFile;
 using prefs_test::writeFile;
 namespace fs = std::filesystem;
 
-// A store whose backup holds cash 500 (taken at its second start) and whose file
-// holds 600, spread over enough pages that cutting the file loses some.
+// A store whose file and newest backup hold cash 600 (the backup taken at the second
+// session's first write) and whose older backup holds 500, spread over enough pages
+// that cutting the file loses some.
 struct SeededStore {
     SeededStore() {
         {
@@ -118,59 +120,104 @@ TEST(StoreRecovery, SetsADamagedFileAsideWithItsCompanionsAndRestoresTheBackup) 
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(opened.messages, std::vector<std::string>{seeded.damagedMessage(
                                        damage.detail, "restored the last good backup from " + seeded.backup + ".")});
-        EXPECT_EQ(opened.store.getInt("lastscore", 0), 500);
+        EXPECT_EQ(opened.store.getInt("lastscore", 0), 600);
         EXPECT_TRUE(opened.store.persistent());
         EXPECT_EQ(readFile(aside), damagedBytes);
         EXPECT_EQ(readFile(aside + "-wal"), "wal left by the crash");
         EXPECT_TRUE(exists(aside + "-shm"));
-        EXPECT_EQ(rawValue(seeded.backup, "lastscore"), "500");  // the bad file never reached the backup
+        EXPECT_EQ(rawValue(seeded.backup, "lastscore"), "600");  // the bad file never reached the backup
+        EXPECT_EQ(rawValue(seeded.backup + ".1", "lastscore"), "500");
     }
 }
 
-TEST(StoreRecovery, StartsFromDefaultsWhenTheBackupCannotHelp) {
+TEST(StoreRecovery, TriesTheBackupsNewestFirstAndKeepsTheOnesThatCannotHelp) {
     struct Case {
         const char* name;
-        std::function<void(const std::string&)> spoilBackup;
-        std::string outcome;  // with the backup's path in place of @
+        std::function<void(const SeededStore&)> spoilBackups;
+        std::vector<std::string> told;
+        std::int32_t cash;  // -1: from the beginning
     };
     const Case cases[] = {
-        {"no backup", [](const std::string& b) { fs::remove(b); },
-         "there is no backup, so the game starts from the beginning."},
-        {"damaged backup", writeRandom,
-         "the backup @ could not be used either (it is not a database), so the game starts from the beginning."},
+        {"no backup", [](const SeededStore& s) { fs::remove(s.backup); fs::remove(s.backup + ".1"); },
+         {"there is no backup, so the game starts from the beginning."}, -1},
+        {"newest damaged, older good", [](const SeededStore& s) { writeRandom(s.backup); },
+         {"could not be used either (it is not a database) and is kept as ", "restored the last good backup from "}, 500},
+        {"both damaged", [](const SeededStore& s) { writeRandom(s.backup); writeRandom(s.backup + ".1"); },
+         {"could not be used either (it is not a database) and is kept as ", "so the game starts from the beginning."}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SeededStore seeded;
         writeRandom(seeded.path);
-        c.spoilBackup(seeded.backup);
-        std::string outcome = c.outcome;
-        if (const auto at = outcome.find('@'); at != std::string::npos) outcome.replace(at, 1, seeded.backup);
+        const std::string newestBackup = readFile(seeded.backup);
+        c.spoilBackups(seeded);
+        const std::string spoiled = exists(seeded.backup) ? readFile(seeded.backup) : "";
 
         auto opened = SettingsStore::open({seeded.path});
         EXPECT_EQ(opened.status, OpenStatus::Recovered);
-        EXPECT_EQ(opened.messages, std::vector<std::string>{seeded.damagedMessage("it is not a database", outcome)});
-        EXPECT_EQ(opened.store.getInt("lastscore", -1), -1);
+        ASSERT_EQ(opened.messages.size(), 1u);
+        for (const std::string& part : c.told) EXPECT_NE(opened.messages[0].find(part), std::string::npos) << opened.messages[0];
+        EXPECT_EQ(opened.store.getInt("lastscore", -1), c.cash);
         opened.store.setInt("lastscore", 3);
         EXPECT_EQ(rawValue(seeded.path, "lastscore"), "3");
+        // A backup that could not help is kept under a dated name, never written over.
+        if (!spoiled.empty()) {
+            bool kept = false;
+            for (const auto& entry : fs::directory_iterator(fs::path(seeded.path).parent_path())) {
+                kept = kept || (entry.path().string().find(".unusable-") != std::string::npos && readFile(entry.path()) == spoiled);
+            }
+            EXPECT_TRUE(kept);
+        }
         EXPECT_EQ(prefs_test::rawQuery(seeded.backup, "PRAGMA quick_check"), "ok");  // a fresh, good backup
     }
 }
 
-TEST(StoreRecovery, RestoresTheBackupWhenTheFileIsMissing) {
+TEST(StoreRecovery, AMissingFileIsAFreshStartWithTheBackupsKeptAside) {
     SeededStore seeded;
     fs::remove(seeded.path);
+    const std::string newest = readFile(seeded.backup);
     auto opened = SettingsStore::open({seeded.path});
     EXPECT_EQ(opened.status, OpenStatus::Recovered);
-    EXPECT_EQ(opened.messages, std::vector<std::string>{"Your saved progress at " + seeded.path +
-                                                        " was missing; restored the last good backup from " +
-                                                        seeded.backup + "."});
-    EXPECT_EQ(opened.store.getInt("lastscore", 0), 500);
+    ASSERT_EQ(opened.messages.size(), 1u);
+    EXPECT_TRUE(opened.messages[0].starts_with("Your saved progress at " + seeded.path +
+                                               " was missing, so the game starts from the beginning; the old backups are kept as " +
+                                               seeded.backup + ".reset-"))
+        << opened.messages[0];
+    EXPECT_EQ(opened.store.getInt("lastscore", -1), -1);
+    EXPECT_FALSE(exists(seeded.backup));
+    opened.store.setInt("lastscore", 1);  // the first write makes a new backup, over nothing old
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(fs::path(seeded.path).parent_path())) {
+        kept = kept || (entry.path().string().find(".bak.reset-") != std::string::npos && readFile(entry.path()) == newest);
+    }
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(rawValue(seeded.backup, "lastscore"), "1");
+}
+
+// A backup is refreshed only from a store that holds every key the backup holds:
+// no key is ever deleted, so a store without one has lost progress.
+TEST(StoreRecovery, NeverRefreshesTheBackupFromAStoreThatHoldsLess) {
+    SeededStore seeded;
+    const std::string other = seeded.dir.file("other/progress.db");
+    {
+        auto opened = SettingsStore::open({other});
+        opened.store.setInt("Car5", 1);
+    }
+    fs::copy_file(other, seeded.backup, fs::copy_options::overwrite_existing);
+    {
+        auto opened = SettingsStore::open({seeded.path});
+        ASSERT_EQ(opened.status, OpenStatus::Opened);
+        opened.store.setInt("lastscore", 700);
+        opened.store.setInt("lastscore", 701);
+    }
+    EXPECT_EQ(rawValue(seeded.backup, "Car5"), "1");
+    EXPECT_EQ(rawValue(seeded.backup + ".1", "lastscore"), "500") << "no generation moved either";
 }
 
 TEST(StoreRecovery, LeavesAFileOfANewerGameUntouched) {
     SeededStore seeded;
-    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 2"));
+    // A newer layout sums its contents its own way.
+    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 3; UPDATE checksum SET crc = 1"));
     const std::string before = readFile(seeded.path);
 
     auto opened = SettingsStore::open({seeded.path});
@@ -192,11 +239,80 @@ TEST(StoreRecovery, RunsInMemoryWhenItsFolderCannotBeMade) {
     EXPECT_EQ(opened.status, OpenStatus::InMemory);
     ASSERT_EQ(opened.messages.size(), 1u);
     EXPECT_TRUE(opened.messages[0].starts_with("Progress cannot be saved: cannot create the folder ")) << opened.messages[0];
+    EXPECT_FALSE(exists(dir.file("blocker") + ".lock"));
     ASSERT_TRUE(opened.store.problem().has_value());
     EXPECT_TRUE(opened.store.problem()->starts_with("Progress cannot be saved"));
     EXPECT_FALSE(opened.store.persistent());
     opened.store.setString("mode", "snow");  // the game runs on
     EXPECT_EQ(opened.store.getString("mode", ""), "snow");
+}
+
+}  // namespace
+
+namespace {
+
+// Damage aimed where it used to pass unnoticed: every byte of the file header and of the
+// used part of the page holding the settings rows, each flipped in its lowest bit and
+// inverted whole. Each open must give back the saved values exactly (the file as it was,
+// or the backup), or run in memory leaving the file untouched; never a changed value, and
+// the backup always survives.
+TEST(StoreRecovery, EveryDamagedByteOfTheHeaderOrTheSettingsIsCaughtOrHarmless) {
+    engine::LogCapture quiet;
+    prefs_test::TempDir seedDir;
+    const std::string seedPath = seedDir.file("progress.db");
+    {
+        auto opened = SettingsStore::open({seedPath});
+        opened.store.setInt("lastscore", 123456);
+        opened.store.setInt("Car2", 1);
+        opened.store.setInt("level3", 1);
+        opened.store.setString("mode", "desert");
+    }
+    const std::string good = readFile(seedPath);
+    const std::string goodBackup = readFile(seedPath + ".bak");
+    ASSERT_FALSE(goodBackup.empty());
+
+    // The used part of the page that holds "desert": its header, cell pointers and cells.
+    const std::size_t pageSize = 4096;
+    const std::size_t page = good.find("desert") / pageSize;
+    ASSERT_GT(page, 0u);
+    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(good[at]); };
+    const std::size_t start = page * pageSize;
+    const std::size_t cells = byteAt(start + 3) * 256u + byteAt(start + 4);
+    const std::size_t content = byteAt(start + 5) * 256u + byteAt(start + 6);
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < 100; ++i) offsets.push_back(i);
+    for (std::size_t i = 0; i < 8 + 2 * cells; ++i) offsets.push_back(start + i);
+    for (std::size_t i = content; i < pageSize; ++i) offsets.push_back(start + i);
+
+    int tried = 0, sameFile = 0, restored = 0, untouched = 0;
+    for (const std::size_t offset : offsets) {
+        for (const unsigned char mask : {0x01, 0xff}) {
+            ++tried;
+            prefs_test::TempDir dir;
+            const std::string path = dir.file("progress.db");
+            std::string damaged = good;
+            damaged[offset] = static_cast<char>(damaged[offset] ^ mask);
+            writeFile(path, damaged);
+            writeFile(path + ".bak", goodBackup);
+            SCOPED_TRACE("byte " + std::to_string(offset) + " ^ " + std::to_string(mask));
+            auto opened = SettingsStore::open({path});
+            const SettingsStore& s = opened.store;
+            if (opened.status == OpenStatus::InMemory) {
+                ++untouched;
+                EXPECT_EQ(readFile(path), damaged);
+            } else {
+                ++(opened.status == OpenStatus::Opened ? sameFile : restored);
+                EXPECT_EQ(s.getInt("lastscore", -1), 123456);
+                EXPECT_EQ(s.getInt("Car2", -1), 1);
+                EXPECT_EQ(s.getInt("level3", -1), 1);
+                EXPECT_EQ(s.getString("mode", ""), "desert");
+            }
+            EXPECT_EQ(readFile(path + ".bak"), goodBackup);
+        }
+    }
+    std::printf("damaged bytes: %d tried; the file as it was %d, restored from the backup %d, "
+                "in memory with the file untouched %d\n",
+                tried, sameFile, restored, untouched);
 }
 
 }  // namespace

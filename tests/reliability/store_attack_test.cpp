@@ -1,0 +1,371 @@
+// The settings store attacked on purpose through the real program: each row damages
+// a store holding real progress (or gives the program a bad path or option), runs
+// `lanesplit --headless --script FILE --store PATH`, and checks what the player is told
+// and what the store and each backup hold afterwards.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/store_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using prefs_test::rawExec;
+using prefs_test::rawValue;
+using prefs_test::readFile;
+using prefs_test::writeFile;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct Launch {
+    std::vector<std::string> args;
+    std::string script;           // written to script.txt in the folder, passed as --script
+    std::string cwd;
+    std::optional<rlim_t> fileSizeLimit;
+};
+
+// Everything a descriptor gives until it closes.
+void drainBoth(int out, int err, std::string& outText, std::string& errText) {
+    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[2] = {&outText, &errText};
+    for (int open = 2; open > 0;) {
+        if (poll(fds, 2, -1) < 0) return;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                texts[i]->append(buf, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+// The program, with a file-size limit when asked (its output goes through pipes, which
+// the limit does not touch); SIGXFSZ at its default, as a shell leaves it.
+ProgramRun runProgram(const Launch& launch) {
+    std::vector<std::string> args = {LANESPLIT_BINARY, "--headless"};
+    if (!launch.script.empty()) {
+        writeFile(launch.cwd + "/script.txt", launch.script);
+        args.insert(args.end(), {"--script", launch.cwd + "/script.txt"});
+    }
+    args.insert(args.end(), launch.args.begin(), launch.args.end());
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(launch.cwd.c_str()) != 0) _exit(126);
+        signal(SIGXFSZ, SIG_DFL);
+        if (launch.fileSizeLimit) {
+            const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    ProgramRun run;
+    drainBoth(out[0], err[0], run.out, run.err);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Files in the folder whose name starts with `prefix` (set-aside copies, leftovers).
+std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+const char* const kSeed = "pref lastscore int 123456\npref Car2 int 1\npref level3 int 1\npref mode string desert\n";
+const char* const kRead = "print pref lastscore\nprint pref mode\nprint pref Car2\nprint pref level3\n";
+const std::string kCash = "{\"pref\":\"lastscore\",\"int\":123456}";
+const std::string kNoCash = "{\"pref\":\"lastscore\",\"missing\":true}";
+
+// A folder with progress.db holding the progress, and its backup.
+struct Progress {
+    Progress() {
+        const ProgramRun seeded = runProgram({{"--store", path}, kSeed, dir.file(""), {}});
+        EXPECT_EQ(seeded.exitCode, 0) << seeded.err;
+        EXPECT_EQ(rawValue(backup, "lastscore"), "123456") << "the seed run left no backup";
+    }
+    prefs_test::TempDir dir;
+    std::string folder = dir.file("");
+    std::string path = dir.file("progress.db");
+    std::string backup = path + ".bak";
+};
+
+void flipByte(const std::string& path, std::size_t offset, unsigned char mask) {
+    std::string bytes = readFile(path);
+    ASSERT_LT(offset, bytes.size());
+    bytes[offset] = static_cast<char>(bytes[offset] ^ mask);
+    writeFile(path, bytes);
+}
+
+struct Attack {
+    const char* name;
+    std::function<void(Progress&)> damage;
+    std::string told;       // in standard error
+    bool progressKept;      // the program read the cash back
+    std::string backupHolds = "123456";  // "lastscore" of progress.db.bak afterwards; "" when it must be gone
+};
+
+TEST(StoreAttacks, DamageIsSetAsideAndTheGoodBackupRestoredNeverOverwritten) {
+    const std::string damaged = "was damaged (";
+    const std::string restored = "restored the last good backup from ";
+    const Attack attacks[] = {
+        {"1. cut to 1 byte", [](Progress& p) { fs::resize_file(p.path, 1); }, damaged + "it is not a database", true},
+        {"2. last byte cut", [](Progress& p) { fs::resize_file(p.path, fs::file_size(p.path) - 1); }, damaged, true},
+        {"2. value bytes changed behind the store",
+         [](Progress& p) { rawExec(p.path, "UPDATE settings SET value = 'lode' WHERE key = 'mode'"); },
+         damaged + "its contents do not match their checksum", true},
+        {"3. damaged store, backup from a newer version",
+         [](Progress& p) {
+             fs::resize_file(p.path, 1);
+             rawExec(p.backup, "PRAGMA user_version = 9; UPDATE checksum SET crc = 1");
+         },
+         "comes from a newer lanesplit) and is kept as", false, ""},
+        {"3. damaged store, damaged backup",
+         [](Progress& p) {
+             fs::resize_file(p.path, 1);
+             writeFile(p.backup, "SQLite format 3");
+         },
+         "could not be used either (it is not a database) and is kept as", false, ""},
+        {"5. header bytes 44-47 (schema format)", [](Progress& p) { flipByte(p.path, 47, 0x40); }, damaged, true},
+        {"5. header bytes 60-63 (layout number)", [](Progress& p) { flipByte(p.path, 61, 0x01); }, damaged + "its header is damaged", true},
+        {"6. cash stored as a real number, layout without checksum",
+         [](Progress& p) {
+             rawExec(p.path, "DROP TABLE checksum; PRAGMA user_version = 1; UPDATE settings SET value = 1.5 WHERE key = 'lastscore'");
+         },
+         damaged + "the setting \"lastscore\" holds a value lanesplit cannot read", true},
+        {"6. cash stored as 2^40", [](Progress& p) { rawExec(p.path, "UPDATE settings SET value = 1099511627776 WHERE key = 'lastscore'"); },
+         damaged, true},
+        {"11. store deleted: a fresh start, the backup kept aside", [](Progress& p) { fs::remove(p.path); },
+         "was missing, so the game starts from the beginning; the old backups are kept as", false, ""},
+    };
+    for (const Attack& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        Progress progress;
+        const std::string goodBackup = readFile(progress.backup);
+        attack.damage(progress);
+        const ProgramRun run = runProgram({{"--store", progress.path}, kRead, progress.folder, {}});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find(attack.told), std::string::npos) << run.err;
+        if (attack.progressKept) {
+            EXPECT_NE(run.err.find(restored + progress.backup), std::string::npos) << run.err;
+            EXPECT_NE(run.out.find(kCash), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("{\"pref\":\"mode\",\"string\":\"desert\"}"), std::string::npos) << run.out;
+        } else {
+            EXPECT_NE(run.out.find(kNoCash), std::string::npos) << run.out;
+        }
+        EXPECT_EQ(count(run.err, "lanesplit: "), 1u) << "one message, printed once: " << run.err;
+        if (attack.backupHolds.empty()) {
+            EXPECT_FALSE(prefs_test::exists(progress.backup)) << "the backup that could not be used is set aside";
+        } else {
+            EXPECT_EQ(rawValue(progress.backup, "lastscore"), attack.backupHolds);
+        }
+        // The good backup's bytes are still somewhere in the folder: restored, kept or set aside.
+        bool goodCopyKept = false;
+        for (const std::string& file : filesStartingWith(progress.folder, "progress.db")) {
+            goodCopyKept = goodCopyKept || (readFile(file) == goodBackup);
+        }
+        EXPECT_TRUE(goodCopyKept || attack.backupHolds.empty()) << "the good backup was lost";
+        EXPECT_TRUE(filesStartingWith(progress.folder, "progress.db.restore").empty());
+        EXPECT_TRUE(filesStartingWith(progress.folder, "progress.db.new").empty());
+        // The next start takes the store as it is now.
+        const ProgramRun again = runProgram({{"--store", progress.path}, kRead, progress.folder, {}});
+        EXPECT_EQ(again.err, "") << "the store the program left is not taken as good";
+    }
+}
+
+TEST(StoreAttacks, ASecondGameThroughALinkOrAfterTheLockFileWentIsRefused) {
+    Progress progress;
+    // The first game: holds the store while the second starts.
+    const pid_t first = fork();
+    if (first == 0) {
+        const ProgramRun held = runProgram({{"--store", progress.path, "--seconds", "1000"}, "", progress.folder, {}});
+        _exit(held.exitCode);
+    }
+    // Its lock appears once it has opened the store.
+    for (int i = 0; i < 2000 && !prefs_test::exists(progress.path + ".lock"); ++i) usleep(5000);
+    usleep(300000);
+    fs::create_symlink(progress.path, progress.folder + "/link.db");
+    const ProgramRun throughLink = runProgram({{"--store", progress.folder + "/link.db"}, kRead, progress.folder, {}});
+    fs::remove(progress.path + ".lock");
+    const ProgramRun lockGone = runProgram({{"--store", progress.path}, kRead, progress.folder, {}});
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    for (const ProgramRun* run : {&throughLink, &lockGone}) {
+        EXPECT_EQ(run->exitCode, 1) << run->err;
+        EXPECT_NE(run->err.find("Another lanesplit is already running"), std::string::npos) << run->err;
+    }
+}
+
+TEST(StoreAttacks, ASizeLimitOrAFullDiskKeepsTheGameRunningAndTheProgressReadable) {
+    {
+        SCOPED_TRACE("8. file-size limit during a ride");
+        Progress progress;
+        const ProgramRun run = runProgram({{"--store", progress.path},
+                                    "seconds 3.5\ncall endelss\ncall onew\ncall nextbtn\ncall grass\ncall locNext\n"
+                                    "seconds 1\nhold throttle\nseconds 30\nprint scene\nprint pref lastscore\n",
+                                    progress.folder,
+                                    rlim_t{65536}});
+        EXPECT_EQ(run.exitCode, 0) << "the game must run on: " << run.err;
+        EXPECT_NE(run.out.find("\"scene\":\"gameplay\""), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("Progress cannot be saved: the file has reached its size limit"), std::string::npos) << run.err;
+        // The ride's banking may have gone in before the limit bit; nothing saved is lost.
+        for (const std::string& file : {progress.path, progress.backup}) {
+            EXPECT_GE(std::stoi(rawValue(file, "lastscore").value_or("0")), 123456) << file;
+            EXPECT_EQ(rawValue(file, "Car2"), "1") << file;
+        }
+    }
+    {
+        SCOPED_TRACE("9. no room at start-up");
+        Progress progress;
+        const ProgramRun run = runProgram({{"--store", progress.path}, kRead, progress.folder, rlim_t{0}});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("Progress cannot be saved"), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find(kCash), std::string::npos) << "the saved progress is still shown: " << run.out;
+        EXPECT_EQ(rawValue(progress.path, "lastscore"), "123456");
+        EXPECT_EQ(rawValue(progress.backup, "lastscore"), "123456");
+        EXPECT_TRUE(filesStartingWith(progress.folder, "progress.db.restore").empty());
+        EXPECT_TRUE(filesStartingWith(progress.folder, "progress.db.new").empty());
+    }
+}
+
+TEST(StoreAttacks, PathsAreTakenAsTypedAndNothingIsCreatedBesideThem) {
+    prefs_test::TempDir dir;
+    const std::string folder = dir.file("");
+    fs::create_directory(dir.file("adir"));
+    fs::create_symlink(dir.file("nowhere.db"), dir.file("dangling.db"));
+    fs::create_symlink(dir.file("lock-target"), dir.file("locked.db.lock"));
+    struct Case {
+        const char* name;
+        std::string store;
+        std::string told;
+        std::vector<std::string> mustNotExist;
+    };
+    const Case cases[] = {
+        {"a folder as the store", dir.file("adir"), "is a folder, not a file", {dir.file("adir.lock")}},
+        {"a folder that does not exist", dir.file("missing/sub/p.db"), "the folder " + dir.file("missing/sub") + " does not exist",
+         {dir.file("missing")}},
+        {"a link to nothing as the store", dir.file("dangling.db"), "is a link to nothing", {dir.file("nowhere.db")}},
+        {"a link as the lock file", dir.file("locked.db"), "is a link, which lanesplit does not follow", {dir.file("lock-target")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = runProgram({{"--store", c.store}, "pref lastscore int 5\nprint pref lastscore\n", folder, {}});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("Progress cannot be saved: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find("\"int\":5"), std::string::npos) << "the run goes on in memory";
+        for (const std::string& path : c.mustNotExist) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path << " was created";
+        }
+    }
+    // A name that looks like an address is a file name, for the library as for us.
+    const ProgramRun uri = runProgram({{"--store", "file:foo.db"}, "pref lastscore int 5\n", folder, {}});
+    EXPECT_EQ(uri.exitCode, 0) << uri.err;
+    EXPECT_EQ(rawValue(dir.file("file:foo.db"), "lastscore"), "5");
+    EXPECT_FALSE(fs::exists(dir.file("foo.db")));
+}
+
+TEST(StoreAttacks, ResetProgressInTheSettingsStartsAfreshAndKeepsTheOldProgressAside) {
+    Progress progress;
+    const ProgramRun run = runProgram({{"--store", progress.path},
+                                "seconds 3.5\nclick setting\nclick resetprogress\nclick resetyes\nframes 3\n"
+                                "print pref lastscore\nprint pref Car2\nprint pref level0\nprint pref music\n",
+                                progress.folder,
+                                {}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(kNoCash), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("{\"pref\":\"Car2\",\"missing\":true}"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("{\"pref\":\"level0\",\"int\":1}"), std::string::npos) << "the menu started again: " << run.out;
+    const auto kept = filesStartingWith(progress.folder, "progress.db.reset-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(rawValue(kept[0], "lastscore"), "123456");
+    const auto keptBackups = filesStartingWith(progress.folder, "progress.db.bak.reset-");
+    ASSERT_EQ(keptBackups.size(), 1u);
+    EXPECT_EQ(rawValue(keptBackups[0], "lastscore"), "123456");
+    // The backup now follows the new progress, which holds no cash.
+    EXPECT_EQ(rawValue(progress.backup, "lastscore"), std::nullopt);
+}
+
+// The command line and the script driver, found by the same attack: each bad input is
+// refused with a message and a non-zero exit, or written out safely.
+TEST(StoreAttacks, TheCommandLineAndTheScriptDriverRefuseBadInputClearly) {
+    prefs_test::TempDir dir;
+    const std::string folder = dir.file("");
+    const std::string store = dir.file("progress.db");
+    fs::create_directory(dir.file("ascript"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string script;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a folder as the script", {"--script", dir.file("ascript")}, "", "is a folder, not a script"},
+        {"--fps nan", {"--fps", "nan"}, "", "--fps"},
+        {"--seconds nan", {"--seconds", "nan"}, "", "--seconds"},
+        {"--seconds 1e300", {"--seconds", "1e300"}, "", "--seconds"},
+        {"--seed -1", {"--seed", "-1"}, "", "--seed takes a whole number"},
+        {"--seed 2^64", {"--seed", "18446744073709551616"}, "", "--seed takes a whole number"},
+        {"a script without end", {"--script", "/dev/zero"}, "", "is larger than 16 MiB"},
+        {"a screenshot that cannot be written", {}, "screenshot /dev/full\n", "could not write the screenshot"},
+        {"a NUL in a line", {}, std::string("fly\0away\n", 9), "unknown command \"fly\\x00away\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--store", store});
+        const ProgramRun run = runProgram({args, c.script, folder, {}});
+        EXPECT_NE(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    }
+    const ProgramRun utf8 = runProgram({{"--store", store}, "pref name string a\xff\xc3\xa9\nprint pref name\n", folder, {}});
+    EXPECT_EQ(utf8.exitCode, 0) << utf8.err;
+    EXPECT_NE(utf8.out.find("\"string\":\"a\\ufffd\xc3\xa9\""), std::string::npos) << utf8.out;
+}
+
+}  // namespace
