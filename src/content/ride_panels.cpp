@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/palette.hpp"
+#include "content/ride_controls_cover.hpp"
 #include "content/ride_parts.hpp"
 #include "content/ride_result_banner.hpp"
 #include "frontend/fail_pausecomp.hpp"
@@ -174,6 +175,11 @@ void buildRidePanels(RideBuild& b) {
 
     pausePanel(b, root);
     resultPanel(b, root);
+    auto& cover = root->addComponent<RideControlsCover>();
+    for (std::size_t i = 0; i < cover.controls.size(); ++i) {
+        if (engine::GameObject* set = c.canvas[i].get()) cover.controls[i] = engine::Ref<engine::Canvas>(set->getComponent<engine::Canvas>());
+    }
+    cover.panels = {c.menues[0], c.menues[1]};
 
     // Covers the first moments of the ride until the main camera is on.
     GameObject* top = &engine::uiCanvas(s, "LoadingCanvas", 10).gameObject();
