@@ -87,6 +87,8 @@ std::string render(const ScriptCommand& c) {
         case Kind::PrintText: line = "print text " + c.name; break;
         case Kind::PrintCount: line = "print count " + c.name; break;
         case Kind::Screenshot: line = "screenshot " + c.name; break;
+        case Kind::Screen: line = "screen " + formatWhole(c.number) + " " + formatWhole(c.number2); break;
+        case Kind::Wheel: line = "wheel " + formatNumber(c.number); break;
     }
     return line + "\r\n";
 }
@@ -102,7 +104,7 @@ bool sameValue(const ScriptValue& a, const ScriptValue& b) {
 }
 
 bool sameCommand(const ScriptCommand& a, const ScriptCommand& b) {
-    return a.kind == b.kind && a.name == b.name && a.text == b.text && a.number == b.number && a.op == b.op &&
+    return a.kind == b.kind && a.name == b.name && a.text == b.text && a.number == b.number && a.number2 == b.number2 && a.op == b.op &&
            sameValue(a.value, b.value) && a.within == b.within;
 }
 

@@ -136,11 +136,11 @@ int main(int argc, char** argv) {
     engine::Engine eng({.seed = seed});
     app::installGame(eng, opened.store);
 
-    auto play = [&](const std::function<void(double)>& frame) -> int {
+    auto play = [&](const app::WindowDriver& window) -> int {
         app::startGame(eng);
         if (!scriptPath.empty()) {
             app::ScriptRunner runner(eng, fps, std::cout, std::cerr, app::gameHooks());
-            if (frame) runner.setFrameDriver(frame);
+            if (window.frame) runner.setWindowDriver(window);
             return runner.run(script);
         }
         if (headless) {
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
             std::printf("lanesplit: ran %ld frames headless; scene \"%s\".\n", frames, eng.scene().name().c_str());
             return 0;
         }
-        while (!eng.quitRequested()) frame(0.0);
+        while (!eng.quitRequested()) window.frame(0.0);
         return 0;
     };
 

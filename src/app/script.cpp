@@ -127,6 +127,24 @@ struct LineParser {
             c.number = *n;
             return c;
         }
+        if (verb == "screen") {
+            auto width = w.size() == 3 ? wholeNumber(w[1]) : std::nullopt;
+            auto height = w.size() == 3 ? wholeNumber(w[2]) : std::nullopt;
+            if (!width || !height || *width < 320 || *height < 240 || *width > 16384 || *height > 16384) {
+                return fail("screen takes a width and a height in pixels, 320x240 to 16384x16384");
+            }
+            c.kind = Kind::Screen;
+            c.number = static_cast<double>(*width);
+            c.number2 = static_cast<double>(*height);
+            return c;
+        }
+        if (verb == "wheel") {
+            auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
+            if (!n || std::abs(*n) > 100.0) return fail("wheel takes a number of notches, -100 to 100 (up is positive)");
+            c.kind = Kind::Wheel;
+            c.number = *n;
+            return c;
+        }
         if (verb == "slide") {
             auto n = w.size() == 3 ? number(w[2]) : std::nullopt;
             if (!n) return fail("slide takes a slider name and a number");

@@ -43,12 +43,15 @@ struct ScriptCommand {
         PrintText,    // print text NAME
         PrintCount,   // print count TAG
         Screenshot,   // screenshot PATH
+        Screen,       // screen W H
+        Wheel,        // wheel N
     };
     Kind kind = Kind::Frames;
     int line = 0;
     std::string name;     // field, command, control, key, tag or path
     std::string text;     // the string of `pref KEY string S`
-    double number = 0.0;  // N, S, X or V
+    double number = 0.0;  // N, S, X or V (W of screen)
+    double number2 = 0.0;  // H of screen
     CompareOp op = CompareOp::Eq;
     ScriptValue value;
     double within = 0.0;

@@ -10,6 +10,7 @@
 #include "platform/input/input.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/render/render_components.hpp"
+#include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -141,8 +142,8 @@ ScriptRunner::ScriptRunner(engine::Engine& engine, double fps, std::ostream& out
     : engine_(engine), fps_(fps), out_(out), err_(err), hooks_(std::move(hooks)) {}
 
 void ScriptRunner::frame() {
-    if (frameDriver_) {
-        frameDriver_(1.0 / fps_);
+    if (window_.frame) {
+        window_.frame(1.0 / fps_);
     } else {
         engine_.frame(1.0 / fps_);
     }
@@ -247,9 +248,38 @@ bool ScriptRunner::step(const ScriptCommand& c) {
         case Kind::Key: {
             auto* input = engine_.services().find<engine::Input>();
             if (!input) return fail(c, "no input service");
+            if (window_.key) {
+                window_.key(c.name, true);
+                frame();
+                window_.key(c.name, false);
+                return true;
+            }
             input->keyDown(c.name);
             frame();
             input->keyUp(c.name);
+            return true;
+        }
+        case Kind::Screen: {
+            const int w = static_cast<int>(c.number), h = static_cast<int>(c.number2);
+            if (window_.resize) {
+                window_.resize(w, h);
+            } else {
+                // Headless: the shape the user interface lays out for and the cameras draw at.
+                if (auto* ui = engine_.services().find<engine::UiSystem>()) {
+                    ui->setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+                }
+                if (auto* settings = engine_.services().find<engine::RenderSettings>()) {
+                    settings->aspect = static_cast<float>(w) / static_cast<float>(h);
+                }
+            }
+            frame();
+            return true;
+        }
+        case Kind::Wheel: {
+            auto* input = engine_.services().find<engine::Input>();
+            if (!input) return fail(c, "no input service");
+            input->scroll(static_cast<float>(c.number));
+            frame();
             return true;
         }
         case Kind::Slide: {

@@ -33,6 +33,16 @@ struct DriverHooks {
     std::function<bool(engine::Engine&, std::string_view)> call;
 };
 
+// How the script reaches a real window; headless, all three are empty.
+struct WindowDriver {
+    // One frame of the given duration (real time when 0): events, the frame, the swap.
+    std::function<void(double seconds)> frame;
+    // Resizes the window to pixels.
+    std::function<void(int width, int height)> resize;
+    // A key as the keyboard sends it (F11 switches fullscreen, W presses the throttle...).
+    std::function<void(std::string_view key, bool down)> key;
+};
+
 class ScriptRunner {
 public:
     ScriptRunner(engine::Engine& engine, double fps, std::ostream& out, std::ostream& err, DriverHooks hooks);
@@ -43,7 +53,9 @@ public:
     // One frame at the script's rate (what every waiting command is made of).
     void frame();
     // Replaces how a frame is run (the window pumps events and swaps buffers around it).
-    void setFrameDriver(std::function<void(double seconds)> driver) { frameDriver_ = std::move(driver); }
+    void setFrameDriver(std::function<void(double seconds)> driver) { window_.frame = std::move(driver); }
+    // Runs frames, screen sizes and keys through a window.
+    void setWindowDriver(WindowDriver driver) { window_ = std::move(driver); }
 
 private:
     bool step(const ScriptCommand& c);
@@ -58,7 +70,7 @@ private:
     DriverHooks hooks_;
     std::map<std::string, int, std::less<>> heldPointers_;
     int nextPointer_ = 100;
-    std::function<void(double)> frameDriver_;
+    WindowDriver window_;
 };
 
 // JSON text of a value ("null", true, 12, 0.5, "text", [x,y,z]); floats with at most 7 significant digits.

@@ -57,7 +57,7 @@ private:
 }  // namespace
 
 int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
-                const std::function<int(const std::function<void(double)>& frame)>& body) {
+                const std::function<int(const WindowDriver& window)>& body) {
     auto* store = engine.services().find<engine::SettingsStore>();
     backends::WindowOptions windowOptions;
     if (store) windowOptions = backends::rememberedWindow(*store, windowOptions);
@@ -112,7 +112,11 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
                            renderer.lastFrame().drawCalls);
         }
     };
-    const int code = body(frame);
+    WindowDriver driver;
+    driver.frame = frame;
+    driver.resize = [&window](int width, int height) { window->setSize(width, height); };
+    driver.key = [&events, &engine](std::string_view key, bool down) { events.injectKey(engine, key, down); };
+    const int code = body(driver);
     for (const auto& [scene, log] : stats) log.print(stderr, scene);
     if (store) backends::rememberWindow(*store, *window);
     // The scene and the renderer's GL objects go while the GL context still exists.

@@ -9,9 +9,9 @@ namespace engine {
 class Engine;
 }
 
-namespace app {
+#include "app/script_runner.hpp"
 
-class ScriptRunner;
+namespace app {
 
 struct WindowRunOptions {
     bool fullscreen = false;
@@ -20,9 +20,9 @@ struct WindowRunOptions {
 };
 
 // Opens the window on an engine that installGame has set up; runs `body` with
-// a frame function (one real frame of the given duration, or of real time when
-// it is 0). Returns 1 with a message when no window can be made.
+// the window's driver (a frame of the given duration, or of real time when it
+// is 0; resizing; typed keys). Returns 1 with a message when no window can be made.
 int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
-                const std::function<int(const std::function<void(double)>& frame)>& body);
+                const std::function<int(const WindowDriver& window)>& body);
 
 }  // namespace app

@@ -5,7 +5,6 @@
 
 #include "bike/car_light_control.hpp"
 #include "bike/player_bike_control.hpp"
-#include "cameras/camerhit.hpp"
 #include "cameras/smooth.hpp"
 #include "content/models.hpp"
 #include "content/palette.hpp"
@@ -186,12 +185,6 @@ void buildRideBikes(RideBuild& b) {
         GameObject& markerCar = child(scene, "resetcar", bike, {0.0f, 0.0f, 0.0f});
         GameObject& markerCam = child(scene, "resetcam", bike, {0.0f, 0.0f, -20.0f});
 
-        // The crash view rides along until a crash sets it tumbling.
-        GameObject& crashCam = child(scene, "crashcamera", bike, {0.0f, tune::kCamHeight, -tune::kCamDistance});
-        addCamera(crashCam, tune::kCrashDepth);
-        crashCam.addComponent<game::camerhit>();
-        crashCam.setActive(false);
-
         // The horn's lane changer looks ahead from just in front of the wheel.
         GameObject& horn = child(scene, "hornray", bike, {0.0f, 1.5f, front + tune::kHornRayAhead});
         horn.addComponent<game::raycasttrest>().target_hieght = tune::kHornReach;
@@ -211,7 +204,7 @@ void buildRideBikes(RideBuild& b) {
         control.backAnchor = engine::Ref<GameObject>(&child(scene, "rear", bike, {0.0f, 0.0f, back}));
         control.Back_RotationTarget =
             engine::fromEuler(tune::kNitrousLean.x, tune::kNitrousLean.y, tune::kNitrousLean.z);
-        control.came = engine::Ref<GameObject>(&crashCam);
+        control.came = engine::Ref<GameObject>(b.crashView);
         control.camemain = engine::Ref<GameObject>(b.rig);
         control.resetcar = engine::Ref<GameObject>(&markerCar);
         control.resetcam = engine::Ref<GameObject>(&markerCam);

@@ -1,5 +1,6 @@
 // The fifteen level courses: each hangs on the course bar with its checkpoint
 // gates and finish flag, its mission line and, where it has one, its progress count.
+// The mission line sits centred under the bar, clear of the notices at the left edge.
 
 #include <string>
 
@@ -47,14 +48,14 @@ void buildRideLevels(RideBuild& b, GameObject& slider) {
             }
         }
         engine::Text& mission =
-            engine::uiText(scene, &course, "mission", UiRect::at({0.0f, 0.0f}, {0.0f, -44.0f}, {470.0f, 40.0f}), "",
-                           28.0f, engine::TextAlign::Left, pal::text);
+            engine::uiText(scene, &course, "mission", UiRect::at({0.5f, 0.0f}, {-10.0f, -44.0f}, {400.0f, 40.0f}), "",
+                           28.0f, engine::TextAlign::Center, pal::text);
         mission.bold = true;
         c.missionhnts[static_cast<std::size_t>(n - 1)] = &mission;
         for (const auto& row : game::ride::kProgressLabels) {
             if (row.level != n) continue;
             engine::Text& progress =
-                engine::uiText(scene, &course, "progress", UiRect::at({1.0f, 0.0f}, {0.0f, -44.0f}, {150.0f, 40.0f}),
+                engine::uiText(scene, &course, "progress", UiRect::at({1.0f, 0.0f}, {0.0f, -44.0f}, {100.0f, 40.0f}),
                                "", 30.0f, engine::TextAlign::Right, pal::accent);
             progress.bold = true;
             c.close_call[static_cast<std::size_t>(row.entry)] = &progress;

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "content/palette.hpp"
+#include "content/ride_controls_cover.hpp"
+#include "content/ride_notice_queue.hpp"
 #include "content/ride_parts.hpp"
 #include "content/ride_result_banner.hpp"
 #include "frontend/fail_pausecomp.hpp"
 #include "frontend/loadingg.hpp"
+#include "platform/input/input.hpp"
+#include "platform/time/engine.hpp"
 #include "platform/ui/ui_builder.hpp"
 #include "ride/game_play_controller.hpp"
 
@@ -139,11 +143,12 @@ void resultPanel(RideBuild& b, GameObject* root) {
     c.gameEndMenu = &panel;
 }
 
-// A small card at the left edge, clear of the road ahead, of the pedals and of the steer button above them.
+// A small card at the left edge, clear of the road ahead, of the pedals and of the steer button above them,
+// and left of the level's mission line under the course bar. The notices take turns in it (NoticeQueue).
 GameObject& notice(RideBuild& b, GameObject* root, std::string_view name, std::string_view text, std::string_view label,
                    std::string_view command, bool active) {
     engine::Scene& s = b.scene;
-    GameObject& box = card(s, root, name, UiRect::at({0.0f, 0.5f}, {16.0f, 146.0f}, {430.0f, 160.0f}));
+    GameObject& box = card(s, root, name, UiRect::at({0.0f, 0.5f}, {16.0f, 146.0f}, {410.0f, 160.0f}));
     engine::Text& line = title(s, &box, "text", UiRect::stretch({0.04f, 0.42f}, {0.96f, 0.97f}), text, 24.0f);
     line.bold = false;
     action(s, &box, label, command, b.controller, UiRect::at({0.5f, 0.0f}, {0.0f, 12.0f}, {200.0f, 54.0f}));
@@ -158,9 +163,13 @@ void buildRidePanels(RideBuild& b) {
     auto& c = b.controller;
     GameObject* root = &engine::uiCanvas(s, "Panels", 5).gameObject();
 
+    // The first hint names what steers on this device: the keys on a desktop, tilting on a phone.
+    const auto* input = s.engine().services().find<engine::Input>();
+    const bool desktop = !input || !input->hasAccelerometer();
     c.menues[5] = &notice(b, root, "brakehintpanel",
                           b.steerByButtons ? "Hold GAS to speed up,\nBRAKE to slow down.\nHold < or > to steer."
-                                           : "Hold GAS to speed up,\nBRAKE to slow down.\nTilt to steer.",
+                          : desktop        ? "\u2190 \u2192 steer, \u2191 gas,\n\u2193 brake, Space horn.\nOr press the pedals."
+                                           : "Tilt to steer.\nHold GAS to speed up,\nBRAKE to slow down.",
                           "OK", "brakehint", true);
     c.menues[6] = &notice(b, root, "hornhintpanel", "Press HORN and the\ntraffic ahead moves aside.", "GOT IT",
                           "hornhint", false);
@@ -178,6 +187,13 @@ void buildRidePanels(RideBuild& b) {
 
     pausePanel(b, root);
     resultPanel(b, root);
+    auto& queue = root->addComponent<NoticeQueue>();
+    for (int slot : {5, 6, 7, 8}) queue.notices.push_back(c.menues[static_cast<std::size_t>(slot)]);
+    auto& cover = root->addComponent<RideControlsCover>();
+    for (std::size_t i = 0; i < cover.controls.size(); ++i) {
+        if (engine::GameObject* set = c.canvas[i].get()) cover.controls[i] = engine::Ref<engine::Canvas>(set->getComponent<engine::Canvas>());
+    }
+    cover.panels = {c.menues[0], c.menues[1]};
 
     // Covers the first moments of the ride until the main camera is on.
     GameObject* top = &engine::uiCanvas(s, "LoadingCanvas", 10).gameObject();

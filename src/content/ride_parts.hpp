@@ -26,6 +26,7 @@ struct RideBuild {
     engine::GameObject* hud = nullptr;           // the in-ride panel
     game::smooth* follow = nullptr;
     engine::GameObject* courseBar = nullptr;
+    engine::GameObject* crashView = nullptr;     // the bikes' crash camera (`came`)
     std::vector<engine::Button*> wheelieButtons{};
     bool steerByButtons = false;                 // the player steers by the on-screen buttons
     std::array<std::vector<engine::Template>, 5> treesByLocation{};
@@ -36,6 +37,8 @@ void buildRideWorld(RideBuild& build);
 // Cameras: the follow rig with its views, then the bikes with their riders.
 void buildRideCameras(RideBuild& build);
 void buildRideBikes(RideBuild& build);
+// The crash view every bike switches to when it crashes.
+void buildRideCrashView(RideBuild& build);
 // Heads-up display with the course bar and level courses, and the two control sets.
 void buildRideHud(RideBuild& build);
 void buildRideControls(RideBuild& build);

@@ -22,10 +22,12 @@ TEST(ScriptParser, ReadsEveryCommandSkippingCommentsAndBlankLines) {
         "print scene\n"
         "print GamePlayController.score\n"
         "slide density 45.9\r\n"
-        "tilt -0.5\n");
+        "tilt -0.5\n"
+        "screen 2400 1080\n"
+        "wheel -2\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(result));
     const auto& c = std::get<std::vector<ScriptCommand>>(result);
-    ASSERT_EQ(c.size(), 11u);
+    ASSERT_EQ(c.size(), 13u);
     EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Frames);
     EXPECT_EQ(c[0].number, 3);
     EXPECT_EQ(c[1].line, 4);
@@ -41,6 +43,11 @@ TEST(ScriptParser, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(c[9].name, "density");
     EXPECT_FLOAT_EQ(static_cast<float>(c[9].number), 45.9f);
     EXPECT_EQ(c[10].number, -0.5);
+    EXPECT_EQ(c[11].kind, ScriptCommand::Kind::Screen);
+    EXPECT_EQ(c[11].number, 2400);
+    EXPECT_EQ(c[11].number2, 1080);
+    EXPECT_EQ(c[12].kind, ScriptCommand::Kind::Wheel);
+    EXPECT_EQ(c[12].number, -2);
 }
 
 TEST(ScriptParser, StringPrefKeepsItsSpaces) {
@@ -69,6 +76,9 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
         {"pref carno float 1\n", "script:1: pref type must be int or string"},
         {"click\n", "script:1: click takes one argument"},
         {"slide density\n", "script:1: slide takes a slider name and a number"},
+        {"screen 2400\n", "script:1: screen takes a width and a height in pixels, 320x240 to 16384x16384"},
+        {"screen 100 100\n", "script:1: screen takes a width and a height in pixels, 320x240 to 16384x16384"},
+        {"wheel many\n", "script:1: wheel takes a number of notches, -100 to 100 (up is positive)"},
         {"print\n", "script:1: expected: print FIELD, print scene, print audio, print pref KEY, print active NAME, print text NAME or print count TAG"},
     };
     for (const Case& c : cases) {

@@ -41,6 +41,7 @@ struct XvfbProcess {
     }
 };
 XvfbProcess xvfb;
+constexpr ScreenSize kOwnScreen{2560, 1440};
 
 // Xvfb picks a free display number itself and tells it through a pipe, so
 // test processes started side by side never race for one.
@@ -52,7 +53,7 @@ bool startXvfb(const std::string& binary) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string args[] = {binary,      "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x720x24",
+    std::string args[] = {binary,      "-displayfd", std::to_string(fds[1]), "-screen", "0", "2560x1440x24",
                           "-nolisten", "tcp"};
     char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(),
                     args[5].data(), args[6].data(), args[7].data(), nullptr};
@@ -87,6 +88,8 @@ bool startXvfb(const std::string& binary) {
 }
 
 }  // namespace
+
+ScreenSize ownScreen() { return xvfb.pid > 0 ? kOwnScreen : ScreenSize{}; }
 
 std::string ensureDisplay() {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);

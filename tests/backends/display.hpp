@@ -10,4 +10,12 @@ namespace backends_test {
 // Empty when a display is ready; otherwise why there is none (for GTEST_SKIP).
 std::string ensureDisplay();
 
+// The screen of the Xvfb this process started (big enough for every window
+// shape the tests try); 0 × 0 when the display came from DISPLAY.
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+ScreenSize ownScreen();
+
 }  // namespace backends_test

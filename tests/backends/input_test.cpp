@@ -95,6 +95,25 @@ protected:
     std::vector<PointerLog*> logs_;
 };
 
+TEST_F(EventPumpTest, AKeyDoesNotPressAControlThatAPanelCovers) {
+    // A panel over the horn, with a button of its own where the horn is.
+    engine::GameObject& panel = make("panel", scene().find("Canvas"));
+    auto& rt = panel.addComponent<engine::RectTransform>();
+    rt.anchorMin = {0.0f, 0.0f};
+    rt.anchorMax = {1.0f, 1.0f};
+    rt.sizeDelta = {0.0f, 0.0f};
+    panel.addComponent<engine::Image>();
+    panel.addComponent<engine::Button>().command = "menu";
+    PointerLog& panelLog = panel.addComponent<PointerLog>();
+    pushKey(SDLK_SPACE, true);
+    step();
+    pushKey(SDLK_SPACE, false);
+    step();
+    EXPECT_TRUE(input_->getKeyUp("space"));
+    EXPECT_EQ(logs_[2]->downs, 0) << "the covered horn";
+    EXPECT_EQ(panelLog.downs + panelLog.clicks, 0) << "the panel's button under the horn";
+}
+
 TEST_F(EventPumpTest, KeysPressAndReleaseTheirControlsAsAPointerWould) {
     struct Row {
         SDL_Keycode key;

@@ -11,6 +11,9 @@
 
 #include "backends/headless/headless_services.hpp"
 #include "bike/player_bike_control.hpp"
+#include "cameras/camerhit.hpp"
+#include "platform/render/render_components.hpp"
+#include "content/ride_tuning.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/scene_manager.hpp"
 #include "platform/input/input.hpp"
@@ -199,7 +202,86 @@ TEST_F(RideScene, ACrashEndsOnTheResultPanelWithScoreAndCash) {
     EXPECT_GT(store_.getInt("lastscore", 0), 100);
     EXPECT_EQ(c.totalscore->text(), std::to_string(c.score));
     ASSERT_NE(engine().services().get<engine::UiSystem>().findButton("restart"), nullptr);
+    // The world stays drawn behind the panel: the crash view outlives the put-away bike.
+    EXPECT_EQ(active().find("small_truck"), nullptr);
+    EXPECT_TRUE(std::any_of(active().components().begin(), active().components().end(), [](engine::Component* x) {
+        const auto* camera = dynamic_cast<engine::Camera*>(x);
+        return camera && camera->isActiveAndEnabled();
+    }));
+    // No pedal is drawn or pressable over the result panel.
+    for (const auto& set : c.canvas) EXPECT_FALSE(set->getComponent<engine::Canvas>()->enabled());
+    EXPECT_EQ(engine().services().get<engine::UiSystem>().findButton("wheeler"), nullptr);
     EXPECT_EQ(programmingErrors(), 0);
+}
+
+TEST_F(RideScene, TheCrashViewKeepsTheCrashedBikeInFrameThroughTheTumble) {
+    GamePlayController::single = true;
+    ride("grass", 0);
+    seconds(2.0);
+    game::playerBIKEControl& b = *bike();
+    // What a crash does to the bike and the views (the contact itself has tests of its own).
+    b.carSpeed = 0.0f;
+    b.turnSpeed = 0.0f;
+    game::camerhit::hitcamera = true;
+    b.came->setActive(true);
+    b.camemain->setActive(false);
+    b.gameover = true;
+    // The view aims between the bike and the vehicle it ran into.
+    const engine::Vec3 crashAt = b.transform().position() + content::ride_tuning::kCrashViewAim;
+    for (int step = 1; step <= 10; ++step) {
+        seconds(0.5);
+        SCOPED_TRACE(testing::Message() << step * 0.5 << " s after the crash");
+        const engine::GameObject* lens = active().find("crashlens");
+        ASSERT_NE(lens, nullptr);
+        const engine::Vec3 toBike = crashAt - lens->transform().position();
+        EXPECT_GT(glm::dot(glm::normalize(toBike), lens->transform().forward()), std::cos(glm::radians(12.0f)))
+            << "the bike is off the middle of the view";
+        EXPECT_LT(glm::length(toBike), 60.0f) << "too far to make out";
+        EXPECT_GT(lens->transform().position().y, crashAt.y + 1.0f) << "under the road";
+    }
+}
+
+TEST_F(RideScene, PauseHidesTheRideControlsAndResumeBringsThemBack) {
+    GamePlayController::single = true;
+    ride("grass", 0);
+    seconds(1.0);
+    GamePlayController& c = controller();
+    const auto controlsShown = [&c] {
+        for (const auto& set : c.canvas) {
+            if (set->activeInHierarchy() && set->getComponent<engine::Canvas>()->enabled()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(controlsShown());
+    c.btnnamemenu("pause");
+    frames(1);
+    EXPECT_FALSE(controlsShown());
+    EXPECT_EQ(engine().services().get<engine::UiSystem>().findButton("chnageCamera"), nullptr);
+    c.btnnamemenu("resume");
+    frames(1);
+    EXPECT_TRUE(controlsShown());
+}
+
+TEST_F(RideScene, TheHeavyTrafficNoticeWaitsUntilTheHintsAreDismissed) {
+    GamePlayController::single = true;
+    GamePlayController::trafficdensity = 100.0f;
+    ride("grass", 0);
+    frames(2);
+    GamePlayController& c = controller();
+    const auto showing = [&c](int slot) { return c.menues[static_cast<std::size_t>(slot)]->activeSelf(); };
+    EXPECT_TRUE(showing(5));
+    EXPECT_FALSE(showing(7)) << "two notices in one place";
+    c.btnnamemenu("brakehint");
+    frames(2);
+    EXPECT_TRUE(showing(6));
+    EXPECT_FALSE(showing(7));
+    c.btnnamemenu("hornhint");
+    frames(2);
+    EXPECT_TRUE(showing(7)) << "the waiting notice shows once the slot is free";
+    c.btnnamemenu("smashinfo");
+    frames(2);
+    EXPECT_TRUE(showing(8));
+    EXPECT_FALSE(showing(7));
 }
 
 // Holds the course of the lane whose next vehicle is furthest ahead, as a player would.

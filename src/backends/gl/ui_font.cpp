@@ -16,6 +16,10 @@ extern const std::size_t kDejaVuSansSize;
 namespace {
 constexpr char32_t kFirst = 0x20;
 constexpr char32_t kLast = 0xFF;
+// The arrows ← ↑ → ↓ (the keys named in the ride's first hint).
+constexpr char32_t kFirstArrow = 0x2190;
+constexpr char32_t kLastArrow = 0x2193;
+constexpr std::size_t kLatinCount = kLast - kFirst + 1;
 constexpr int kSolidBlock = 4;  // pixels of solid coverage kept at the atlas origin
 }  // namespace
 
@@ -43,9 +47,17 @@ UiFont::UiFont() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) 
         return;
     }
     stbtt_PackSetOversampling(&pack, 2, 2);
-    std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
-    const int ok = stbtt_PackFontRange(&pack, kDejaVuSans, 0, kBakeHeight, static_cast<int>(kFirst),
-                                       static_cast<int>(packed.size()), packed.data());
+    std::vector<stbtt_packedchar> packed(kLatinCount + (kLastArrow - kFirstArrow + 1));
+    stbtt_pack_range ranges[2] = {};
+    ranges[0].font_size = kBakeHeight;
+    ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kFirst);
+    ranges[0].num_chars = static_cast<int>(kLatinCount);
+    ranges[0].chardata_for_range = packed.data();
+    ranges[1].font_size = kBakeHeight;
+    ranges[1].first_unicode_codepoint_in_range = static_cast<int>(kFirstArrow);
+    ranges[1].num_chars = static_cast<int>(kLastArrow - kFirstArrow + 1);
+    ranges[1].chardata_for_range = packed.data() + kLatinCount;
+    const int ok = stbtt_PackFontRanges(&pack, kDejaVuSans, 0, ranges, 2);
     stbtt_PackEnd(&pack);
     if (!ok) {
         engine::logError("ui font", "the atlas is too small for the glyphs");
@@ -62,6 +74,7 @@ UiFont::UiFont() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) 
 
 const UiFont::Glyph* UiFont::glyph(char32_t c) const {
     if (latin_.empty()) return nullptr;
+    if (c >= kFirstArrow && c <= kLastArrow) return &latin_[kLatinCount + (c - kFirstArrow)];
     if (c < kFirst || c > kLast) c = U'?';
     return &latin_[c - kFirst];
 }

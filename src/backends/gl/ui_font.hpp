@@ -46,7 +46,7 @@ private:
     const Glyph* glyph(char32_t codepoint) const;
 
     std::vector<std::uint8_t> atlas_;
-    std::vector<Glyph> latin_;                               // U+0020 … U+00FF
+    std::vector<Glyph> latin_;                               // U+0020 … U+00FF, then the arrows U+2190 … U+2193
     float ascent_ = 0.8f, descent_ = 0.2f, lineGap_ = 0.0f;  // fractions of the pixel height
     bool valid_ = false;
 };

@@ -134,12 +134,16 @@ void SdlEventPump::pump(engine::Engine& engine, double dt) {
                 if (e.key.repeat) break;
                 const bool down = e.type == SDL_KEYDOWN;
                 const SDL_Keycode sym = e.key.keysym.sym;
-                if (down && window_ && (sym == SDLK_F11 || (sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-                    window_->toggleFullscreen();
-                    if (auto* store = engine.services().find<engine::SettingsStore>()) rememberWindow(*store, *window_);
-                }
+                if (down && sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) toggleFullscreen(engine);
                 const std::string name = keyName(sym);
-                if (!name.empty()) key(engine, name, down);
+                if (!name.empty()) injectKey(engine, name, down);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || !input) break;
+                float notches = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                input->scroll(notches);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -234,6 +238,19 @@ void SdlEventPump::pump(engine::Engine& engine, double dt) {
     tilt_ = input ? input->virtualTilt() : 0.0f;
 }
 
+void SdlEventPump::injectKey(engine::Engine& engine, std::string_view name, bool down) {
+    if (down && name == "f11" && std::find(heldKeys_.begin(), heldKeys_.end(), name) == heldKeys_.end()) {
+        toggleFullscreen(engine);
+    }
+    key(engine, name, down);
+}
+
+void SdlEventPump::toggleFullscreen(engine::Engine& engine) {
+    if (!window_) return;
+    window_->toggleFullscreen();
+    if (auto* store = engine.services().find<engine::SettingsStore>()) rememberWindow(*store, *window_);
+}
+
 void SdlEventPump::key(engine::Engine& engine, std::string_view name, bool down) {
     auto* input = engine.services().find<engine::Input>();
     const auto held = std::find(heldKeys_.begin(), heldKeys_.end(), name);
@@ -278,6 +295,12 @@ void SdlEventPump::pressControl(engine::Engine& engine, std::size_t index, bool 
     if (!element || !input) return;  // no such control on screen now: the key is just a key
     const Vec2 centre = element->rect().center();
     if (const auto* ui = engine.services().find<engine::UiSystem>()) {
+        // A control that is hidden or covered (a panel over the pedals) is not pressed:
+        // the press would land on whatever is on top.
+        const engine::GameObject* hit = ui->hitTest(engine.scene(), centre);
+        bool onControl = false;
+        for (; hit && !onControl; hit = hit->parent()) onControl = hit == &element->gameObject();
+        if (!onControl) return;
         c.position = ui->toScreen(centre);
     } else {
         const Vec2 size = screenSize(engine);

@@ -55,6 +55,10 @@ public:
     // next beginFrame, by that frame's time; `dt` is kept for callers.
     void pump(engine::Engine& engine, double dt);
 
+    // A key as if typed on the keyboard (the script driver's `key` in a window):
+    // F11 switches fullscreen and the bound keys press the on-screen controls.
+    void injectKey(engine::Engine& engine, std::string_view name, bool down);
+
     bool quitRequested() const { return quit_; }
     // True once after the window lost focus or the app went to the background.
     bool takeFocusLost();
@@ -84,6 +88,7 @@ private:
     };
 
     void key(engine::Engine& engine, std::string_view name, bool down);
+    void toggleFullscreen(engine::Engine& engine);
     void openPad(int deviceIndex);
     void pressControl(engine::Engine& engine, std::size_t index, bool down);
     void focusLost(engine::Engine& engine);

@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl_window.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -10,6 +11,12 @@
 #endif
 
 #include "platform/log/log.hpp"
+
+// Last: Xlib's macros (None, Bool, Status...) must not reach other headers.
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(LANESPLIT_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 namespace backends {
 
@@ -37,6 +44,31 @@ void keepGlDriverLoaded() {
 #else
 void keepGlDriverLoaded() {}
 #endif
+
+// True when an EWMH window manager looks after the window (it is the one that
+// sizes a fullscreen window). Other video drivers always have one.
+bool windowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(LANESPLIT_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &left, &data);
+    const bool found = status == Success && type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
 
 }  // namespace
 
@@ -130,14 +162,51 @@ Vec2 SdlWindow::framebufferSize() const {
 void SdlWindow::swap() { SDL_GL_SwapWindow(handles_->window); }
 void SdlWindow::makeCurrent() { SDL_GL_MakeCurrent(handles_->window, handles_->context); }
 
+void SdlWindow::setSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    windowedSize_ = {static_cast<float>(width), static_cast<float>(height)};
+    if (!fullscreen_) SDL_SetWindowSize(handles_->window, width, height);
+}
+
 void SdlWindow::setFullscreen(bool on) {
     if (on == fullscreen_) return;
-    if (on) windowedSize_ = size();
+    if (on) {
+        windowedSize_ = size();
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(handles_->window, &x, &y);
+        windowedPosition_ = {static_cast<float>(x), static_cast<float>(y)};
+    }
+    if (covering_ || (on && !windowManagerRuns(handles_->window))) {
+        if (coverDisplay(on)) fullscreen_ = on;
+        return;
+    }
     if (SDL_SetWindowFullscreen(handles_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         engine::logWarning("window", std::string("fullscreen switch failed (") + SDL_GetError() + ")");
         return;
     }
     fullscreen_ = on;
+}
+
+bool SdlWindow::coverDisplay(bool on) {
+    SDL_Window* w = handles_->window;
+    if (!on) {
+        SDL_SetWindowBordered(w, SDL_TRUE);
+        SDL_SetWindowSize(w, static_cast<int>(windowedSize_.x), static_cast<int>(windowedSize_.y));
+        SDL_SetWindowPosition(w, static_cast<int>(windowedPosition_.x), static_cast<int>(windowedPosition_.y));
+        covering_ = false;
+        return true;
+    }
+    SDL_Rect bounds;
+    const int index = SDL_GetWindowDisplayIndex(w);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) {
+        engine::debugLog(std::string("window: no display size for fullscreen (") + SDL_GetError() + ")");
+        return false;
+    }
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
+    covering_ = true;
+    return true;
 }
 
 unsigned SdlWindow::id() const { return SDL_GetWindowID(handles_->window); }

@@ -40,6 +40,9 @@ public:
     void swap();
     void makeCurrent();
 
+    // Resizes the window (windowed only; a fullscreen window keeps the new size for later).
+    void setSize(int width, int height);
+
     bool fullscreen() const { return fullscreen_; }
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
@@ -50,8 +53,14 @@ public:
     unsigned id() const;
 
 private:
+    // Without a window manager nobody resizes a window that asks to be
+    // fullscreen: it then covers the display itself, borderless.
+    bool coverDisplay(bool on);
+
     std::unique_ptr<Handles> handles_;
     bool fullscreen_ = false;
+    bool covering_ = false;  // fullscreen by covering the display
+    Vec2 windowedPosition_{0.0f};
     Vec2 windowedSize_{1280.0f, 720.0f};
 };
 

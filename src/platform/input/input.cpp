@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -82,6 +83,7 @@ void Input::beginFrame(Engine& engine) {
         }
     }
     queuedKeys_.clear();
+    wheel_ = std::exchange(queuedWheel_, 0.0f);
     frameEvents_.clear();
     std::swap(frameEvents_, queued_);
 }

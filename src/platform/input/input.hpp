@@ -60,6 +60,9 @@ public:
     bool getKeyDown(std::string_view key) const;
     bool getKeyUp(std::string_view key) const;
 
+    // Mouse-wheel notches turned since the previous frame (up / away from the player is positive).
+    float wheel() const { return wheel_; }
+
     // Pointer events that arrived since the previous frame, in order.
     const std::vector<PointerInput>& pointerEvents() const { return frameEvents_; }
 
@@ -69,6 +72,7 @@ public:
     void keyDown(std::string_view key);
     void keyUp(std::string_view key);
     void pointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
+    void scroll(float notches) { queuedWheel_ += notches; }
 
     // The player's rest angle (subtracted from the sideways tilt) and a gain;
     // the result is held to +-kMaxTilt g.
@@ -94,6 +98,7 @@ private:
     std::vector<std::string> down_, up_;
     std::vector<KeyEvent> queuedKeys_;  // in arrival order: a tap is a press, then a release
     std::vector<PointerInput> queued_, frameEvents_;
+    float queuedWheel_ = 0.0f, wheel_ = 0.0f;
 };
 
 }  // namespace engine

@@ -4,11 +4,18 @@
 #include <cmath>
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/time/engine.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace engine {
 namespace {
 
-Rect canvasRect(const Canvas& canvas) { return {Vec2{0.0f}, canvas.referenceResolution}; }
+// A canvas covers the whole screen: the reference rect, grown on the screen's long side.
+Rect canvasRect(const Canvas& canvas) {
+    if (const auto* ui = canvas.gameObject().scene().engine().services().find<UiSystem>()) return ui->canvasArea();
+    return {Vec2{0.0f}, canvas.referenceResolution};
+}
 
 }  // namespace
 

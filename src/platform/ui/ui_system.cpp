@@ -104,6 +104,12 @@ Vec2 UiSystem::offset() const {
     return (screen_ - kReferenceResolution * scale()) * 0.5f;
 }
 
+Rect UiSystem::canvasArea() const {
+    const Vec2 visible = screen_.x > 0.0f && screen_.y > 0.0f ? screen_ / scale() : kReferenceResolution;
+    const Vec2 min = (kReferenceResolution - visible) * 0.5f;
+    return {min, min + visible};
+}
+
 Vec2 UiSystem::toCanvas(Vec2 screenPixels) const {
     const Vec2 local = (screenPixels - offset()) / scale();
     return {local.x, kReferenceResolution.y - local.y};

@@ -2,8 +2,10 @@
 // Pointer routing for the UI: each frame the pointer events of the input
 // service reach the topmost active widget under the pointer (press, release,
 // click, drag). A button that is not interactable swallows the click.
-// The 1280×720 canvas is scaled uniformly to fit the screen and centred, with
-// bars on the longer side (letterbox), so every layout stays whole on any shape.
+// The 1280×720 canvas is scaled uniformly to fit the screen and centred; on a
+// wider or taller screen the canvas grows on that side past the reference
+// (canvasArea), so whatever is anchored to an edge sits at the screen's edge,
+// a full-screen dimmer covers it all, and what is centred stays whole.
 
 #include <optional>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "platform/core/math.hpp"
 #include "platform/input/input.hpp"
 #include "platform/time/engine.hpp"
+#include "platform/ui/ui_components.hpp"
 
 namespace engine {
 
@@ -34,6 +37,8 @@ public:
     // Screen pixels → canvas units of a 1280×720 reference canvas.
     Vec2 toCanvas(Vec2 screenPixels) const;
     Vec2 toScreen(Vec2 canvasUnits) const;
+    // The whole screen in canvas units: the reference rect, grown on the long side.
+    Rect canvasArea() const;
 
     // Topmost active element with a pointer target under the point (canvas units).
     GameObject* hitTest(Vec2 canvasPoint) const;

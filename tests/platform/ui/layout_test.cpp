@@ -69,13 +69,13 @@ const ScreenCase kScreenCases[] = {
     {{1280, 720}, {0, 0}, {0, 720}},
     {{1280, 720}, {1280, 720}, {1280, 0}},
     {{2560, 1440}, {1280, 720}, {640, 360}},
-    {{1280, 960}, {0, 120}, {0, 720}},       // 4:3: bars above and below
-    {{1280, 960}, {640, 60}, {640, 780}},    // inside the top bar: off the canvas
-    {{1920, 720}, {320, 720}, {0, 0}},       // ultra-wide: bars left and right
+    {{1280, 960}, {0, 120}, {0, 720}},       // 4:3: taller than the reference
+    {{1280, 960}, {640, 60}, {640, 780}},    // above the reference: the canvas grows there
+    {{1920, 720}, {320, 720}, {0, 0}},       // ultra-wide: the canvas grows left and right
     {{960, 1080}, {480, 540}, {640, 360}},   // portrait window
 };
 
-TEST_F(UiTest, ScreenPixelsMapToCanvasUnitsWithLetterbox) {
+TEST_F(UiTest, ScreenPixelsMapToCanvasUnitsScaledToFitAndCentred) {
     for (const ScreenCase& c : kScreenCases) {
         ui.setScreenSize(c.screenSize);
         const Vec2 canvasPoint = ui.toCanvas(c.screenPoint);
@@ -88,6 +88,47 @@ TEST_F(UiTest, ScreenPixelsMapToCanvasUnitsWithLetterbox) {
     // A window minimised to nothing must not turn pointers into NaN.
     ui.setScreenSize({0, 0});
     EXPECT_FALSE(std::isnan(ui.toCanvas({10, 10}).x));
+}
+
+struct AreaCase {
+    Vec2 screenSize;
+    Rect area;  // the whole screen in canvas units
+};
+
+// The canvas grows past the reference on the screen's long side, centred on it.
+const AreaCase kAreaCases[] = {
+    {{1280, 720}, {{0, 0}, {1280, 720}}},
+    {{2400, 1080}, {{-160, 0}, {1440, 720}}},   // 20:9 phone
+    {{2520, 1080}, {{-200, 0}, {1480, 720}}},   // 21:9
+    {{800, 600}, {{0, -120}, {1280, 840}}},     // 4:3
+};
+
+TEST_F(UiTest, EdgeAnchoredElementsAndFullScreenPanelsReachTheScreenEdgesOnEveryShape) {
+    engine::GameObject& root = canvas();
+    engine::GameObject& dimmer = engine::uiPanel(scene(), &root, "Dimmer", UiRect::fill());
+    engine::GameObject& corner =
+        engine::uiPanel(scene(), &root, "Corner", UiRect::at({1, 0}, {-28, 28}, {190, 230}));
+    engine::GameObject& middle = engine::uiPanel(scene(), &root, "Middle", UiRect::at({0.5f, 0.5f}, {0, 0}, {100, 100}));
+    for (const AreaCase& c : kAreaCases) {
+        SCOPED_TRACE(testing::Message() << c.screenSize.x << "x" << c.screenSize.y);
+        ui.setScreenSize(c.screenSize);
+        EXPECT_EQ(ui.canvasArea(), c.area);
+        const Rect dim = dimmer.getComponent<engine::RectTransform>()->rect();
+        // The dimmer's corners land on the screen's corners.
+        const Vec2 topLeft = ui.toScreen({dim.min.x, dim.max.y});
+        const Vec2 bottomRight = ui.toScreen({dim.max.x, dim.min.y});
+        EXPECT_NEAR(topLeft.x, 0.0f, 1e-2f);
+        EXPECT_NEAR(topLeft.y, 0.0f, 1e-2f);
+        EXPECT_NEAR(bottomRight.x, c.screenSize.x, 1e-2f);
+        EXPECT_NEAR(bottomRight.y, c.screenSize.y, 1e-2f);
+        // A pedal keeps its reference size and its margin from the real corner.
+        const Rect pedal = corner.getComponent<engine::RectTransform>()->rect();
+        EXPECT_FLOAT_EQ(pedal.max.x, c.area.max.x - 28.0f);
+        EXPECT_FLOAT_EQ(pedal.min.y, c.area.min.y + 28.0f);
+        EXPECT_FLOAT_EQ(pedal.size().x, 190.0f);
+        // What is centred stays centred.
+        EXPECT_EQ(middle.getComponent<engine::RectTransform>()->rect().center(), (Vec2{640, 360}));
+    }
 }
 
 }  // namespace
