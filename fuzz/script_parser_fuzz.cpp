@@ -82,6 +82,7 @@ std::string render(const ScriptCommand& c) {
         case Kind::PrintPref: line = "print pref " + c.name; break;
         case Kind::PrintField: line = "print " + c.name; break;
         case Kind::PrintScene: line = "print scene"; break;
+        case Kind::PrintHash: line = "print hash"; break;
         case Kind::PrintActive: line = "print active " + c.name; break;
         case Kind::PrintText: line = "print text " + c.name; break;
         case Kind::PrintCount: line = "print count " + c.name; break;

@@ -40,6 +40,7 @@ struct ScriptCommand {
         PrintActive,  // print active NAME
         PrintText,    // print text NAME
         PrintCount,   // print count TAG
+        PrintHash,    // print hash
         Screenshot,   // screenshot PATH
     };
     Kind kind = Kind::Frames;

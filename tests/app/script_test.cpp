@@ -22,10 +22,11 @@ TEST(ScriptParser, ReadsEveryCommandSkippingCommentsAndBlankLines) {
         "print scene\n"
         "print GamePlayController.score\n"
         "slide density 45.9\r\n"
-        "tilt -0.5\n");
+        "tilt -0.5\n"
+        "print hash\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(result));
     const auto& c = std::get<std::vector<ScriptCommand>>(result);
-    ASSERT_EQ(c.size(), 11u);
+    ASSERT_EQ(c.size(), 12u);
     EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Frames);
     EXPECT_EQ(c[0].number, 3);
     EXPECT_EQ(c[1].line, 4);
@@ -41,6 +42,7 @@ TEST(ScriptParser, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(c[9].name, "density");
     EXPECT_FLOAT_EQ(static_cast<float>(c[9].number), 45.9f);
     EXPECT_EQ(c[10].number, -0.5);
+    EXPECT_EQ(c[11].kind, ScriptCommand::Kind::PrintHash);
 }
 
 TEST(ScriptParser, StringPrefKeepsItsSpaces) {
@@ -69,7 +71,7 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
         {"pref carno float 1\n", "script:1: pref type must be int or string"},
         {"click\n", "script:1: click takes one argument"},
         {"slide density\n", "script:1: slide takes a slider name and a number"},
-        {"print\n", "script:1: expected: print FIELD, print scene, print pref KEY, print active NAME, print text NAME or print count TAG"},
+        {"print\n", "script:1: expected: print FIELD, print scene, print hash, print pref KEY, print active NAME, print text NAME or print count TAG"},
     };
     for (const Case& c : cases) {
         const auto result = parseScript(c.script);

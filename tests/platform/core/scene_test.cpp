@@ -63,6 +63,15 @@ TEST_F(SceneTest, RefTurnsNullWhenTheRemovalTakesEffect) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(cref);
     EXPECT_EQ(ref.get(), nullptr);
+#ifndef NDEBUG
+    EXPECT_DEATH(ref->name(), "Ref used after its target was removed");
+    EXPECT_DEATH((void)*cref, "Ref used after its target was removed");
+#endif
+}
+
+TEST_F(SceneTest, AskingForAServiceNobodyProvidedStopsWithItsName) {
+    struct Missing {};
+    EXPECT_DEATH(engine().services().get<Missing>(), "service not provided");
 }
 
 TEST_F(SceneTest, DelayedRemovalFollowsGameTime) {
