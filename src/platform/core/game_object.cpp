@@ -35,6 +35,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.parentChanged();
     if (worldPositionStays) {
         transform_.setPosition(worldPosition);
         transform_.setRotation(worldRotation);
