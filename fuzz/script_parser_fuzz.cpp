@@ -83,6 +83,7 @@ std::string render(const ScriptCommand& c) {
         case Kind::PrintField: line = "print " + c.name; break;
         case Kind::PrintScene: line = "print scene"; break;
         case Kind::PrintAudio: line = "print audio"; break;
+        case Kind::PrintHash: line = "print hash"; break;
         case Kind::PrintActive: line = "print active " + c.name; break;
         case Kind::PrintText: line = "print text " + c.name; break;
         case Kind::PrintCount: line = "print count " + c.name; break;

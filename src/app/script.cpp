@@ -195,6 +195,10 @@ struct LineParser {
                 c.kind = Kind::PrintAudio;
                 return c;
             }
+            if (w.size() == 2 && w[1] == "hash") {
+                c.kind = Kind::PrintHash;
+                return c;
+            }
             for (const auto& [form, kind] : kPrintForms) {
                 if (w.size() == 3 && w[1] == form) {
                     c.kind = kind;
@@ -207,7 +211,7 @@ struct LineParser {
                 c.name = std::string(w[1]);
                 return c;
             }
-            return fail("expected: print FIELD, print scene, print audio, print pref KEY, print active NAME, print text NAME or print count TAG");
+            return fail("expected: print FIELD, print scene, print audio, print hash, print pref KEY, print active NAME, print text NAME or print count TAG");
         }
         return fail("unknown command \"" + std::string(verb) + "\"");
     }

@@ -42,6 +42,7 @@ struct ScriptCommand {
         PrintActive,  // print active NAME
         PrintText,    // print text NAME
         PrintCount,   // print count TAG
+        PrintHash,    // print hash
         Screenshot,   // screenshot PATH
         Screen,       // screen W H
         Wheel,        // wheel N

@@ -12,6 +12,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
+#include "platform/time/state_hash.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -353,6 +354,13 @@ bool ScriptRunner::step(const ScriptCommand& c) {
         case Kind::PrintCount: {
             const std::size_t n = engine_.hasScene() ? engine_.scene().findAllWithTag(c.name).size() : 0;
             out_ << "{\"count\":" << jsonString(c.name) << ",\"value\":" << n << "}\n";
+            return true;
+        }
+        case Kind::PrintHash: {
+            // Hex text: a JSON number cannot hold 64 bits exactly.
+            char buf[24];
+            std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(engine::stateHash(engine_)));
+            out_ << "{\"hash\":\"" << buf << "\"}\n";
             return true;
         }
         case Kind::Screenshot: {

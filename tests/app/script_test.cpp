@@ -24,10 +24,11 @@ TEST(ScriptParser, ReadsEveryCommandSkippingCommentsAndBlankLines) {
         "slide density 45.9\r\n"
         "tilt -0.5\n"
         "screen 2400 1080\n"
-        "wheel -2\n");
+        "wheel -2\n"
+        "print hash\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(result));
     const auto& c = std::get<std::vector<ScriptCommand>>(result);
-    ASSERT_EQ(c.size(), 13u);
+    ASSERT_EQ(c.size(), 14u);
     EXPECT_EQ(c[0].kind, ScriptCommand::Kind::Frames);
     EXPECT_EQ(c[0].number, 3);
     EXPECT_EQ(c[1].line, 4);
@@ -48,6 +49,7 @@ TEST(ScriptParser, ReadsEveryCommandSkippingCommentsAndBlankLines) {
     EXPECT_EQ(c[11].number2, 1080);
     EXPECT_EQ(c[12].kind, ScriptCommand::Kind::Wheel);
     EXPECT_EQ(c[12].number, -2);
+    EXPECT_EQ(c[13].kind, ScriptCommand::Kind::PrintHash);
 }
 
 TEST(ScriptParser, StringPrefKeepsItsSpaces) {
@@ -79,7 +81,7 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
         {"screen 2400\n", "script:1: screen takes a width and a height in pixels, 320x240 to 16384x16384"},
         {"screen 100 100\n", "script:1: screen takes a width and a height in pixels, 320x240 to 16384x16384"},
         {"wheel many\n", "script:1: wheel takes a number of notches, -100 to 100 (up is positive)"},
-        {"print\n", "script:1: expected: print FIELD, print scene, print audio, print pref KEY, print active NAME, print text NAME or print count TAG"},
+        {"print\n", "script:1: expected: print FIELD, print scene, print audio, print hash, print pref KEY, print active NAME, print text NAME or print count TAG"},
     };
     for (const Case& c : cases) {
         const auto result = parseScript(c.script);

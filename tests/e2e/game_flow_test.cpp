@@ -162,3 +162,32 @@ TEST(GameFlow, ABikeIsBoughtWithEnoughCashAndRefusedWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A minute of free ride at full traffic, the rider held to the right edge.
+const char* kMinuteRide =
+    "seconds 3.5\n"
+    "call setting\nslide density 100\nframes 2\ncall setback\n"
+    "call freemod\ncall timetrail\ncall grass\ncall locNext\n"
+    "seconds 2\nhold throttle\ntilt 0.3\n"
+    "seconds 60\n"
+    "print scene\nprint hash\n";
+
+// The fingerprint of a minute's ride is pinned per seed. When a change to the
+// frame's arithmetic moves it on purpose, update the value and say why in the commit.
+TEST(GameFlow, AMinuteRideEndsInThePinnedStateForEachSeed) {
+    struct Pinned {
+        const char* seed;
+        const char* hash;
+    };
+    for (const Pinned& p : {Pinned{"1", "cc09bc6dca6a51f8"}, Pinned{"7", "4b4bf7fa33809e42"}}) {
+        SCOPED_TRACE(p.seed);
+        const auto run = runGame(kMinuteRide, e2e::freshFolder(std::string("hash-") + p.seed) + "/progress.db", {"--seed", p.seed});
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.find("\"scene\""), "{\"scene\":\"gameplay\",\"index\":2}");
+        EXPECT_EQ(run.find("\"hash\""), std::string("{\"hash\":\"") + p.hash + "\"}");
+    }
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // Base of every behaviour and engine component attached to a scene object:
 // the lifecycle hooks the engine calls, and shortcuts to the engine's services.
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
@@ -73,6 +75,9 @@ public:
     // Makes a new instance of a named routine; invalid when there is none of that name.
     virtual Routine makeRoutine(std::string_view) { return {}; }
     virtual std::string_view className() const { return "Component"; }
+    // A small number an engine system gives its own component types, so it can pick
+    // them out of a scene's list without a type test per component (0: none).
+    std::uint8_t systemTag() const { return systemTag_; }
 
     // Shortcuts to the engine.
     Scene& scene() const;
@@ -101,6 +106,9 @@ public:
     void destroy(GameObject& object, double delay = 0.0) const;
     void destroy(Component& component) const;
 
+protected:
+    void setSystemTag(std::uint8_t tag) { systemTag_ = tag; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -111,7 +119,35 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
+    std::uint8_t systemTag_ = 0;
+    std::uint8_t hooks_ = 0xff;  // the per-frame hooks the class overrides (see hooksOf)
 };
+
+// Which of the per-frame hooks a component class overrides, known at compile time,
+// so the frame walks only the components that have something to do in each step.
+// An override the check cannot see (one that is not public) counts as one.
+enum : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+
+template <class T>
+constexpr std::uint8_t hooksOf() {
+    std::uint8_t m = 0;
+    if constexpr (!requires { &T::fixedUpdate; }) {
+        m |= kFixedUpdateHook;
+    } else if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) {
+        m |= kFixedUpdateHook;
+    }
+    if constexpr (!requires { &T::update; }) {
+        m |= kUpdateHook;
+    } else if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) {
+        m |= kUpdateHook;
+    }
+    if constexpr (!requires { &T::lateUpdate; }) {
+        m |= kLateUpdateHook;
+    } else if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
+        m |= kLateUpdateHook;
+    }
+    return m;
+}
 
 }  // namespace engine
 

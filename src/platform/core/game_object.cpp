@@ -10,17 +10,18 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(scene), name_(st
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_) {
-        if (!o->active_) return false;
-    }
-    return true;
+void GameObject::refreshActiveInHierarchy() {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (GameObject* c : children_) c->refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool on) {
     if (on == active_) return;
     const bool wasActive = activeInHierarchy();
     active_ = on;
+    refreshActiveInHierarchy();
     if (!live_) return;
     const bool nowActive = activeInHierarchy();
     if (wasActive && !nowActive) scene_.deactivateTree(*this);
@@ -35,6 +36,8 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.parentChanged();
+    refreshActiveInHierarchy();
     if (worldPositionStays) {
         transform_.setPosition(worldPosition);
         transform_.setRotation(worldRotation);

@@ -31,8 +31,8 @@ public:
     Scene& scene() const { return scene_; }
 
     bool activeSelf() const { return active_; }
-    // Active itself and all its ancestors.
-    bool activeInHierarchy() const;
+    // Active itself and all its ancestors (kept up to date by setActive and setParent).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Turning an object off ends the routines of everything under it.
     void setActive(bool on);
     bool removalPending() const { return removalPending_; }
@@ -48,6 +48,7 @@ public:
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->hooks_ = hooksOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;
@@ -95,6 +96,8 @@ private:
     friend class Component;
 
     void attach(std::unique_ptr<Component> c);
+    // Works activeInHierarchy out again for this object and, where it changed, below it.
+    void refreshActiveInHierarchy();
     void eraseComponent(Component* c);
 
     Scene& scene_;
@@ -102,6 +105,7 @@ private:
     std::string tag_ = "Untagged";
     Transform transform_{*this};
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool removalPending_ = false;
     bool live_ = false;  // lifecycle hooks run (false while a template or scene is being built)
     GameObject* parent_ = nullptr;

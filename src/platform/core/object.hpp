@@ -3,6 +3,7 @@
 // generation) in a process-wide table, so a Ref to a removed object reads null
 // instead of dangling.
 
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
@@ -47,8 +48,17 @@ public:
         Object* o = Object::resolve(handle_);
         return o ? static_cast<T*>(o) : nullptr;
     }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Reaching through a Ref whose target is gone is a programming error: test it first.
+    T* operator->() const {
+        T* t = get();
+        assert(t && "Ref used after its target was removed");
+        return t;
+    }
+    T& operator*() const {
+        T* t = get();
+        assert(t && "Ref used after its target was removed");
+        return *t;
+    }
     explicit operator bool() const { return get() != nullptr; }
     Handle handle() const { return handle_; }
     void reset() { handle_ = {}; }

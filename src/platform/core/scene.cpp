@@ -20,6 +20,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        o.activeInHierarchy_ = parent->activeInHierarchy_;
     }
     if (buildDepth_ > 0) {
         pendingBuild_.push_back(&o);
@@ -84,6 +85,10 @@ void Scene::componentsChanged() {
 
 void Scene::componentAttached(Component& c) {
     components_.push_back(&c);
+    unstarted_.push_back(&c);
+    if (c.hooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(&c);
+    if (c.hooks_ & kUpdateHook) updaters_.push_back(&c);
+    if (c.hooks_ & kLateUpdateHook) lateUpdaters_.push_back(&c);
     componentsChanged();
     GameObject& o = c.gameObject();
     if (o.live_ && !tearingDown_ && o.activeInHierarchy()) wake(o);
@@ -179,8 +184,8 @@ void Scene::destroy(Component& component) {
 }
 
 template <class Hook>
-void Scene::walk(Hook hook) {
-    walk_.assign(components_.begin(), components_.end());
+void Scene::walk(const std::vector<Component*>& list, Hook hook) {
+    walk_.assign(list.begin(), list.end());
     for (Component* c : walk_) {
         if (c->destroyed_ || !c->owner_->live_) continue;
         hook(*c);
@@ -188,28 +193,30 @@ void Scene::walk(Hook hook) {
 }
 
 void Scene::runStarts() {
-    walk([](Component& c) {
+    if (unstarted_.empty()) return;
+    walk(unstarted_, [](Component& c) {
         if (!c.started_ && c.enabled_ && c.owner_->activeInHierarchy()) {
             c.started_ = true;
             c.start();
         }
     });
+    std::erase_if(unstarted_, [](Component* c) { return c->started_; });
 }
 
 void Scene::runFixedUpdates() {
-    walk([](Component& c) {
+    walk(fixedUpdaters_, [](Component& c) {
         if (c.started_ && c.enabled_ && c.owner_->activeInHierarchy()) c.fixedUpdate();
     });
 }
 
 void Scene::runUpdates() {
-    walk([](Component& c) {
+    walk(updaters_, [](Component& c) {
         if (c.started_ && c.enabled_ && c.owner_->activeInHierarchy()) c.update();
     });
 }
 
 void Scene::runLateUpdates() {
-    walk([](Component& c) {
+    walk(lateUpdaters_, [](Component& c) {
         if (c.started_ && c.enabled_ && c.owner_->activeInHierarchy()) c.lateUpdate();
     });
 }
@@ -257,7 +264,12 @@ void Scene::flushRemovals() {
 
 void Scene::compact() {
     needsCompact_ = false;
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    const auto destroyed = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, destroyed);
+    std::erase_if(unstarted_, destroyed);
+    std::erase_if(fixedUpdaters_, destroyed);
+    std::erase_if(updaters_, destroyed);
+    std::erase_if(lateUpdaters_, destroyed);
     componentsChanged();
     for (const auto& o : objects_) {
         if (!o->removalPending_) {
@@ -278,6 +290,10 @@ void Scene::teardown() {
     disableAll(all);
     destroyAll(all);
     components_.clear();
+    unstarted_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     componentsChanged();
     walk_.clear();
     removals_.clear();

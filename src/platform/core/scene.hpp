@@ -86,7 +86,7 @@ private:
     };
 
     template <class Hook>
-    void walk(Hook hook);
+    void walk(const std::vector<Component*>& list, Hook hook);
     void wake(GameObject& object);
     void removeNow(GameObject& object);
     void removeNow(Component& component);
@@ -114,6 +114,12 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Subsets of components_ in the same order: the ones that have not started yet,
+    // and the ones whose class overrides each per-frame hook.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<Component*> walk_;
     std::vector<GameObject*> pendingBuild_;
     std::vector<PendingRemoval> removals_;

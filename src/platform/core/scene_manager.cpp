@@ -46,12 +46,21 @@ void SceneManager::loadScene(int buildIndex) {
     }
 }
 
+bool SceneManager::refuseDuringFrame() const {
+    if (!engine_.inFrame()) return false;
+    // The frame still walks the old scene: it must end first.
+    programmingError("an immediate scene load during a frame (use loadScene)");
+    return true;
+}
+
 void SceneManager::loadNow(std::string_view name) {
+    if (refuseDuringFrame()) return;
     loadScene(name);
     applyPendingLoad();
 }
 
 void SceneManager::loadNow(int buildIndex) {
+    if (refuseDuringFrame()) return;
     loadScene(buildIndex);
     applyPendingLoad();
 }

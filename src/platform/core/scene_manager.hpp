@@ -32,7 +32,7 @@ public:
     void loadScene(int buildIndex);
     bool loadPending() const { return pending_.has_value(); }
 
-    // Loads at once (start-up and tests).
+    // Loads at once (start-up and tests); refused (a programming error) during a frame.
     void loadNow(std::string_view name);
     void loadNow(int buildIndex);
 
@@ -52,6 +52,7 @@ private:
     const Entry* entry(std::string_view name) const;
     const Entry* entry(int buildIndex) const;
     void load(const Entry& e);
+    bool refuseDuringFrame() const;
 
     Engine& engine_;
     std::vector<Entry> entries_;

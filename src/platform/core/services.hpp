@@ -2,11 +2,14 @@
 // The engine's services by type (physics world, settings store, input, audio...),
 // so the core needs to know none of them.
 
-#include <cassert>
 #include <typeindex>
 #include <unordered_map>
 
 namespace engine {
+
+// Asking for a service nobody provided is a programming error: one log line, then
+// the program stops (there is nothing to hand back).
+[[noreturn]] void missingService(const char* typeName);
 
 class ServiceRegistry {
 public:
@@ -26,7 +29,7 @@ public:
     template <class S>
     S& get() const {
         S* s = find<S>();
-        assert(s && "service not provided");
+        if (!s) missingService(typeid(S).name());
         return *s;
     }
 

@@ -11,36 +11,66 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4{1.0f}, localScale_);
-    const Transform* p = parent();
-    return p ? p->localToWorld() * local : local;
+void Transform::changed() {
+    // A transform fully stale has only stale ones under it: a child's world value is
+    // only ever worked out after its parent's, so the walk can stop there.
+    if (stale_ == kAll) {
+        ++version_;
+        return;
+    }
+    stale_ = kAll;
+    ++version_;
+    for (GameObject* c : owner_.children()) c->transform().changed();
+}
+
+const Mat4& Transform::localToWorld() const {
+    if (stale_ & kMatrix) {
+        const Mat4 local = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation_) *
+                           glm::scale(Mat4{1.0f}, localScale_);
+        const Transform* p = parent();
+        world_ = p ? p->localToWorld() * local : local;
+        stale_ &= static_cast<std::uint8_t>(~kMatrix);
+    }
+    return world_;
 }
 
 Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+    if (stale_ & kPosition) {
+        const Transform* p = parent();
+        worldPosition_ = p ? p->transformPoint(localPosition_) : localPosition_;
+        stale_ &= static_cast<std::uint8_t>(~kPosition);
+    }
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
     const Transform* p = parent();
     localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    changed();
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (stale_ & kRotation) {
+        const Transform* p = parent();
+        worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+        stale_ &= static_cast<std::uint8_t>(~kRotation);
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& world) {
     const Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    changed();
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    if (stale_ & kScale) {
+        const Transform* p = parent();
+        worldScale_ = p ? p->lossyScale() * localScale_ : localScale_;
+        stale_ &= static_cast<std::uint8_t>(~kScale);
+    }
+    return worldScale_;
 }
 
 void Transform::translate(Vec3 delta, Space space) {
@@ -52,6 +82,7 @@ void Transform::rotate(Vec3 degrees, Space space) {
     const Quat q = fromEuler(degrees);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        changed();
     } else {
         setRotation(q * rotation());
     }
@@ -61,6 +92,7 @@ void Transform::rotate(Vec3 axis, float degrees, Space space) {
     const Quat q = angleAxis(degrees, axis);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        changed();
     } else {
         setRotation(q * rotation());
     }

@@ -18,6 +18,8 @@ public:
     float value();
 
     std::uint64_t next();
+    // The generator's whole state word by word (for replay fingerprints).
+    std::uint64_t stateWord(int i) const { return state_[i & 3]; }
 
 private:
     std::uint64_t state_[4]{};

@@ -53,6 +53,16 @@ Camera::ViewVolume Camera::viewVolume(float aspect) const {
 }
 
 Bounds MeshRenderer::worldBounds() const {
+    const std::uint64_t version = transform().version();
+    if (version != cachedVersion_ || mesh != cachedMesh_) {
+        cachedBounds_ = computeWorldBounds();
+        cachedVersion_ = version;
+        cachedMesh_ = mesh;
+    }
+    return cachedBounds_;
+}
+
+Bounds MeshRenderer::computeWorldBounds() const {
     const Transform& t = transform();
     if (!mesh) return Bounds{t.position(), Vec3{0.0f}};
     const Mat4 model = t.localToWorld();

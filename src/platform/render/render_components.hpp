@@ -4,6 +4,7 @@
 // from these; the visibility pass runs on them headless too.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace engine {
 
 class Camera final : public Component {
 public:
+    Camera() { setSystemTag(kSystemTag); }
+    static constexpr std::uint8_t kSystemTag = 1;
+
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.0f;
@@ -54,7 +58,11 @@ public:
     MeshRef mesh;
     Color color = Color::white();  // multiplies the vertex colours
 
-    // The mesh's bounds in world space (an empty box at the object when there is no mesh).
+    MeshRenderer() { setSystemTag(kSystemTag); }
+    static constexpr std::uint8_t kSystemTag = 2;
+
+    // The mesh's bounds in world space (an empty box at the object when there is no mesh);
+    // kept until the mesh or the object's placement changes.
     Bounds worldBounds() const;
     // Seen by an enabled camera in the latest visibility pass.
     bool isVisible() const { return visible_; }
@@ -62,7 +70,12 @@ public:
     std::string_view className() const override { return "MeshRenderer"; }
 
 private:
+    Bounds computeWorldBounds() const;
+
     bool visible_ = false;
+    mutable Bounds cachedBounds_;
+    mutable MeshRef cachedMesh_;
+    mutable std::uint64_t cachedVersion_ = 0;  // 0: nothing cached yet
 };
 
 enum class TextAnchor { Left, Center, Right };

@@ -16,10 +16,10 @@ void VisibilityPass::refresh(const Scene& scene) {
     allCameras_.clear();
     renderers_.clear();
     for (Component* c : scene.components()) {
-        if (const auto* cam = dynamic_cast<const Camera*>(c)) {
-            allCameras_.push_back(cam);
-        } else if (auto* renderer = dynamic_cast<MeshRenderer*>(c)) {
-            renderers_.push_back(renderer);
+        if (c->systemTag() == Camera::kSystemTag) {
+            allCameras_.push_back(static_cast<const Camera*>(c));
+        } else if (c->systemTag() == MeshRenderer::kSystemTag) {
+            renderers_.push_back(static_cast<MeshRenderer*>(c));
         }
     }
 }

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/log/log.hpp"
+
 namespace engine {
 
 ServiceRegistry& servicesOf(const Engine& engine) { return const_cast<Engine&>(engine).services(); }
@@ -40,6 +42,15 @@ void Engine::advanceClocks(double seconds) {
 }
 
 void Engine::frame(double seconds) {
+    if (inFrame_) {
+        programmingError("a frame was asked for from inside a frame");
+        return;
+    }
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+    } inFrame(inFrame_);
     advanceClocks(seconds);
     scheduler_.setFrame(time_.frameCount_);
     for (auto& s : systems_) s->beginFrame(*this);

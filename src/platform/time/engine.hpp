@@ -69,8 +69,10 @@ public:
     bool hasScene() const { return scenes_.active() != nullptr; }
     Scene& scene();
 
-    // Runs one frame that lasted `seconds` of real time.
+    // Runs one frame that lasted `seconds` of real time. Asking for a frame from
+    // inside one is a programming error and is refused.
     void frame(double seconds);
+    bool inFrame() const { return inFrame_; }
     // Runs `count` frames at a fixed rate (the headless clock).
     void runFrames(int count, double fps = 60.0);
     // Runs frames until `seconds` of real time have passed.
@@ -92,6 +94,7 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     SceneManager scenes_{*this};
     bool quitRequested_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -214,6 +214,17 @@ void Scheduler::purge() {
     entries_.erase(kept, entries_.end());
 }
 
+std::vector<Scheduler::EntryState> Scheduler::liveEntries() const {
+    std::vector<EntryState> out;
+    for (const auto& e : entries_) {
+        const Component* owner = e->owner.get();
+        if (e->dead || !owner) continue;
+        out.push_back({owner, e->name, e->due, e->period, e->sequence, e->repeating, e->isRoutine});
+    }
+    std::sort(out.begin(), out.end(), [](const EntryState& a, const EntryState& b) { return a.sequence < b.sequence; });
+    return out;
+}
+
 std::size_t Scheduler::timerCount() const {
     return static_cast<std::size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead && !e->isRoutine; }));

@@ -48,6 +48,19 @@ public:
     void runDue();
     void setFrame(std::uint64_t frame) { frame_ = frame; }
 
+    // A live entry as it stands, for fingerprints of the game's state.
+    struct EntryState {
+        const Component* owner = nullptr;
+        std::string_view name;
+        double due = 0.0;
+        double period = 0.0;
+        std::uint64_t sequence = 0;
+        bool repeating = false;
+        bool isRoutine = false;
+    };
+    // Every live timer and routine, in the order they were made.
+    std::vector<EntryState> liveEntries() const;
+
     std::size_t timerCount() const;
     std::size_t routineCount() const;
 

@@ -128,6 +128,33 @@ TEST_F(Lifecycle, TemplateCopiesWakeAfterTheyArePlaced) {
     EXPECT_NE(a.child("wheel"), b.child("wheel")) << "copies are independent";
 }
 
+// The frame walks only the components whose class overrides a hook; an override
+// the compile-time check cannot see (not public) must still be called.
+class HiddenHooks final : public Behaviour<HiddenHooks> {
+public:
+    int calls = 0;
+
+private:
+    void fixedUpdate() override { ++calls; }
+    void update() override { ++calls; }
+    void lateUpdate() override { ++calls; }
+};
+
+class UpdateOnly final : public Behaviour<UpdateOnly> {
+public:
+    int calls = 0;
+    void update() override { ++calls; }
+};
+
+TEST_F(Lifecycle, EveryOverriddenHookIsCalledPublicOrNot) {
+    auto& hidden = make("hidden").addComponent<HiddenHooks>();
+    auto& plain = make("plain").addComponent<UpdateOnly>();
+    engine().frame(0.02);
+    EXPECT_EQ(hidden.calls, 3);
+    EXPECT_EQ(plain.calls, 1);
+    EXPECT_EQ(hooksOf<UpdateOnly>(), kUpdateHook);
+}
+
 TEST_F(Lifecycle, SceneTeardownDisablesThenDestroysEverything) {
     make("a").addComponent<Recorder>().id = "a";
     make("b").addComponent<Recorder>().id = "b";

@@ -63,6 +63,15 @@ TEST_F(SceneTest, RefTurnsNullWhenTheRemovalTakesEffect) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(cref);
     EXPECT_EQ(ref.get(), nullptr);
+#ifndef NDEBUG
+    EXPECT_DEATH(ref->name(), "Ref used after its target was removed");
+    EXPECT_DEATH((void)*cref, "Ref used after its target was removed");
+#endif
+}
+
+TEST_F(SceneTest, AskingForAServiceNobodyProvidedStopsWithItsName) {
+    struct Missing {};
+    EXPECT_DEATH(engine().services().get<Missing>(), "service not provided");
 }
 
 TEST_F(SceneTest, DelayedRemovalFollowsGameTime) {
@@ -105,6 +114,60 @@ TEST_F(SceneTest, ChildPlacementFollowsTheParent) {
     EXPECT_NEAR(p.z, 0.0f, 1e-5f);
     child.transform().setPosition({0, 0, 0});
     EXPECT_NEAR(child.transform().localPosition().z, -10.0f, 1e-5f);
+}
+
+// World placements are cached: every way of moving an ancestor, or of moving the
+// object to another parent, must reach what is read below it afterwards.
+TEST_F(SceneTest, CachedWorldPlacementFollowsEveryChangeAbove) {
+    GameObject& root = make("root");
+    GameObject& mid = make("mid", &root);
+    GameObject& leaf = make("leaf", &mid);
+    leaf.transform().setLocalPosition({0, 0, 1});
+    EXPECT_EQ(leaf.transform().position(), Vec3(0, 0, 1));
+    const auto v0 = leaf.transform().version();
+
+    // Only the rotation of the middle one was read since: the next move of the root must still
+    // reach the leaf's position.
+    root.transform().setLocalPosition({5, 0, 0});
+    (void)mid.transform().rotation();
+    root.transform().setLocalPosition({7, 0, 0});
+    EXPECT_EQ(leaf.transform().position(), Vec3(7, 0, 1));
+    EXPECT_NE(leaf.transform().version(), v0);
+
+    root.transform().rotate(Vec3{0, 1, 0}, 90.0f);
+    EXPECT_NEAR(leaf.transform().position().x, 8.0f, 1e-5f);
+    root.transform().setLocalScale(Vec3{2.0f});
+    EXPECT_NEAR(leaf.transform().position().x, 9.0f, 1e-5f);
+    EXPECT_EQ(leaf.transform().lossyScale(), Vec3(2.0f));
+
+    GameObject& other = make("other");
+    other.transform().setPosition({0, 100, 0});
+    leaf.setParent(&other, false);
+    EXPECT_NEAR(leaf.transform().position().y, 100.0f, 1e-5f);
+    EXPECT_EQ(leaf.transform().lossyScale(), Vec3(1.0f));
+}
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsSetActiveAndSetParent) {
+    GameObject& off = make("off");
+    off.setActive(false);
+    GameObject& on = make("on");
+    GameObject& child = make("child", &off);
+    GameObject& grandchild = make("grandchild", &child);
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+
+    grandchild.setParent(&on);
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    EXPECT_EQ(scene().find("grandchild"), &grandchild);
+    child.setParent(&on);
+    grandchild.setParent(&child);
+    EXPECT_TRUE(grandchild.activeInHierarchy());
+    on.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_FALSE(grandchild.activeInHierarchy());
+    grandchild.setActive(false);
+    on.setActive(true);
+    EXPECT_TRUE(child.activeInHierarchy());
+    EXPECT_FALSE(grandchild.activeInHierarchy()) << "its own flag still holds it off";
 }
 
 struct Counter {

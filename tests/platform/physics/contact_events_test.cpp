@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,31 @@ TEST_F(PhysicsTest, EventsOfOneStepComeInRegistrationOrder) {
         EXPECT_EQ(log.log[1], std::string("enter ") + second);
         holder.setActive(false);
         rider.gameObject().setActive(false);
+    }
+}
+
+TEST_F(PhysicsTest, WithinAPairTheEarlierRegisteredSideHearsFirst) {
+    for (bool gateFirst : {true, false}) {
+        SCOPED_TRACE(gateFirst);
+        auto both = std::make_shared<std::vector<std::string>>();
+        GameObject* gate = nullptr;
+        Rigidbody* rider = nullptr;
+        if (gateFirst) {
+            gate = &box("gate", {0, 0, 0}, Vec3{2.0f}, true).gameObject();
+            rider = &body("rider", {0, 0, 0});
+        } else {
+            rider = &body("rider", {0, 0, 0});
+            gate = &box("gate", {0, 0, 0}, Vec3{2.0f}, true).gameObject();
+        }
+        recorder(*gate).mirror = both;
+        recorder(*rider).mirror = both;
+        frames(2);
+        ASSERT_GE(both->size(), 2u);
+        const std::vector<std::string> firstEvent(both->begin(), both->begin() + 2);
+        EXPECT_EQ(firstEvent, gateFirst ? (std::vector<std::string>{"enter rider", "enter gate"})
+                                        : (std::vector<std::string>{"enter gate", "enter rider"}));
+        gate->setActive(false);
+        rider->gameObject().setActive(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "testing/engine_fixture.hpp"
@@ -13,7 +14,17 @@ struct Ticker final : Behaviour<Ticker> {
     int stunts = 0;
     int steps = 0;
 
+    std::vector<std::string> order;  // which of `early` and `late` fired, in order
+    bool waitInUpdate = false;
+
     void tick() { at.push_back(time().time()); }
+    void early() { order.push_back("early"); }
+    void late() { order.push_back("late"); }
+    void update() override {
+        if (!waitInUpdate) return;
+        waitInUpdate = false;
+        startCoroutine("oneFrame");
+    }
     void stopMe() {
         at.push_back(time().time());
         cancelInvoke("stopMe");
@@ -31,8 +42,17 @@ struct Ticker final : Behaviour<Ticker> {
         ++steps;
     }
 
+    Routine oneFrame() {
+        ++steps;
+        co_await nextFrame();
+        ++steps;
+    }
+
     static constexpr auto methods = MethodTable{
         method("tick", &Ticker::tick),
+        method("early", &Ticker::early),
+        method("late", &Ticker::late),
+        method("oneFrame", &Ticker::oneFrame),
         method("stopMe", &Ticker::stopMe),
         method("stuntDo", &Ticker::stuntDo),
         method("twoSteps", &Ticker::twoSteps),
@@ -51,6 +71,33 @@ TEST_F(Timers, RepeatingTimerFiresAtFirstDelayThenEveryPeriod) {
     EXPECT_NEAR(ticker.at[0], 1.0, 1e-6);
     EXPECT_NEAR(ticker.at[1], 1.5, 1e-6);
     EXPECT_NEAR(ticker.at[2], 2.0, 1e-6);
+}
+
+TEST_F(Timers, RepeatingPeriodCountsFromEachDueTimeSoItDoesNotDrift) {
+    // 0.11 s is no whole number of 1/60 s frames: each call comes a little late,
+    // and the next is still due 0.11 s after the last due time, not after the call.
+    ticker.invokeRepeating("tick", 0.11, 0.11);
+    seconds(11.0 + 0.5 / 60.0);
+    ASSERT_EQ(ticker.at.size(), 100u);
+    for (std::size_t i = 0; i < ticker.at.size(); ++i) {
+        const double due = 0.11 * static_cast<double>(i + 1);
+        EXPECT_GE(ticker.at[i], due - 1e-9) << i;
+        EXPECT_LT(ticker.at[i], due + 1.0 / 60.0) << i;
+    }
+}
+
+TEST_F(Timers, TimersDueInOneFrameFireInDueOrderNotCreationOrder) {
+    ticker.invoke("late", 0.015);
+    ticker.invoke("early", 0.005);
+    frames(1);  // 1/60 s: both are due
+    EXPECT_EQ(ticker.order, (std::vector<std::string>{"early", "late"}));
+
+    // Due at the same time: creation order.
+    ticker.order.clear();
+    ticker.invoke("late", 0.01);
+    ticker.invoke("early", 0.01);
+    frames(1);
+    EXPECT_EQ(ticker.order, (std::vector<std::string>{"late", "early"}));
 }
 
 TEST_F(Timers, PeriodZeroMeansOneCallAndDelayedCallsFireOnce) {
@@ -149,6 +196,15 @@ TEST_F(Timers, ShortWaitResumesInTheNextFrameAtTheEarliest) {
     ticker.startCoroutine("twoSteps");
     engine().frame(0.0);
     EXPECT_EQ(ticker.steps, 4);
+}
+
+TEST_F(Timers, NextFrameWaitStartedInsideUpdateResumesInTheFollowingFrame) {
+    frames(1);  // started
+    ticker.waitInUpdate = true;
+    frames(1);
+    EXPECT_EQ(ticker.steps, 1) << "the wait is over when the timers run, but not in the frame that began it";
+    frames(1);
+    EXPECT_EQ(ticker.steps, 2);
 }
 
 TEST_F(Timers, FixedStepsFollowGameTime) {
