@@ -140,8 +140,8 @@ const LoggedStore& loggedStore(const Scratch& scratch) {
         s.backup = readFile(engine::backupPath(scratch.path()));
         {
             auto opened = SettingsStore::open({.path = scratch.path(), .checkpointDelay = std::chrono::hours(1)});
-            opened.store.setInt("cash", 3000);
-            opened.store.setString("name", "wal");
+            const SettingsStore::Entry commit[] = {{"cash", 3000}, {"name", std::string("wal")}};
+            opened.store.setMany(commit);  // one commit: either all of it is replayed or none
             s.file = readFile(scratch.path());
             s.log = readFile(scratch.path() + "-wal");
         }

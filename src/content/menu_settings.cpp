@@ -51,7 +51,7 @@ void buildSteeringQuestion(MenuBuild& b, InputSettingsPanel& steering) {
 // A fresh start of the saved progress, asked twice: the button here, then the question.
 void buildResetProgress(MenuBuild& b, engine::GameObject& settingsCard) {
     auto& reset = b.scene.createObject("Reset Progress").addComponent<game::ResetProgressPanel>();
-    ui::button(b.scene, &settingsCard, "Reset Progress Button", UiRect::at({0.5f, 0.0f}, {0.0f, 24.0f}, {320.0f, 96.0f}),
+    ui::button(b.scene, &settingsCard, "Reset Progress Button", UiRect::at({0.5f, 0.0f}, {0.0f, 24.0f}, {280.0f, 96.0f}),
                "RESET PROGRESS", "resetprogress", &reset, ui::Role::Danger, ui::kBodySize);
     engine::GameObject& card =
         ui::modal(b.scene, &b.canvas, "Reset Confirmation", {760.0f, 380.0f}, "RESET PROGRESS?");

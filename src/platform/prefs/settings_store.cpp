@@ -78,7 +78,9 @@ OpenResult SettingsStore::open(const StoreOptions& options) {
     if (lock.status == LockStatus::Busy) return inUse();
     if (lock.status == LockStatus::Failed) {
         const std::string message = "Progress cannot be saved: " + lock.error + ".";
-        return memoryOnly(options, OpenStatus::InMemory, {message + kNotKept}, message);
+        OpenResult result = memoryOnly(options, OpenStatus::InMemory, {message + kNotKept}, message);
+        result.store.loadReadOnly(path);  // a read-only folder still shows what was saved
+        return result;
     }
     // The lock file may have been deleted under a running game: the database itself says.
     if (fs::exists(fs::symlink_status(path)) && StoreLock::acquire(path, false).status == LockStatus::Busy) return inUse();

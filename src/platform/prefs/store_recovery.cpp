@@ -114,21 +114,20 @@ FileCheck checkContents(sqlite3* db) {
         db, "SELECT count(*) FROM sqlite_schema WHERE NOT (type = 'table' AND name IN ('settings', 'checksum'))");
     const auto columns = sqlite::queryInt(
         db, "SELECT count(*) FROM pragma_table_info('settings') WHERE name IN ('key', 'kind', 'value')");
-    if (!foreign || !columns || *foreign != 0 || *columns != 3) {
-        return {FileState::Damaged, "its contents are not lanesplit's", {}};
+    const bool ourShape = foreign && columns && *foreign == 0 && *columns == 3;
+    store_contents::ReadRows read = ourShape ? store_contents::readRows(db) : store_contents::ReadRows{};
+    const std::optional<std::uint32_t> stored = ourShape ? store_contents::storedChecksum(db) : std::nullopt;
+    const bool sumsToOurs = read.rows && stored && *stored == store_contents::checksum(kStoreSchemaVersion, *read.rows);
+    if (*version > kStoreSchemaVersion) {
+        // A newer game may shape and sum its file its own way; contents that sum to ours
+        // under our layout number mean the number itself was damaged.
+        if (sumsToOurs) return {FileState::Damaged, "its header is damaged", {}};
+        return {FileState::Newer, "it comes from a newer lanesplit", {}};
     }
-    store_contents::ReadRows read = store_contents::readRows(db);
+    if (!ourShape) return {FileState::Damaged, "its contents are not lanesplit's", {}};
     if (!read.rows) {
         if (read.unreadableValue) return {FileState::Damaged, read.error, {}};
         return classify(sqlite3_errcode(db));
-    }
-    const std::optional<std::uint32_t> stored = store_contents::storedChecksum(db);
-    const bool sumsToOurs = stored && *stored == store_contents::checksum(kStoreSchemaVersion, *read.rows);
-    if (*version > kStoreSchemaVersion) {
-        // A newer game sums with its own layout number; a sum that works out with ours
-        // means the number itself was damaged.
-        if (sumsToOurs) return {FileState::Damaged, "its header is damaged", {}};
-        return {FileState::Newer, "it comes from a newer lanesplit", {}};
     }
     if (*version == kStoreLayoutWithoutChecksum && !stored) return {FileState::Good, {}, std::move(read.rows)};
     if (*version != kStoreSchemaVersion) return {FileState::Damaged, "its header is damaged", {}};
