@@ -65,7 +65,7 @@ void buildMenuScene(engine::Scene& scene) {
     // Escape steps back one panel, as each panel's own back button does; on the main
     // panel it asks whether to quit.
     scene.createObject("Back Key").addComponent<game::BackKey>().commands = {
-        "_cross_Btn", "okay",       "no",           "cameraback", "setback", "levelsback",
+        "_cross_Btn", "okay",       "no",           "resetno",    "cameraback", "setback", "levelsback",
         "freerride",  "freerridee", "backlocation", "backmode",   "back",    "quit"};
 
     engine::Canvas& canvas = engine::uiCanvas(scene, "Menu Canvas");

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -204,7 +205,8 @@ private:
     void timeOutEnding();
     void crashEnding();
     void banking();
-    void bankLevelCompletion(engine::SettingsStore& prefs, int& bonus);
+    // The reward of a completed level and the key of the level it opens; none otherwise.
+    std::string bankLevelCompletion(int& bonus);
     void recordFreeRide();
     void finishSequence();
 

@@ -165,27 +165,26 @@ void GamePlayController::banking() {
 
     if (!prefs) return;
     int bonus = 0;
-    bankLevelCompletion(*prefs, bonus);
-    save::bankRide(*prefs, bonus);
+    const std::string unlock = bankLevelCompletion(bonus);
+    save::bankRide(*prefs, bonus, unlock);
     label(finalScores, std::to_string(prefs->getInt(save::lastscore, 0)));
 }
 
-void GamePlayController::bankLevelCompletion(engine::SettingsStore& prefs, int& bonus) {
+std::string GamePlayController::bankLevelCompletion(int& bonus) {
     engine::GameObject* rewardLine = levelReward ? &levelReward->gameObject() : nullptr;
     const bool completed = levelsmode && levelcompletecheck && !level_fail;
     if (!completed) {
         if (rewardLine) rewardLine->setActive(false);
-        return;
+        return {};
     }
-    // The next level opens now, whichever button the player leaves by.
-    const std::string passed = save::levelKey(levelnum);
-    if (prefs.getInt(passed, 0) != save::flagSet) prefs.setInt(passed, save::flagSet);
     const ride::LevelMission* mission = missionOf(levelnum);
     bonus = mission ? mission->reward : 0;
     if (rewardLine && bonus > 0) {
         rewardLine->setActive(true);
         levelReward->setText("LEVEL REWARD +" + std::to_string(bonus));
     }
+    // The next level opens now, whichever button the player leaves by.
+    return save::levelKey(levelnum);
 }
 
 void GamePlayController::recordFreeRide() {

@@ -32,12 +32,15 @@ void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem&
     audio.setGroupMuted(engine::AudioGroup::Effects, store.getString(sound, "") == off);
 }
 
-void bankRide(engine::SettingsStore& store, int reward) {
+void bankRide(engine::SettingsStore& store, int reward, std::string_view unlockKey) {
     const std::int64_t total = std::int64_t{store.getInt(finalscore, 0)} + store.getInt(lastscore, 0) + reward;
     const std::int64_t clamped = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max());
-    const engine::SettingsStore::Entry banked[] = {{lastscore, static_cast<std::int32_t>(clamped)}};
-    store.setMany(banked);
+    // The cash and the level it opened go in one transaction, so neither is ever left without the other.
+    const bool unlocks = !unlockKey.empty() && store.getInt(unlockKey, 0) != flagSet;
+    const engine::SettingsStore::Entry banked[] = {{lastscore, static_cast<std::int32_t>(clamped)},
+                                                   {unlockKey, flagSet}};
+    store.setMany(std::span(banked).first(unlocks ? 2 : 1));
 }
 
 }  // namespace save
