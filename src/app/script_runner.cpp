@@ -167,6 +167,7 @@ bool ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
 
 std::optional<FieldValue> ScriptRunner::field(std::string_view name) {
     if (name == "Time.timeScale") return FieldValue{static_cast<double>(engine_.time().timeScale())};
+    if (name == "Time.time") return FieldValue{engine_.time().time()};
     if (hooks_.field) return hooks_.field(engine_, name);
     return std::nullopt;
 }

@@ -22,8 +22,10 @@ namespace content {
 // Road layout shared by the road block, the scenery and the ride scene.
 inline constexpr std::array<float, 4> kLaneX{-18.94f, -9.34f, 3.24f, 12.47f};
 inline constexpr float kRoadHalfWidth = 28.0f;     // asphalt runs from -28 to +28 in x
-inline constexpr float kEdgeLineLeftX = -23.9f;    // outer edge lines, just outside the outer lanes
-inline constexpr float kEdgeLineRightX = 17.4f;
+// Outer edge lines, just outside the widest vehicle of an outer lane: the bike
+// stops short of them.
+inline constexpr float kEdgeLineLeftX = -21.9f;
+inline constexpr float kEdgeLineRightX = 15.45f;
 inline constexpr float kRoadsideWidth = 10.0f;     // verge strip beyond each road edge
 
 // ---- Bikes --------------------------------------------------------------

@@ -29,7 +29,7 @@ void buildRideScene(engine::Scene& scene) {
     controller.timeupsound = sounds.tick;
     controller.btnclicksound = sounds.click;
     controller.achivementssound = sounds.fanfare;
-    controller.trafficPositions.assign(tune::kLanes.begin(), tune::kLanes.end());
+    controller.trafficPositions.assign(tune::kTrafficPositions.begin(), tune::kTrafficPositions.end());
     controller.timerCount = tune::kTimeTrialSeconds;
     controller.oposite = tune::kOpposite;
 

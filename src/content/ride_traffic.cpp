@@ -166,6 +166,11 @@ void buildRideTraffic(RideBuild& b) {
     auto& c = b.controller;
     c.trafficCars.clear();
     for (int i = 0; i < static_cast<int>(tune::kFleet.size()); ++i) c.trafficCars.push_back(vehicleTemplate(i));
+    // Room for the biggest of them, whichever is drawn.
+    c.trafficClearance = Vec3{0.0f};
+    for (std::size_t i = 1; i < tune::kFleet.size(); ++i) {
+        c.trafficClearance = glm::max(c.trafficClearance, vehicleSize(tune::kFleet[i].kind).size);
+    }
 
     c.coinsParent = {coinTemplate("coinsline", 0.0f), coinTemplate("coinszigzag", 2.5f),
                      coinTemplate("coinsspare", 0.0f)};

@@ -22,7 +22,10 @@ inline constexpr float kTurnSpeed = 22.0f;
 inline constexpr float kStartCarSpeed = 2.5f;                   // the idle floor of the pedals
 inline constexpr float kStartWheelSpeed = 360.0f;               // degrees per second
 inline constexpr float kTilt = 0.08f;                           // yaw and camera roll per unit of sideways speed
-inline constexpr std::array<float, 2> kLimits{-23.0f, 16.5f};   // just inside the edge lines
+// The bike may ride 1.55 beyond an outer lane's centre and no further: there
+// its whole width still lies inside the narrowest vehicle of that lane (a car,
+// 4.5 wide), so the road has no shoulder where traffic cannot reach.
+inline constexpr std::array<float, 2> kLimits{-20.5f, 14.0f};
 inline constexpr engine::Vec3 kBikeStart{3.24f, 0.0f, 0.0f};    // lane 3, where distance reads 4
 inline constexpr engine::Vec3 kNitrousLean{-8.0f, 0.0f, 0.0f};  // Back_RotationTarget, Euler degrees
 inline constexpr float kBikeMass = 1.0f;
@@ -59,12 +62,17 @@ inline constexpr int kBlockCount = 3;
 inline constexpr float kBlockDistance = kBlockLength * kBlockCount;  // the blocks leapfrog by all of them
 inline constexpr float kFirstBlockZ = -200.0f;                       // centre of the first block
 inline constexpr float kBlockTriggerInset = 40.0f;                   // the trigger sits this far into its block
-inline constexpr float kWallLeftX = -24.2f;  // roadside wall volumes, touched at the bike's limits
-inline constexpr float kWallRightX = 17.7f;
-inline constexpr float kEdgeLeftX = -22.0f;  // road-edge volumes just outside the outer lanes
-inline constexpr float kEdgeRightX = 15.9f;
+// Roadside wall volumes (1.6 wide), reached at the limits by every bike (1.2 wide or more).
+inline constexpr float kWallLeftX = kLimits[0] - 1.3f;
+inline constexpr float kWallRightX = kLimits[1] + 1.3f;
+// Road-edge volumes (1 wide) just outside the widest vehicle (5.5) of an outer lane.
+inline constexpr float kEdgeLeftX = -18.94f - 3.3f;
+inline constexpr float kEdgeRightX = 12.47f + 3.3f;
 inline constexpr float kRoadTriggerWidth = 60.0f;
 inline constexpr std::array<float, 4> kLanes{-18.94f, -9.34f, 3.24f, 12.47f};
+// The spawners never draw the last entry, so a fifth one lets every lane carry
+// traffic: one-way traffic in all four, and two lanes each way on the two-way road.
+inline constexpr std::array<float, 5> kTrafficPositions{kLanes[0], kLanes[1], kLanes[2], kLanes[3], kLanes[3]};
 
 // ---- Scenery -------------------------------------------------------------
 inline constexpr float kSceneryPeriod = 600.0f;  // scenery snaps to this grid as the bike moves

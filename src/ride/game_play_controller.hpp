@@ -86,6 +86,9 @@ public:
     ObjectRef closeCalltext;                    // carries a TextMesh
     ObjectRef gameEndMenu;
     std::vector<float> trafficPositions;        // lane centres (x); the last is never drawn
+    // The room (full size, x y z) a new vehicle needs around its spawn point; a
+    // spot whose box overlaps a vehicle already there gets no new one.
+    engine::Vec3 trafficClearance{0.0f};
 
     // Heads-up display labels.
     TextRef above100km;
@@ -212,6 +215,7 @@ private:
 
     // Spawning.
     void spawnTraffic(ride::Spawner which);
+    bool spotTaken(engine::Vec3 spot) const;
     float bikeZ() const;
 
     // Helpers.

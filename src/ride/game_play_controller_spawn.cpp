@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/scene.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "ride/game_play_controller.hpp"
 #include "ride/ride_tables.hpp"
@@ -64,22 +65,48 @@ void GamePlayController::spawnTraffic(ride::Spawner which) {
     if (!carTemplate) return;
 
     const float z = bikeZ();
+    engine::Vec3 spot{0.0f, 0.0f, z + ride::kSpawnAhead};
+    if (which == ride::Spawner::Oncoming) {
+        const int k = random().range(ride::kOncomingStepLow, ride::kOncomingStepHigh);
+        const float oncomingZ = std::fabs(z + ride::kOncomingStep * static_cast<float>(k));
+        // Same z as the last oncoming vehicle: this one stays where its template put it.
+        if (oncomingZ == lastpos) {
+            engine::Scene::BuildScope build(scene());
+            carTemplate.build(scene());
+            return;
+        }
+        lastpos = oncomingZ;
+        spot.z = oncomingZ;
+    }
+    const int lane = random().range(row.laneLow, lanes - row.laneFromEnd);
+    spot.x = trafficPositions[static_cast<std::size_t>(lane)];
+    // Every draw is made before this test, so a skipped spawn leaves the sequence as it was.
+    if (spotTaken(spot)) return;
+
     // Placed inside the build, so the copy wakes where it is going to drive.
     engine::Scene::BuildScope build(scene());
     engine::GameObject& car = carTemplate.build(scene());
-    if (which != ride::Spawner::Oncoming) {
-        const int lane = random().range(row.laneLow, lanes - row.laneFromEnd);
-        car.transform().setPosition({trafficPositions[static_cast<std::size_t>(lane)], 0.0f, z + ride::kSpawnAhead});
-        return;
+    car.transform().setPosition(spot);
+    if (which == ride::Spawner::Oncoming) car.transform().setRotation(engine::fromEuler(0.0f, ride::kOncomingYaw, 0.0f));
+}
+
+// Two vehicles dropped on one spot would only destroy each other on their first contact.
+bool GamePlayController::spotTaken(engine::Vec3 spot) const {
+    const engine::Vec3 half = trafficClearance * 0.5f;
+    const engine::Vec3 low{spot.x - half.x, spot.y, spot.z - half.z};
+    const engine::Vec3 high{spot.x + half.x, spot.y + trafficClearance.y, spot.z + half.z};
+    for (engine::GameObject* vehicle : scene().findAllWithTag("trafficCar")) {
+        const auto* box = vehicle->getComponent<engine::BoxCollider>();
+        if (!box || !box->enabled() || box->isTrigger()) continue;
+        const engine::Bounds b = box->bounds();
+        const engine::Vec3 bLow = b.min();
+        const engine::Vec3 bHigh = b.max();
+        if (bLow.x <= high.x && bHigh.x >= low.x && bLow.y <= high.y && bHigh.y >= low.y && bLow.z <= high.z &&
+            bHigh.z >= low.z) {
+            return true;
+        }
     }
-    const int k = random().range(ride::kOncomingStepLow, ride::kOncomingStepHigh);
-    const float oncomingZ = std::fabs(z + ride::kOncomingStep * static_cast<float>(k));
-    // Same z as the last oncoming vehicle: this one stays where its template put it.
-    if (oncomingZ == lastpos) return;
-    lastpos = oncomingZ;
-    const int lane = random().range(row.laneLow, lanes - row.laneFromEnd);
-    car.transform().setPosition({trafficPositions[static_cast<std::size_t>(lane)], 0.0f, oncomingZ});
-    car.transform().setRotation(engine::fromEuler(0.0f, ride::kOncomingYaw, 0.0f));
+    return false;
 }
 
 void GamePlayController::oppositedirection() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "backends/headless/headless_services.hpp"
@@ -23,6 +24,7 @@
 #include "ride/game_play_controller.hpp"
 #include "testing/bike_rig.hpp"
 #include "testing/engine_fixture.hpp"
+#include "traffic/traffic_car.hpp"
 
 namespace {
 
@@ -284,46 +286,119 @@ TEST_F(RideScene, TheHeavyTrafficNoticeWaitsUntilTheHintsAreDismissed) {
     EXPECT_FALSE(showing(7));
 }
 
-// Holds the course of the lane whose next vehicle is furthest ahead, as a player would.
-void steerClear(engine::Scene& scene, const engine::GameObject& bike, engine::Input& input) {
+// Steers for the clearest lane as a player would: the lane whose next vehicle the
+// bike would reach last, moving over only through lanes with room alongside.
+void steerClear(engine::Scene& scene, const game::playerBIKEControl& bike, engine::Input& input) {
     static constexpr std::array<float, 4> kLanes{-18.94f, -9.34f, 3.24f, 12.47f};
+    constexpr float kAlongside = 14.0f;  // half a bus and half a bike, with a little room
     const engine::Vec3 p = bike.transform().position();
+    const float speed = bike.carSpeed * bike.turnSpeed;
     std::size_t current = 0;
     for (std::size_t l = 0; l < kLanes.size(); ++l) {
         if (std::abs(p.x - kLanes[l]) < std::abs(p.x - kLanes[current])) current = l;
     }
-    std::array<float, 4> clear{};
-    for (std::size_t l = 0; l < kLanes.size(); ++l) {
-        clear[l] = 1e9f;
-        for (engine::GameObject* v : scene.findAllWithTag("trafficCar")) {
-            const engine::Vec3 q = v->transform().position();
-            if (std::abs(q.x - kLanes[l]) < 6.0f && q.z > p.z - 12.0f) clear[l] = std::min(clear[l], q.z - p.z);
+    // Seconds until the bike meets each lane's next vehicle.
+    std::array<float, 4> meet{};
+    meet.fill(1e9f);
+    for (engine::GameObject* v : scene.findAllWithTag("trafficCar")) {
+        const engine::Vec3 q = v->transform().position();
+        const auto* car = v->getComponent<game::trafficCar>();
+        const float vz = car ? car->speed * v->transform().forward().z : 0.0f;
+        const float gap = q.z - p.z;
+        if (gap < -kAlongside) continue;
+        for (std::size_t l = 0; l < kLanes.size(); ++l) {
+            if (std::abs(q.x - kLanes[l]) > 3.5f) continue;
+            if (gap < kAlongside) {
+                meet[l] = 0.0f;
+            } else if (speed > vz) {
+                meet[l] = std::min(meet[l], (gap - kAlongside) / (speed - vz));
+            }
         }
     }
-    const auto best = static_cast<std::size_t>(std::max_element(clear.begin(), clear.end()) - clear.begin());
-    const std::size_t target = clear[current] > 350.0f ? current : best;
+    std::size_t target = current;
+    if (meet[current] < 2.5f) {
+        for (std::size_t l = 0; l < kLanes.size(); ++l) {
+            bool passable = true;
+            for (std::size_t between = std::min(l, current) + 1; between < std::max(l, current); ++between) {
+                passable = passable && meet[between] > 0.6f;
+            }
+            if (passable && meet[l] > meet[target]) target = l;
+        }
+    }
     input.setAcceleration({std::clamp((kLanes[target] - p.x) / 4.0f, -1.0f, 1.0f), 0.0f, 0.0f});
 }
 
-// Level 7 is the tightest distance level: 40 in 85 s on the two-way road.
-TEST_F(RideScene, ARiderWhoHoldsTheThrottleAndDodgesTrafficWinsLevelSeven) {
+struct FixedTilt {
+    bool twoWay;
+    float tilt;
+};
+
+void PrintTo(const FixedTilt& c, std::ostream* os) { *os << (c.twoWay ? "two-way" : "one-way") << ", tilt " << c.tilt; }
+
+class RideFixedTilt : public RideScene, public ::testing::WithParamInterface<FixedTilt> {};
+
+// Riding at either limit or straight down a lane is no way to survive: traffic
+// reaches every place the bike can be. scripts/shoulder_sweep runs the full sweep.
+TEST_P(RideFixedTilt, HoldingTheThrottleWithTheTiltFixedCrashes) {
+    (GetParam().twoWay ? GamePlayController::twoway : GamePlayController::single) = true;
+    ride("grass", 0);
+    pointer(engine::PointerPhase::Down, "throttle");
+    engine().services().get<engine::Input>().setAcceleration({GetParam().tilt, 0.0f, 0.0f});
+    double rode = 0.0;
+    while (rode < 60.0 && bike() && !bike()->gameover) {
+        engine().frame(1.0 / 60.0);
+        rode += 1.0 / 60.0;
+    }
+    ASSERT_NE(bike(), nullptr);
+    EXPECT_TRUE(bike()->gameover) << "rode " << rode << " s at x = " << bike()->transform().position().x;
+    EXPECT_EQ(programmingErrors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRoads, RideFixedTilt,
+                         ::testing::Values(FixedTilt{false, -1.0f}, FixedTilt{false, 0.0f}, FixedTilt{false, 1.0f},
+                                           FixedTilt{true, -1.0f}, FixedTilt{true, 0.0f}, FixedTilt{true, 1.0f}),
+                         [](const ::testing::TestParamInfo<FixedTilt>& row) {
+                             const float lean = row.param.tilt;
+                             return std::string(row.param.twoWay ? "TwoWay" : "OneWay") +
+                                    (lean < 0.0f ? "Left" : lean > 0.0f ? "Right" : "Straight");
+                         });
+
+struct DistanceLevel {
+    int level;
+    bool twoWay;
+    const char* location;
+    int randomnumber;
+    int leveltime;
+    int carno;
+};
+
+void PrintTo(const DistanceLevel& c, std::ostream* os) { *os << "level " << c.level << " on bike " << c.carno; }
+
+class RideLevel : public RideScene, public ::testing::WithParamInterface<DistanceLevel> {};
+
+// The distance levels are the ones a rider could win by riding beside the traffic;
+// on a road with traffic in every lane they need steering.
+TEST_P(RideLevel, ARiderWhoHoldsTheThrottleAndSteersForTheClearestLaneWinsIt) {
+    const DistanceLevel& level = GetParam();
     GamePlayController::levelsmode = GamePlayController::levelscheck = true;
-    GamePlayController::timetrail100two = true;
-    GamePlayController::levelnum = 7;
-    GamePlayController::leveltime = 85;
-    GamePlayController::randomnumber = 1;
-    ride("grass", 4);
+    (level.twoWay ? GamePlayController::timetrail100two : GamePlayController::timetrail100) = true;
+    GamePlayController::levelnum = level.level;
+    GamePlayController::leveltime = level.leveltime;
+    GamePlayController::randomnumber = level.randomnumber;
+    ride(level.location, level.carno);
     pointer(engine::PointerPhase::Down, "throttle");
     auto& input = engine().services().get<engine::Input>();
     double rode = 0.0;
-    while (rode < 90.0 && bike() && !bike()->gameover && !controller().levelcompletecheck) {
-        steerClear(active(), bike()->gameObject(), input);
+    const double limit = level.leveltime + 5.0;
+    while (rode < limit && bike() && !bike()->gameover && !controller().levelcompletecheck) {
+        steerClear(active(), *bike(), input);
         engine().frame(1.0 / 60.0);
         rode += 1.0 / 60.0;
     }
     ASSERT_TRUE(controller().levelcompletecheck)
-        << "after " << rode << " s, distance " << GamePlayController::distanceTravelled;
-    EXPECT_LT(rode, 80.0);
+        << "after " << rode << " s, distance " << GamePlayController::distanceTravelled
+        << (bike() && bike()->gameover ? ", crashed" : "");
+    EXPECT_LT(rode, level.leveltime - 2.0);
     const float z = bike()->transform().position().z;
     bool roadUnderBike = false;
     for (const auto& o : active().objects()) {
@@ -336,16 +411,27 @@ TEST_F(RideScene, ARiderWhoHoldsTheThrottleAndDodgesTrafficWinsLevelSeven) {
     seconds(4.0);
     ASSERT_TRUE(controller().menues[9]->activeInHierarchy());
     EXPECT_EQ(active().find("outcome")->getComponent<engine::Text>()->text(), "LEVEL COMPLETE!");
-    EXPECT_EQ(active().find("level_no")->getComponent<engine::Text>()->text(), "7");
+    EXPECT_EQ(active().find("level_no")->getComponent<engine::Text>()->text(), std::to_string(level.level));
     EXPECT_EQ(active().find("level_fail"), nullptr);
     EXPECT_TRUE(controller().nextlevel->interactable);
     // The next level is open and the reward paid before the player picks a button.
-    EXPECT_EQ(store_.getInt("level7", 0), 1);
-    EXPECT_EQ(active().find("level_reward")->getComponent<engine::Text>()->text(), "LEVEL REWARD +2500");
+    const int reward = game::ride::kLevelTable[static_cast<std::size_t>(level.level - 1)].reward;
+    EXPECT_EQ(store_.getInt("level" + std::to_string(level.level), 0), 1);
+    EXPECT_EQ(active().find("level_reward")->getComponent<engine::Text>()->text(),
+              "LEVEL REWARD +" + std::to_string(reward));
     // The score tick runs on through the slow motion after the bank.
-    EXPECT_GT(store_.getInt("lastscore", 0), 2500);
-    EXPECT_LE(store_.getInt("lastscore", 0), store_.getInt("finalscore", 0) + 2500);
+    EXPECT_GT(store_.getInt("lastscore", 0), reward);
+    EXPECT_LE(store_.getInt("lastscore", 0), store_.getInt("finalscore", 0) + reward);
     EXPECT_EQ(programmingErrors(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(DistanceLevels, RideLevel,
+                         ::testing::Values(DistanceLevel{7, true, "grass", 1, 85, 4},
+                                           DistanceLevel{8, false, "desert", 0, 150, 0},
+                                           DistanceLevel{13, false, "desert", 3, 150, 2},
+                                           DistanceLevel{15, true, "grass", 3, 220, 0}),
+                         [](const ::testing::TestParamInfo<DistanceLevel>& row) {
+                             return "Level" + std::to_string(row.param.level);
+                         });
 
 }  // namespace

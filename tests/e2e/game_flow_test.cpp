@@ -181,7 +181,7 @@ TEST(GameFlow, AMinuteRideEndsInThePinnedStateForEachSeed) {
         const char* seed;
         const char* hash;
     };
-    for (const Pinned& p : {Pinned{"1", "cc09bc6dca6a51f8"}, Pinned{"7", "4b4bf7fa33809e42"}}) {
+    for (const Pinned& p : {Pinned{"1", "800942a537a56698"}, Pinned{"7", "07907baf5506d6de"}}) {
         SCOPED_TRACE(p.seed);
         const auto run = runGame(kMinuteRide, e2e::freshFolder(std::string("hash-") + p.seed) + "/progress.db", {"--seed", p.seed});
         ASSERT_EQ(run.exitCode, 0) << run.errors;

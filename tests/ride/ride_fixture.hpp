@@ -175,6 +175,9 @@ public:
     };
     static constexpr int kAny = -1000000;
     static std::uint64_t seedFor(std::initializer_list<Draw> draws) {
+        return seedFor(std::span<const Draw>(draws.begin(), draws.size()));
+    }
+    static std::uint64_t seedFor(std::span<const Draw> draws) {
         for (std::uint64_t seed = 1; seed < 200000; ++seed) {
             engine::Random r(seed);
             bool ok = true;

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/physics/collider.hpp"
 #include "ride/ride_fixture.hpp"
 
 namespace ride_test {
@@ -195,6 +197,73 @@ TEST_F(RideSpawning, SpawnersShareTheLastTemplate) {
     // The oncoming spawner draws 4, redraws 4: nothing.
     engine().random().reseed(seedFor({{1, 10, 4}, {1, 10, 4}}));
     EXPECT_TRUE(spawned("trafficCar", [&] { c.generateTraffic200(); }).empty());
+}
+
+TEST_F(RideSpawning, ASpotThatHoldsAVehicleGetsNoNewOneAndTheDrawsStayInStep) {
+    struct Case {
+        const char* name;
+        void (GamePlayController::*spawn)();
+        std::vector<Draw> draws;  // template, [k,] lane
+        engine::Vec3 spot;
+        engine::Vec3 blockerOffset;
+        bool trigger;
+        bool made;
+    };
+    const engine::Vec3 oneWaySpot{kLanes[1], 0.0f, 1530.0f};
+    const engine::Vec3 oncomingSpot{kLanes[0], 0.0f, 2800.0f};
+    const std::vector<Case> cases = {
+        {"one-way, a car on the spot", &GamePlayController::generateTrafficBIKEs, {{1, 18, 3}, {0, 3, 1}},
+         oneWaySpot, {0.0f, 0.0f, 0.0f}, false, false},
+        {"one-way, a car overlapping the front", &GamePlayController::generateTrafficBIKEs, {{1, 18, 3}, {0, 3, 1}},
+         oneWaySpot, {0.0f, 0.0f, 14.0f}, false, false},
+        {"one-way, a car just clear ahead", &GamePlayController::generateTrafficBIKEs, {{1, 18, 3}, {0, 3, 1}},
+         oneWaySpot, {0.0f, 0.0f, 15.0f}, false, true},
+        {"one-way, a car in the next lane", &GamePlayController::generateTrafficBIKEs, {{1, 18, 3}, {0, 3, 1}},
+         oneWaySpot, {kLanes[2] - kLanes[1], 0.0f, 0.0f}, false, true},
+        {"one-way, only a trigger volume there", &GamePlayController::generateTrafficBIKEs, {{1, 18, 3}, {0, 3, 1}},
+         oneWaySpot, {0.0f, 0.0f, 0.0f}, true, true},
+        {"right side, a car on the spot", &GamePlayController::rightsidetraffic, {{1, 18, 3}, {2, 3, 3}},
+         {kLanes[3], 0.0f, 1530.0f}, {0.0f, 0.0f, -3.0f}, false, false},
+        {"oncoming, a car on the spot", &GamePlayController::generateTraffic200, {{1, 10, 3}, {17, 19, 18}, {0, 1, 0}},
+         oncomingSpot, {0.0f, 0.0f, 5.0f}, false, false},
+        {"oncoming, the spot is free", &GamePlayController::generateTraffic200, {{1, 10, 3}, {17, 19, 18}, {0, 1, 0}},
+         oncomingSpot, {0.0f, 0.0f, 40.0f}, false, true},
+    };
+    C::single = true;
+    C::twoway = true;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GamePlayController& c = quietRide();
+        c.trafficClearance = {5.5f, 6.0f, 20.0f};
+        bikeAt(1000.0f);
+        c.lastRandom = 0;
+        c.lastpos = -1.0f;
+        // A car 4.5 wide and 9 long, its box resting on the road.
+        engine::GameObject& blocker = scene().createObject("blocker");
+        blocker.setTag("trafficCar");
+        auto& box = blocker.addComponent<engine::BoxCollider>();
+        box.setSize({4.5f, 3.5f, 9.0f});
+        box.setCenter({0.0f, 1.75f, 0.0f});
+        box.setTrigger(k.trigger);
+        blocker.transform().setPosition(k.spot + k.blockerOffset);
+
+        const std::uint64_t seed = seedFor(std::span<const Draw>(k.draws));
+        engine().random().reseed(seed);
+        const auto made = spawned("trafficCar", [&] { (c.*k.spawn)(); });
+        ASSERT_EQ(made.size(), k.made ? 1u : 0u);
+        if (k.made) {
+            EXPECT_EQ(made[0]->transform().position(), k.spot);
+        }
+        EXPECT_EQ(c.lastRandom, 3);
+        if (k.spawn == &GamePlayController::generateTraffic200) {
+            EXPECT_EQ(c.lastpos, k.spot.z);
+        }
+
+        // The source is where the same draws leave it, spawned or not.
+        engine::Random expected(seed);
+        for (const Draw& d : k.draws) expected.range(d.low, d.high);
+        EXPECT_EQ(engine().random().next(), expected.next());
+    }
 }
 
 TEST_F(RideSpawning, ScoreTickCountsShowsAndStoresTheScore) {
