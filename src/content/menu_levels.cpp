@@ -8,6 +8,7 @@
 #include "content/menu_level_pager.hpp"
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
+#include "content/store_pages.hpp"
 #include "content/palette.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/menu_tables.hpp"
@@ -42,8 +43,10 @@ void buildPopUp(MenuBuild& b, engine::GameObject& panel) {
     ui::label(b.scene, &card, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {560.0f, 100.0f}),
               "Enjoying lanesplit?\nFind more games from us.", ui::kBodySize, engine::TextAlign::Center,
               palette::text);
-    ui::button(b.scene, &card, "Pop-up More", UiRect::at({0.5f, 0.0f}, {0.0f, 30.0f}, {300.0f, 104.0f}), "MORE GAMES",
-               "more", &b.menu, ui::Role::Primary, ui::kBodySize);
+    if (hasMorePage()) {
+        ui::button(b.scene, &card, "Pop-up More", UiRect::at({0.5f, 0.0f}, {0.0f, 30.0f}, {300.0f, 104.0f}),
+                   "MORE GAMES", "more", &b.menu, ui::Role::Primary, ui::kBodySize);
+    }
     engine::Button& close = ui::button(b.scene, &card, "Pop-up Close",
                                        UiRect::at({1.0f, 1.0f}, {-12.0f, -12.0f}, {96.0f, 96.0f}), "X", "_cross_Btn",
                                        &popUp, ui::Role::Quiet);

@@ -3,15 +3,19 @@
 // and the first-launch question of how to steer.
 
 #include <string>
+#include <tuple>
 
 #include "content/menu_input_settings.hpp"
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
+#include "content/menu_switch_look.hpp"
 #include "content/palette.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/demo_script.hpp"
 #include "frontend/mainmenu.hpp"
+#include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/time/engine.hpp"
 
 namespace content::menu_parts {
 namespace {
@@ -71,6 +75,16 @@ void buildSettingsPanel(MenuBuild& b) {
     menu.menues[11] = &ui::decor(scene, &card, "Music Playing", row(936.0f, audioY, 30.0f, 30.0f), palette::good,
                                  "circle")
                            .gameObject();
+    // A mark on OFF whenever the ON mark is hidden: a switch never shows neither.
+    for (auto [mark, x, onMark] : {std::tuple{"Sound Off", 312.0f, menu.menues[9].get()},
+                                   std::tuple{"Music Off", 802.0f, menu.menues[10].get()}}) {
+        engine::Image& frame = ui::selectionFrame(scene, &card, mark, row(x, audioY, 120.0f));
+        frame.color = palette::textDim;
+        auto& look = card.addComponent<SwitchLook>();
+        look.onMark = engine::Ref<engine::GameObject>(onMark);
+        look.offMark = engine::Ref<engine::GameObject>(&frame.gameObject());
+        frame.gameObject().setActive(false);
+    }
 
     constexpr float densityY = -233.0f;
     caption(b, card, 30.0f, densityY, "TRAFFIC");
@@ -117,8 +131,12 @@ void buildSettingsPanel(MenuBuild& b) {
     buildSteeringQuestion(b, steering);
 
     auto& adverts = panel.addComponent<game::DemoScript>();
-    ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}), "WATCH AN AD",
-               "ShowInterstitial", &adverts, ui::Role::Quiet, ui::kBodySize);
+    // Offered only when an advert would really show.
+    const auto* ads = scene.engine().services().find<engine::AdService>();
+    if (ads && ads->hasProvider()) {
+        ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}),
+                   "WATCH AN AD", "ShowInterstitial", &adverts, ui::Role::Quiet, ui::kBodySize);
+    }
     ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, 24.0f}, {240.0f, 96.0f}), "DONE",
                "setback", &menu, ui::Role::Primary);
 }

@@ -7,6 +7,7 @@
 
 #include "content/menu_input_settings.hpp"
 #include "content/menu_store_banner.hpp"
+#include "content/store_pages.hpp"
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/mainmenu.hpp"
@@ -158,8 +159,18 @@ TEST_F(MenuSceneTest, EveryFieldIsFilledAndEveryCommandHasAReachableButton) {
         "garage", "mode", "back", "backmode", "backlocation", "level", "endelss", "timetri", "freemod", "onew",
         "twow", "nextbtn", "timetrailok", "timetrailokK", "freerride", "freerridee", "grass", "desert", "snow",
         "autum", "water", "locNext", "des", "sno", "aut", "rai", "levelsback", "levelnext", "camera", "cameraback",
-        "setting", "setback", "soundon", "soundoff", "musicon", "musicoff", "okay", "quit", "no", "yes", "more",
-        "rate", "policemode", "showNextBIKE", "showPreviousBIKE"};
+        "setting", "setback", "soundon", "soundoff", "musicon", "musicoff", "okay", "quit", "no", "yes",
+        "policemode", "showNextBIKE", "showPreviousBIKE"};
+    // The store pages' buttons exist only in a build that has the pages.
+    if (content::hasMorePage()) needed.push_back("more");
+    if (content::hasRatePage()) needed.push_back("rate");
+    if (!content::hasMorePage()) {
+        EXPECT_EQ(byCommand.count("more"), 0u) << "a MORE button with no page to open";
+    }
+    if (!content::hasRatePage()) {
+        EXPECT_EQ(byCommand.count("rate"), 0u) << "a RATE button with no page to open";
+    }
+    EXPECT_EQ(byCommand.count("ShowInterstitial"), 0u) << "an advert button with no advert provider";
     for (int n = 1; n <= 15; ++n) needed.push_back(std::to_string(n));
     for (int s = 2; s <= 8; ++s) needed.push_back("Car" + std::to_string(s));
     for (const std::string& command : needed) {
