@@ -3,7 +3,6 @@
 // and the first-launch question of how to steer.
 
 #include <string>
-#include <tuple>
 
 #include "content/menu_input_settings.hpp"
 #include "content/menu_parts.hpp"
@@ -51,6 +50,17 @@ void buildSteeringQuestion(MenuBuild& b, InputSettingsPanel& steering) {
     panel.setActive(false);  // the steering settings show it at menu start when it is needed
 }
 
+// A frame behind an OFF button, shown whenever the ON mark is hidden: a switch never shows neither.
+void offMark(MenuBuild& b, engine::GameObject& card, std::string_view name, const UiRect& rect,
+             engine::GameObject* onMark) {
+    engine::Image& frame = ui::selectionFrame(b.scene, &card, name, rect);
+    frame.color = palette::textDim;
+    auto& look = card.addComponent<SwitchLook>();
+    look.onMark = engine::Ref<engine::GameObject>(onMark);
+    look.offMark = engine::Ref<engine::GameObject>(&frame.gameObject());
+    frame.gameObject().setActive(false);
+}
+
 }  // namespace
 
 void buildSettingsPanel(MenuBuild& b) {
@@ -65,27 +75,18 @@ void buildSettingsPanel(MenuBuild& b) {
     caption(b, card, 30.0f, audioY, "SOUND");
     menu.menues[9] = &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
     ui::button(scene, &card, "Sound On Button", row(180.0f, audioY, 120.0f), "ON", "soundon", &menu);
+    offMark(b, card, "Sound Off", row(312.0f, audioY, 120.0f), menu.menues[9].get());
     ui::button(scene, &card, "Sound Off Button", row(312.0f, audioY, 120.0f), "OFF", "soundoff", &menu,
                ui::Role::Quiet);
     caption(b, card, 520.0f, audioY, "MUSIC");
     menu.menues[10] = &ui::selectionFrame(scene, &card, "Music On", row(670.0f, audioY, 120.0f)).gameObject();
     ui::button(scene, &card, "Music On Button", row(670.0f, audioY, 120.0f), "ON", "musicon", &menu);
+    offMark(b, card, "Music Off", row(802.0f, audioY, 120.0f), menu.menues[10].get());
     ui::button(scene, &card, "Music Off Button", row(802.0f, audioY, 120.0f), "OFF", "musicoff", &menu,
                ui::Role::Quiet);
     menu.menues[11] = &ui::decor(scene, &card, "Music Playing", row(936.0f, audioY, 30.0f, 30.0f), palette::good,
                                  "circle")
                            .gameObject();
-    // A mark on OFF whenever the ON mark is hidden: a switch never shows neither.
-    for (auto [mark, x, onMark] : {std::tuple{"Sound Off", 312.0f, menu.menues[9].get()},
-                                   std::tuple{"Music Off", 802.0f, menu.menues[10].get()}}) {
-        engine::Image& frame = ui::selectionFrame(scene, &card, mark, row(x, audioY, 120.0f));
-        frame.color = palette::textDim;
-        auto& look = card.addComponent<SwitchLook>();
-        look.onMark = engine::Ref<engine::GameObject>(onMark);
-        look.offMark = engine::Ref<engine::GameObject>(&frame.gameObject());
-        frame.gameObject().setActive(false);
-    }
-
     constexpr float densityY = -233.0f;
     caption(b, card, 30.0f, densityY, "TRAFFIC");
     menu.trafficdensity = &ui::slider(scene, &card, "density", row(220.0f, densityY, 540.0f), 0.0f, 100.0f,
