@@ -19,6 +19,8 @@
 #include "app/script.hpp"
 #include "app/script_runner.hpp"
 #include "app/window_run.hpp"
+#include "backends/sdl/message_box.hpp"
+#include "content/menu_store_banner.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_path.hpp"
@@ -131,7 +133,16 @@ int main(int argc, char** argv) {
     if (!explicitStore) storePath = engine::defaultStorePath();
     engine::OpenResult opened = engine::SettingsStore::open({.path = storePath, .createFolder = !explicitStore});
     for (const std::string& m : opened.messages) std::fprintf(stderr, "lanesplit: %s\n", m.c_str());
-    if (opened.status == engine::OpenStatus::AlreadyInUse) return 1;
+    if (opened.status == engine::OpenStatus::AlreadyInUse) {
+        // Started from the desktop nobody reads stderr: say it in a window (not under a script, which nobody answers).
+        if (!headless && scriptPath.empty()) {
+            std::string text;
+            for (const std::string& m : opened.messages) text += (text.empty() ? "" : "\n") + m;
+            backends::showErrorBox("lanesplit is already running", text);
+        }
+        return 1;
+    }
+    content::StoreBanner::openMessages = opened.messages;
 
     engine::Engine eng({.seed = seed});
     app::installGame(eng, opened.store);

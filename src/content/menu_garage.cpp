@@ -86,12 +86,14 @@ void buildGarageWorld(MenuBuild& b) {
     meshObject(scene, "Turntable Rim", &floor,
                engine::meshes::cylinder(3.6f, 0.08f, 40, engine::meshes::Axis::Y, palette::accent),
                {0.0f, 0.11f, 0.0f});
-    // Low kerbs in a wide ring give the floor some depth without cutting the sky behind the bike.
-    for (int i = 0; i < 16; ++i) {
-        const float angle = (static_cast<float>(i) / 16.0f) * 6.2831853f;
+    // A striped ring painted flat on the floor gives it depth; raised blocks seen from the
+    // low garage camera looked like bars floating in the air.
+    constexpr int kStripes = 32;
+    for (int i = 0; i < kStripes; ++i) {
+        const float angle = (static_cast<float>(i) / kStripes) * 6.2831853f;
         engine::GameObject& kerb = meshObject(scene, "Kerb", &floor,
-                                              engine::meshes::box({3.2f, 0.3f, 0.8f}, i % 2 ? palette::kerb : palette::hazardRed),
-                                              {std::sin(angle) * 11.0f, 0.25f, std::cos(angle) * 11.0f});
+                                              engine::meshes::box({2.2f, 0.04f, 0.9f}, i % 2 ? palette::kerb : palette::hazardRed),
+                                              {std::sin(angle) * 11.0f, 0.12f, std::cos(angle) * 11.0f});
         kerb.transform().setLocalEulerAngles({0.0f, angle * 57.29578f, 0.0f});
     }
 
@@ -145,9 +147,10 @@ void buildGaragePanel(MenuBuild& b) {
 
     engine::GameObject& controls = engine::uiPanel(scene, &panel, "Garage Controls", UiRect::fill());
     menu.menues[14] = &controls;
-    ui::button(scene, &controls, "Previous Bike", UiRect::at({0.0f, 0.5f}, {410.0f, 0.0f}, {110.0f, 110.0f}), "<",
+    // Either side of the bike, the same distance from the middle of the screen.
+    ui::button(scene, &controls, "Previous Bike", UiRect::at({0.5f, 0.5f}, {-175.0f, 0.0f}, {110.0f, 110.0f}), "<",
                "showPreviousBIKE", target, ui::Role::Secondary, ui::kTitleSize);
-    ui::button(scene, &controls, "Next Bike", UiRect::at({1.0f, 0.5f}, {-30.0f, 0.0f}, {110.0f, 110.0f}), ">",
+    ui::button(scene, &controls, "Next Bike", UiRect::at({0.5f, 0.5f}, {175.0f, 0.0f}, {110.0f, 110.0f}), ">",
                "showNextBIKE", target, ui::Role::Secondary, ui::kTitleSize);
     ui::button(scene, &controls, "Garage Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 100.0f}), "BACK",
                "back", target, ui::Role::Quiet);

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 
+#include "content/menu_level_pager.hpp"
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
+#include "content/store_pages.hpp"
 #include "content/palette.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/menu_tables.hpp"
@@ -40,8 +43,10 @@ void buildPopUp(MenuBuild& b, engine::GameObject& panel) {
     ui::label(b.scene, &card, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {560.0f, 100.0f}),
               "Enjoying lanesplit?\nFind more games from us.", ui::kBodySize, engine::TextAlign::Center,
               palette::text);
-    ui::button(b.scene, &card, "Pop-up More", UiRect::at({0.5f, 0.0f}, {0.0f, 30.0f}, {300.0f, 104.0f}), "MORE GAMES",
-               "more", &b.menu, ui::Role::Primary, ui::kBodySize);
+    if (hasMorePage()) {
+        ui::button(b.scene, &card, "Pop-up More", UiRect::at({0.5f, 0.0f}, {0.0f, 30.0f}, {300.0f, 104.0f}),
+                   "MORE GAMES", "more", &b.menu, ui::Role::Primary, ui::kBodySize);
+    }
     engine::Button& close = ui::button(b.scene, &card, "Pop-up Close",
                                        UiRect::at({1.0f, 1.0f}, {-12.0f, -12.0f}, {96.0f, 96.0f}), "X", "_cross_Btn",
                                        &popUp, ui::Role::Quiet);
@@ -91,8 +96,20 @@ void buildLevelPanel(MenuBuild& b) {
         level.interactable = i == 0;  // the saved progress opens the rest at start
         menu.Game_levels[static_cast<std::size_t>(i)] = &level;
     }
-    ui::label(scene, &panel, "Swipe Hint", UiRect::at({0.5f, 1.0f}, {0.0f, -324.0f}, {700.0f, 36.0f}),
-              "SWIPE FOR MORE LEVELS", ui::kSmallSize, engine::TextAlign::Center, palette::textDim, true);
+    // Beside the list: the arrows page it (as do the wheel and a swipe).
+    auto& pagerControl = scroll.gameObject().addComponent<LevelPager>();
+    pagerControl.pages = engine::Ref<game::scrollreact>(&pager);
+    for (auto [name, label, command, x] : {std::tuple{"Levels Prev", "<", "levelpageprev", -572.0f},
+                                           std::tuple{"Levels Next", ">", "levelpagenext", 572.0f}}) {
+        ui::button(scene, &panel, name, UiRect::at({0.5f, 1.0f}, {x, -172.0f}, {96.0f, 96.0f}), label, command,
+                   &pagerControl, ui::Role::Secondary, ui::kTitleSize);
+    }
+    // On a card of its own, so it stays readable over the garage bike behind the panel.
+    engine::GameObject& hint =
+        ui::card(scene, &panel, "Swipe Hint Card", UiRect::at({0.5f, 1.0f}, {0.0f, -328.0f}, {620.0f, 40.0f}),
+                 palette::panelDark);
+    ui::label(scene, &hint, "Swipe Hint", UiRect::fill(), "SWIPE, SCROLL OR PRESS < > FOR MORE LEVELS", ui::kSmallSize,
+              engine::TextAlign::Center, palette::textDim, true);
 
     engine::GameObject& detail =
         ui::card(scene, &panel, "Level Detail", UiRect::at({0.5f, 0.0f}, {60.0f, 24.0f}, {820.0f, 310.0f}),

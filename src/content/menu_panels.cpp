@@ -7,6 +7,7 @@
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
 #include "content/palette.hpp"
+#include "content/store_pages.hpp"
 #include "frontend/fail_pausecomp.hpp"
 #include "frontend/loadingg.hpp"
 #include "frontend/main_menu_adds.hpp"
@@ -69,6 +70,9 @@ void buildMainPanel(MenuBuild& b) {
     b.menu.menues[0] = &panel;
     panel.addComponent<game::MainMenuAdds>();
 
+    // A dark plate under the title: the orange letters would sit on an orange sunset sky.
+    ui::decor(scene, &panel, "Title Plate", UiRect::at({0.0f, 1.0f}, {24.0f, -28.0f}, {620.0f, 178.0f}),
+              palette::panelDark);
     ui::label(scene, &panel, "Game Title", UiRect::at({0.0f, 1.0f}, {44.0f, -40.0f}, {640.0f, 110.0f}), "LANESPLIT",
               96.0f, engine::TextAlign::Left, palette::accent, true);
     ui::label(scene, &panel, "Game Subtitle", UiRect::at({0.0f, 1.0f}, {48.0f, -146.0f}, {640.0f, 44.0f}),
@@ -82,10 +86,15 @@ void buildMainPanel(MenuBuild& b) {
                "setting", target, ui::Role::Quiet, ui::kBodySize);
     ui::button(scene, &panel, "Quit", UiRect::at({0.0f, 0.5f}, {250.0f, -212.0f}, {194.0f, 104.0f}), "QUIT", "quit",
                target, ui::Role::Quiet, ui::kBodySize);
-    ui::button(scene, &panel, "More Games", UiRect::at({1.0f, 0.0f}, {-254.0f, 30.0f}, {210.0f, 100.0f}), "MORE",
-               "more", target, ui::Role::Quiet, ui::kBodySize);
-    ui::button(scene, &panel, "Rate", UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {210.0f, 100.0f}), "RATE", "rate",
-               target, ui::Role::Quiet, ui::kBodySize);
+    // Only the store pages this build has; RATE keeps the corner when MORE is not there.
+    if (hasMorePage()) {
+        ui::button(scene, &panel, "More Games", UiRect::at({1.0f, 0.0f}, {hasRatePage() ? -254.0f : -30.0f, 30.0f}, {210.0f, 100.0f}),
+                   "MORE", "more", target, ui::Role::Quiet, ui::kBodySize);
+    }
+    if (hasRatePage()) {
+        ui::button(scene, &panel, "Rate", UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {210.0f, 100.0f}), "RATE", "rate",
+                   target, ui::Role::Quiet, ui::kBodySize);
+    }
 
     engine::GameObject& best =
         ui::card(scene, &panel, "Best Scores", UiRect::at({1.0f, 0.5f}, {-30.0f, 30.0f}, {380.0f, 330.0f}));

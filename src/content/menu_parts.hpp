@@ -31,6 +31,8 @@ void buildLevelPanel(MenuBuild& b);     // 13, the level list, detail panel and 
 void buildSettingsPanel(MenuBuild& b);  // 8 with 9, 10, 11 and the input settings
 void buildMessagePanels(MenuBuild& b);  // 7, 12
 void buildLoadingPanel(MenuBuild& b);   // 4, over everything
+// The store's messages across the top, over everything.
+void buildStoreBanner(MenuBuild& b);
 // The cash badge seen on every panel.
 void buildCashBadge(MenuBuild& b);
 

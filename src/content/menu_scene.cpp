@@ -5,6 +5,7 @@
 
 #include "content/menu_music.hpp"
 #include "content/menu_parts.hpp"
+#include "content/menu_store_banner.hpp"
 #include "content/menu_style.hpp"
 #include "content/palette.hpp"
 #include "content/scenes.hpp"
@@ -81,6 +82,7 @@ void buildMenuScene(engine::Scene& scene) {
     menu_parts::buildSettingsPanel(build);
     menu_parts::buildMessagePanels(build);
     menu_parts::buildLoadingPanel(build);
+    menu_parts::buildStoreBanner(build);
 
     // The scene opens on the main panel.
     for (int hidden : {1, 2, 3, 4, 6, 7, 8, 12, 13, 15, 16}) {
@@ -101,6 +103,24 @@ void buildCashBadge(MenuBuild& b) {
                                    UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {30.0f, 0.0f}, {-80.0f, 0.0f}},
                                    "0", ui::kHeadingSize, engine::TextAlign::Right, palette::coinGold, true);
     b.menu.totalscore = &cash;
+}
+
+void buildStoreBanner(MenuBuild& b) {
+    using engine::UiRect;
+    // Its own canvas above every panel and the loading cover.
+    engine::GameObject& top = engine::uiCanvas(b.scene, "Store Canvas", 30).gameObject();
+    engine::GameObject& strip =
+        ui::card(b.scene, &top, "Store Banner", UiRect::at({0.5f, 1.0f}, {0.0f, -8.0f}, {1240.0f, 118.0f}),
+                 palette::bannerWarning, true);
+    engine::Text& text = ui::label(b.scene, &strip, "Store Message",
+                                   UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.5f}, {20.0f, 0.0f}, {-180.0f, -12.0f}},
+                                   "", ui::kSmallSize, engine::TextAlign::Left, palette::text);
+    auto& banner = top.addComponent<StoreBanner>();
+    ui::button(b.scene, &strip, "Store OK", UiRect::at({1.0f, 0.5f}, {-12.0f, 0.0f}, {130.0f, 96.0f}), "OK",
+               "storeok", &banner, ui::Role::Primary);
+    banner.strip = engine::Ref<engine::GameObject>(&strip);
+    banner.line = engine::Ref<engine::Text>(&text);
+    strip.setActive(false);
 }
 
 void buildLoadingPanel(MenuBuild& b) {

@@ -7,12 +7,15 @@
 #include "content/menu_input_settings.hpp"
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
+#include "content/menu_switch_look.hpp"
 #include "content/palette.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/demo_script.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/reset_progress_panel.hpp"
+#include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/time/engine.hpp"
 
 namespace content::menu_parts {
 namespace {
@@ -67,6 +70,17 @@ void buildResetProgress(MenuBuild& b, engine::GameObject& settingsCard) {
     panel.setActive(false);
 }
 
+// A frame behind an OFF button, shown whenever the ON mark is hidden: a switch never shows neither.
+void offMark(MenuBuild& b, engine::GameObject& card, std::string_view name, const UiRect& rect,
+             engine::GameObject* onMark) {
+    engine::Image& frame = ui::selectionFrame(b.scene, &card, name, rect);
+    frame.color = palette::textDim;
+    auto& look = card.addComponent<SwitchLook>();
+    look.onMark = engine::Ref<engine::GameObject>(onMark);
+    look.offMark = engine::Ref<engine::GameObject>(&frame.gameObject());
+    frame.gameObject().setActive(false);
+}
+
 }  // namespace
 
 void buildSettingsPanel(MenuBuild& b) {
@@ -81,17 +95,18 @@ void buildSettingsPanel(MenuBuild& b) {
     caption(b, card, 30.0f, audioY, "SOUND");
     menu.menues[9] = &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
     ui::button(scene, &card, "Sound On Button", row(180.0f, audioY, 120.0f), "ON", "soundon", &menu);
+    offMark(b, card, "Sound Off", row(312.0f, audioY, 120.0f), menu.menues[9].get());
     ui::button(scene, &card, "Sound Off Button", row(312.0f, audioY, 120.0f), "OFF", "soundoff", &menu,
                ui::Role::Quiet);
     caption(b, card, 520.0f, audioY, "MUSIC");
     menu.menues[10] = &ui::selectionFrame(scene, &card, "Music On", row(670.0f, audioY, 120.0f)).gameObject();
     ui::button(scene, &card, "Music On Button", row(670.0f, audioY, 120.0f), "ON", "musicon", &menu);
+    offMark(b, card, "Music Off", row(802.0f, audioY, 120.0f), menu.menues[10].get());
     ui::button(scene, &card, "Music Off Button", row(802.0f, audioY, 120.0f), "OFF", "musicoff", &menu,
                ui::Role::Quiet);
     menu.menues[11] = &ui::decor(scene, &card, "Music Playing", row(936.0f, audioY, 30.0f, 30.0f), palette::good,
                                  "circle")
                            .gameObject();
-
     constexpr float densityY = -233.0f;
     caption(b, card, 30.0f, densityY, "TRAFFIC");
     menu.trafficdensity = &ui::slider(scene, &card, "density", row(220.0f, densityY, 540.0f), 0.0f, 100.0f,
@@ -137,8 +152,12 @@ void buildSettingsPanel(MenuBuild& b) {
     buildSteeringQuestion(b, steering);
 
     auto& adverts = panel.addComponent<game::DemoScript>();
-    ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}), "WATCH AN AD",
-               "ShowInterstitial", &adverts, ui::Role::Quiet, ui::kBodySize);
+    // Offered only when an advert would really show.
+    const auto* ads = scene.engine().services().find<engine::AdService>();
+    if (ads && ads->hasProvider()) {
+        ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}),
+                   "WATCH AN AD", "ShowInterstitial", &adverts, ui::Role::Quiet, ui::kBodySize);
+    }
     buildResetProgress(b, card);
     ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, 24.0f}, {240.0f, 96.0f}), "DONE",
                "setback", &menu, ui::Role::Primary);

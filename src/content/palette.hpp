@@ -148,5 +148,6 @@ inline constexpr Color text{0.96f, 0.96f, 0.94f, 1.0f};
 inline constexpr Color textDim{0.66f, 0.70f, 0.76f, 1.0f};
 inline constexpr Color good{0.30f, 0.82f, 0.42f, 1.0f};
 inline constexpr Color bad{0.92f, 0.26f, 0.22f, 1.0f};
+inline constexpr Color bannerWarning{0.46f, 0.12f, 0.10f, 0.96f};
 
 }  // namespace content::palette

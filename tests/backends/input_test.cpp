@@ -228,7 +228,7 @@ TEST_F(EventPumpTest, VirtualTiltRampsToOneGAndBackToZero) {
     EXPECT_FLOAT_EQ(input_->acceleration().x, 1.0f);
     pushKey(SDLK_RIGHT, false);
     step(dt);
-    EXPECT_NEAR(input_->acceleration().x, 1.0f - rate * 0.1f, 1e-4f);
+    EXPECT_NEAR(input_->acceleration().x, 1.0f - backends::SdlEventPump::kTiltReturnRate * 0.1f, 1e-4f);
     for (int i = 0; i < 10; ++i) step(dt);
     EXPECT_FLOAT_EQ(input_->acceleration().x, 0.0f);
 
@@ -244,7 +244,7 @@ TEST_F(EventPumpTest, VirtualTiltRampsToOneGAndBackToZero) {
 TEST_F(EventPumpTest, KeysThatDoNotSteerLeaveAnOnScreenSteerButtonsLeanAlone) {
     input_->setVirtualSteer(1);  // a thumb on the ride's steer-right button
     pushKey(SDLK_w, true);
-    for (int i = 0; i < 5; ++i) step(0.1);
+    for (int i = 0; i < 6; ++i) step(0.1);
     EXPECT_FLOAT_EQ(input_->acceleration().x, 1.0f);
     EXPECT_FLOAT_EQ(pump_.virtualTilt(), 1.0f);
     pushKey(SDLK_w, false);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "content/menu_input_settings.hpp"
+#include "content/menu_store_banner.hpp"
+#include "content/store_pages.hpp"
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/mainmenu.hpp"
@@ -157,8 +159,18 @@ TEST_F(MenuSceneTest, EveryFieldIsFilledAndEveryCommandHasAReachableButton) {
         "garage", "mode", "back", "backmode", "backlocation", "level", "endelss", "timetri", "freemod", "onew",
         "twow", "nextbtn", "timetrailok", "timetrailokK", "freerride", "freerridee", "grass", "desert", "snow",
         "autum", "water", "locNext", "des", "sno", "aut", "rai", "levelsback", "levelnext", "camera", "cameraback",
-        "setting", "setback", "soundon", "soundoff", "musicon", "musicoff", "okay", "quit", "no", "yes", "more",
-        "rate", "policemode", "showNextBIKE", "showPreviousBIKE"};
+        "setting", "setback", "soundon", "soundoff", "musicon", "musicoff", "okay", "quit", "no", "yes",
+        "policemode", "showNextBIKE", "showPreviousBIKE"};
+    // The store pages' buttons exist only in a build that has the pages.
+    if (content::hasMorePage()) needed.push_back("more");
+    if (content::hasRatePage()) needed.push_back("rate");
+    if (!content::hasMorePage()) {
+        EXPECT_EQ(byCommand.count("more"), 0u) << "a MORE button with no page to open";
+    }
+    if (!content::hasRatePage()) {
+        EXPECT_EQ(byCommand.count("rate"), 0u) << "a RATE button with no page to open";
+    }
+    EXPECT_EQ(byCommand.count("ShowInterstitial"), 0u) << "an advert button with no advert provider";
     for (int n = 1; n <= 15; ++n) needed.push_back(std::to_string(n));
     for (int s = 2; s <= 8; ++s) needed.push_back("Car" + std::to_string(s));
     for (const std::string& command : needed) {
@@ -323,6 +335,56 @@ TEST_F(SplashSceneTest, ShowsTheTitleAndOpensTheMenuAfterThreeSeconds) {
     seconds(0.2);
     EXPECT_EQ(sceneName(), "menu");
     EXPECT_EQ(programmingErrors(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuSceneTest, TheWheelAndTheArrowsPageTheLevelList) {
+    openMenu();
+    for (const char* command : {"garage", "mode", "level", "nextbtn"}) click(command);
+    seconds(1.5);
+    auto& scroll = named<engine::ScrollRect>("Level Scroll");
+    const auto page = [&scroll] { return scroll.horizontalNormalizedPosition(); };
+    // The pages are 0.5 apart; a second of the glide leaves a few hundredths to go.
+    constexpr float kGlideLeft = 0.05f;
+    ASSERT_NEAR(page(), 0.0f, kGlideLeft);
+    input().scroll(-1.0f);  // one notch towards the player: the next page
+    seconds(1.0);
+    EXPECT_NEAR(page(), 0.5f, kGlideLeft);
+    click("levelpagenext");
+    seconds(1.0);
+    EXPECT_NEAR(page(), 1.0f, kGlideLeft);
+    click("levelpagenext");  // already on the last page
+    seconds(1.0);
+    EXPECT_NEAR(page(), 1.0f, kGlideLeft);
+    input().scroll(0.4f);  // part of a notch on a fine wheel turns nothing yet
+    seconds(0.5);
+    EXPECT_NEAR(page(), 1.0f, kGlideLeft);
+    input().scroll(0.6f);
+    seconds(1.0);
+    EXPECT_NEAR(page(), 0.5f, kGlideLeft);
+    click("levelpageprev");
+    seconds(1.0);
+    EXPECT_NEAR(page(), 0.0f, kGlideLeft);
+}
+
+TEST_F(MenuSceneTest, TheStoreBannerShowsStartUpMessagesThenTheStoresProblem) {
+    content::StoreBanner::openMessages = {"Your saved progress was damaged and the last good backup was restored."};
+    openMenu();
+    engine::GameObject* strip = object("Store Banner");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->activeInHierarchy());
+    EXPECT_NE(named<engine::Text>("Store Message").text().find("backup was restored"), std::string::npos);
+    click("storeok");
+    frames(1);
+    EXPECT_FALSE(strip->activeInHierarchy()) << "an in-memory store has no problem to show";
+    // Shown once a run: the next menu visit keeps it away.
+    openMenu();
+    EXPECT_FALSE(object("Store Banner")->activeInHierarchy());
+    content::StoreBanner::openMessages.clear();
+    EXPECT_EQ(content::StoreBanner::wrap("one two three four", 9), "one two\nthree\nfour");
 }
 
 }  // namespace

@@ -243,6 +243,36 @@ TEST_F(RideScene, TheCrashViewKeepsTheCrashedBikeInFrameThroughTheTumble) {
     }
 }
 
+TEST_F(RideScene, AKeyboardTapMovesTheBikeALaneAtMostAndAHeldKeyLeansFullyInHalfASecond) {
+    GamePlayController::single = true;
+    ride("grass", 0);
+    seconds(1.0);
+    auto& input = engine().services().get<engine::Input>();
+    struct Tap {
+        double seconds;
+        float atMost;  // sideways travel, once settled
+        float atLeast;
+    };
+    // The lanes are 9.2 to 12.6 apart.
+    for (const Tap tap : {Tap{0.15, 4.0f, 0.5f}, Tap{0.3, 9.6f, 3.0f}}) {
+        SCOPED_TRACE(testing::Message() << "a tap of " << tap.seconds << " s");
+        const float before = bike()->transform().position().x;
+        input.setVirtualSteer(tap.seconds > 0.2 ? -1 : 1);
+        seconds(tap.seconds);
+        input.setVirtualSteer(0);
+        seconds(1.0);
+        const float moved = std::abs(bike()->transform().position().x - before);
+        EXPECT_LE(moved, tap.atMost);
+        EXPECT_GE(moved, tap.atLeast);
+    }
+    input.setVirtualSteer(1);
+    seconds(0.45);
+    EXPECT_LT(input.acceleration().x, 1.0f);
+    seconds(0.06);
+    EXPECT_FLOAT_EQ(input.acceleration().x, 1.0f);
+    input.setVirtualSteer(0);
+}
+
 TEST_F(RideScene, PauseHidesTheRideControlsAndResumeBringsThemBack) {
     GamePlayController::single = true;
     ride("grass", 0);

@@ -521,6 +521,12 @@ TEST_F(MenuFlow, QuitAndStorePagesGoToTheDevice) {
     EXPECT_EQ(device().calls().quits, 1);
     btn("more");
     btn("rate");
+    // A build without store pages (the default) opens nothing; the menu hides those buttons.
+    const bool configured = !std::string_view(LANESPLIT_MORE_URL).empty() && !std::string_view(LANESPLIT_RATE_URL).empty();
+    if (!configured) {
+        EXPECT_TRUE(device().calls().urls.empty());
+        return;
+    }
     ASSERT_EQ(device().calls().urls.size(), 2u);
     EXPECT_EQ(device().calls().urls[0].rfind("https://", 0), 0u);
     EXPECT_EQ(device().calls().urls[1].rfind("https://", 0), 0u);

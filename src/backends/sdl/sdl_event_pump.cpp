@@ -54,6 +54,7 @@ const char* padButtonName(Uint8 button) {
 }
 
 static_assert(SdlEventPump::kTiltRate == engine::Input::kVirtualTiltRate);
+static_assert(SdlEventPump::kTiltReturnRate == engine::Input::kVirtualTiltReturnRate);
 
 float axisValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f); }
 

@@ -34,9 +34,10 @@ class SdlWindow;
 
 class SdlEventPump {
 public:
-    // Virtual tilt speed (the input service ramps it): a full 1 g lean takes a
-    // third of a second, and so does letting go.
-    static constexpr float kTiltRate = 3.0f;  // g per second, engine::Input::kVirtualTiltRate
+    // Virtual tilt speed (the input service ramps it): a full 1 g lean takes
+    // half a second; letting go takes a quarter (engine::Input's rates).
+    static constexpr float kTiltRate = 2.0f;  // g per second, engine::Input::kVirtualTiltRate
+    static constexpr float kTiltReturnRate = 4.0f;
     // Pointer ids: the mouse is 0, fingers count up from 1, key-pressed controls from 100.
     static constexpr int kMousePointer = 0;
     static constexpr int kFirstControlPointer = 100;

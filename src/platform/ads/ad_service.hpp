@@ -8,6 +8,9 @@ namespace engine {
 
 class AdService : public EngineSystem {
 public:
+    // True when adverts really show (a provider is built in); the shipped one has none,
+    // so the game offers no "watch an advert" of its own.
+    virtual bool hasProvider() const { return false; }
     virtual void showInterstitial();
     virtual void showInterstitialOrVideo();
     virtual void showBannerTopLeft();

@@ -24,6 +24,21 @@ std::string lowered(std::string_view key) {
     return out;
 }
 
+// The virtual tilt after `dt` s heading for `target` (-1, 0 or 1): back towards
+// upright at the return rate (let go, or steering the other way), leaning at the lean rate.
+float nextTilt(float tilt, float target, float dt) {
+    const bool returning = tilt != 0.0f && (target == 0.0f || (target > 0.0f) != (tilt > 0.0f));
+    if (returning) {
+        const float left = std::abs(tilt) - Input::kVirtualTiltReturnRate * dt;
+        if (left >= 0.0f || target == 0.0f) return std::copysign(std::max(left, 0.0f), tilt);
+        // Upright within this step: the rest of it leans the other way.
+        dt = -left / Input::kVirtualTiltReturnRate;
+        tilt = 0.0f;
+    }
+    const float step = Input::kVirtualTiltRate * dt;
+    return tilt < target ? std::min(target, tilt + step) : std::max(target, tilt - step);
+}
+
 }  // namespace
 
 Vec3 Input::acceleration() const {
@@ -61,10 +76,8 @@ void Input::beginFrame(Engine& engine) {
     if (steerAxis_ != 0.0f) {
         virtualTilt_ = steerAxis_;
     } else {
-        const float target = static_cast<float>(steerDirection_);
-        const float step = kVirtualTiltRate * std::max(0.0f, engine.time().unscaledDeltaTime());
-        virtualTilt_ = virtualTilt_ < target ? std::min(target, virtualTilt_ + step)
-                                             : std::max(target, virtualTilt_ - step);
+        virtualTilt_ = nextTilt(virtualTilt_, static_cast<float>(steerDirection_),
+                                std::max(0.0f, engine.time().unscaledDeltaTime()));
     }
 
     down_.clear();

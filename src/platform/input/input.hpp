@@ -38,10 +38,13 @@ public:
     SteeringMode steeringMode() const { return steeringMode_; }
     void setSteeringMode(SteeringMode mode) { steeringMode_ = mode; }
 
-    // The virtual tilt: -1 steers left, +1 right, 0 lets go. It ramps at
+    // The virtual tilt: -1 steers left, +1 right, 0 lets go. It leans at
     // kVirtualTiltRate g/s by unscaled frame time (so it works in a paused or
-    // slowed game), held to +-1, and eases back to 0 when released.
-    static constexpr float kVirtualTiltRate = 3.0f;
+    // slowed game), held to +-1: a held key is at full tilt after half a second.
+    // It comes back towards upright twice as fast, so a short tap is a small,
+    // quick move (about a lane at most) with no long drift after the key is up.
+    static constexpr float kVirtualTiltRate = 2.0f;
+    static constexpr float kVirtualTiltReturnRate = 4.0f;
     void setVirtualSteer(int direction);
     int virtualSteer() const { return steerDirection_; }
     // An analogue lean (a gamepad stick, -1 ... 1) that sets the virtual tilt at

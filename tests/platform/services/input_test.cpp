@@ -114,7 +114,9 @@ TEST_F(InputTest, SidewaysTiltIsCalibratedScaledAndHeld) {
 TEST_F(InputTest, VirtualSteerRampsByUnscaledTimeAndEasesBack) {
     engine().time().setTimeScale(0.0f);  // a paused game still steers the same
     input.setVirtualSteer(1);
-    for (int i = 0; i < 20; ++i) engine().frame(1.0 / 60.0);  // a third of a second
+    for (int i = 0; i < 15; ++i) engine().frame(1.0 / 60.0);  // a quarter of a second: half way
+    EXPECT_NEAR(input.acceleration().x, 0.5f, 1e-4f);
+    for (int i = 0; i < 15; ++i) engine().frame(1.0 / 60.0);  // half a second: full tilt
     EXPECT_NEAR(input.acceleration().x, 1.0f, 1e-4f);
     EXPECT_TRUE(input.virtualTiltSteers());
     frames(30);
@@ -122,7 +124,7 @@ TEST_F(InputTest, VirtualSteerRampsByUnscaledTimeAndEasesBack) {
 
     input.setVirtualSteer(0);
     engine().frame(0.1);
-    EXPECT_NEAR(input.acceleration().x, 0.7f, 1e-4f);
+    EXPECT_NEAR(input.acceleration().x, 0.6f, 1e-4f) << "letting go is quicker than leaning";
     frames(30);
     EXPECT_FLOAT_EQ(input.virtualTilt(), 0.0f);
     EXPECT_FALSE(input.virtualTiltSteers()) << "at rest the accelerometer reading counts again";
@@ -136,6 +138,14 @@ TEST_F(InputTest, VirtualSteerRampsByUnscaledTimeAndEasesBack) {
     input.setVirtualSteerAxis(0.5f);
     frames(1);
     EXPECT_FLOAT_EQ(input.acceleration().x, 0.5f);
+    input.setVirtualSteerAxis(0.0f);
+
+    // From full left to right: upright at the quick rate, then leaning at the slow one.
+    input.setVirtualSteer(-1);
+    frames(60);
+    input.setVirtualSteer(1);
+    for (int i = 0; i < 3; ++i) engine().frame(0.1);
+    EXPECT_NEAR(input.virtualTilt(), 0.1f, 1e-4f);
 }
 
 TEST_F(InputTest, ButtonsModeOverridesARealAccelerometerAndTiltModeReadsIt) {
@@ -147,7 +157,7 @@ TEST_F(InputTest, ButtonsModeOverridesARealAccelerometerAndTiltModeReadsIt) {
     input.setSteeringMode(engine::SteeringMode::Buttons);
     EXPECT_FLOAT_EQ(input.acceleration().x, 0.0f) << "the lean of the device no longer steers";
     input.setVirtualSteer(-1);
-    for (int i = 0; i < 20; ++i) engine().frame(1.0 / 60.0);
+    for (int i = 0; i < 30; ++i) engine().frame(1.0 / 60.0);
     EXPECT_NEAR(input.acceleration().x, -1.0f, 1e-4f);
     input.sensitivity = 1.2f;
     EXPECT_NEAR(input.acceleration().x, -1.2f, 1e-4f) << "the sensitivity applies to the buttons too";
