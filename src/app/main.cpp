@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <charconv>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -61,14 +60,18 @@ std::optional<std::uint64_t> parseSeed(const std::string& text) {
     return value;
 }
 
-const CLI::Validator kFinite(
-    [](std::string& text) -> std::string {
-        double value = 0.0;
-        const char* end = text.data() + text.size();
-        const auto [stop, ec] = std::from_chars(text.data(), end, value);
-        return ec == std::errc{} && stop == end && std::isfinite(value) ? std::string() : "not a finite number: " + text;
-    },
-    "FINITE");
+// A number from `low` to `high`, written in decimal; nan and infinity are refused too.
+CLI::Validator numberIn(double low, double high, const std::string& what) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double value = 0.0;
+            const char* end = text.data() + text.size();
+            const auto [stop, ec] = std::from_chars(text.data(), end, value);
+            if (ec == std::errc{} && stop == end && value >= low && value <= high) return {};
+            return "takes " + what + ", not \"" + text + "\"";
+        },
+        "");
+}
 
 }  // namespace
 
@@ -88,10 +91,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--stats", stats, "in a window: print each scene's median and 99th-percentile frame time and draw calls at exit");
     cli.add_option("--store", storePath, "settings store file (\":memory:\" keeps nothing)");
     cli.add_option("--script", scriptPath, "script to run (- reads standard input)");
-    // The checks run on the text first: a range check alone lets "nan" through.
     cli.add_option("--seconds", seconds, "game seconds to run headless without a script (0 to 10000000)")
-        ->check(kFinite & CLI::Range(0.0, 1.0e7));
-    cli.add_option("--fps", fps, "frames per second of the fixed clock (default 60)")->check(kFinite & CLI::Range(1.0, 1000.0));
+        ->check(numberIn(0.0, 1.0e7, "a number of seconds from 0 to 10000000"));
+    cli.add_option("--fps", fps, "frames per second of the fixed clock, 1 to 1000 (default 60)")
+        ->check(numberIn(1.0, 1000.0, "a number of frames per second from 1 to 1000"));
     cli.add_option("--seed", seedText, "seed of the random source, 0 to 18446744073709551615 (default 1 headless, random in a window)");
     cli.add_option("--log", logLevel, "what the terminal shows: error, warning (the default), info or debug")
         ->envname("LANESPLIT_LOG")

@@ -122,10 +122,11 @@ protected:
 TEST_F(RenderTest, DemoSceneShowsSkyLitBoxAndUi) {
     const backends::PixelImage image = draw();
     ASSERT_EQ(image.width, renderer_->width());
-    const char* out = std::getenv("LANESPLIT_RENDER_PNG");
-    const std::string path = out && *out ? out : ::testing::TempDir() + "lanesplit_demo_render.png";
-    EXPECT_TRUE(backends::writePng(path, image)) << path;
-    std::printf("demo render written to %s (%d draw calls)\n", path.c_str(), renderer_->lastFrame().drawCalls);
+    // LANESPLIT_RENDER_PNG=PATH keeps a copy of the frame to look at.
+    if (const char* out = std::getenv("LANESPLIT_RENDER_PNG"); out && *out) {
+        EXPECT_TRUE(backends::writePng(out, image)) << out;
+        std::printf("demo render written to %s (%d draw calls)\n", out, renderer_->lastFrame().drawCalls);
+    }
 
     // The sky: the top of the screen is near the sky's top colour and bluer than lower down.
     const engine::SkyMaterial& sky = settings_->skybox;
@@ -328,6 +329,8 @@ TEST_F(RenderTest, DeviceScreenshotIsThePngOfTheDrawnFrame) {
         EXPECT_EQ(got[1], want[1]);
         EXPECT_EQ(got[2], want[2]);
     }
+    png.reset();
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "e2e/run_game.hpp"
 
 namespace {
@@ -12,6 +15,28 @@ TEST(GameFlow, MalformedScriptLineIsReportedWithItsNumberBeforeAnythingRuns) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errors.find("script:3: unknown command \"fly\""), std::string::npos) << run.errors;
     EXPECT_TRUE(run.lines.empty()) << "nothing runs before the whole script is checked";
+}
+
+TEST(GameFlow, CommandLineValuesOutOfRangeAreRefusedInOneLineWithTheirBounds) {
+    const std::string dir = e2e::freshFolder("options");
+    struct Case {
+        std::vector<std::string> args;
+        std::string told;
+    };
+    const Case cases[] = {
+        {{"--seconds", "-3"}, "--seconds: takes a number of seconds from 0 to 10000000, not \"-3\""},
+        {{"--seconds", "1e300"}, "--seconds: takes a number of seconds from 0 to 10000000, not \"1e300\""},
+        {{"--fps", "abc"}, "--fps: takes a number of frames per second from 1 to 1000, not \"abc\""},
+        {{"--fps", "0"}, "--fps: takes a number of frames per second from 1 to 1000, not \"0\""},
+        {{"--log", "loud"}, "--log: loud not in {error,warning,info,debug}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto run = runGame("print scene\n", dir + "/progress.db", c.args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), c.told) << run.errors;
+        EXPECT_TRUE(run.lines.empty());
+    }
 }
 
 TEST(GameFlow, FreshStoreReachesTheMenuAfterTheSplashWithLevelOneOpen) {

@@ -21,7 +21,8 @@ GameRun runGame(const std::string& script, const std::string& store, const std::
 // The same in the real window (needs a display: see backends_test::ensureDisplay).
 GameRun runGameInWindow(const std::string& script, const std::string& store);
 
-// A fresh, empty folder under the system's temporary folder.
+// A fresh, empty folder under the system's temporary folder, removed with all it
+// holds when the test program exits.
 std::string freshFolder(const std::string& name);
 
 }  // namespace e2e

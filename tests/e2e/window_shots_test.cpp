@@ -8,12 +8,7 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wshadow=local"
-#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 #include "backends/display.hpp"
 #include "e2e/run_game.hpp"
@@ -112,15 +107,33 @@ void checkRideAndPause(const std::string& dir, int width, int height) {
     EXPECT_FALSE(near(paused, width - 1 - inset, y, kThrottleGreen, 25)) << "a pedal shows over the pause panel";
 }
 
-TEST(WindowShots, ARideFromTheMenuToItsResultAndAResizedWindow) {
+// A screen of the menu scene shot in the window: a 16:9 frame with content.
+void expectMenuScreenDrawn(const std::string& name, const std::string& script) {
+    const std::string dir = e2e::freshFolder("shot-" + name);
+    const auto run = e2e::runGameInWindow(script + "screenshot " + dir + "/" + name + ".png\nframes 2\nprint scene\n",
+                                          dir + "/progress.db");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.find("scene"), R"({"scene":"menu","index":1})");
+    const Picture p = load(dir + "/" + name + ".png");
+    ASSERT_GT(p.width, 0) << "no screenshot";
+    EXPECT_EQ(p.width * 9, p.height * 16) << "landscape 16:9";
+    EXPECT_GT(p.colours(), 60u) << "the frame looks blank";
+}
+
+TEST(WindowShots, TheMenuIsDrawnWithContent) {
+    if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
+    expectMenuScreenDrawn("menu", "seconds 3.5\n");
+}
+
+TEST(WindowShots, TheGarageIsDrawnWithContent) {
+    if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
+    expectMenuScreenDrawn("garage", "seconds 3.5\nclick garage\nseconds 1.5\n");
+}
+
+TEST(WindowShots, ARideToItsResultAndAResizedWindow) {
     if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
     const std::string dir = e2e::freshFolder("shots");
     const auto run = e2e::runGameInWindow(
-        "seconds 3.5\n"
-        "screenshot " + dir + "/menu.png\nframes 2\n"
-        "click garage\nseconds 1.5\n"
-        "screenshot " + dir + "/garage.png\nframes 2\n"
-        "click back\nseconds 0.5\n" +
         toDenseRide("") +
         "screenshot " + dir + "/ride.png\nframes 2\n"
         "click pause\nframes 2\n"
@@ -139,13 +152,6 @@ TEST(WindowShots, ARideFromTheMenuToItsResultAndAResizedWindow) {
         dir + "/progress.db");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.find("scene"), R"({"scene":"gameplay","index":2})");
-    for (const char* name : {"menu", "garage", "ride"}) {
-        SCOPED_TRACE(name);
-        const Picture p = load(dir + "/" + name + ".png");
-        ASSERT_GT(p.width, 0) << "no screenshot";
-        EXPECT_EQ(p.width * 9, p.height * 16) << "landscape 16:9";
-        EXPECT_GT(p.colours(), 60u) << "the frame looks blank";
-    }
     // The ride's road is grey asphalt under the bike: the bottom middle of the frame.
     const Picture ride = load(dir + "/ride.png");
     const std::array<int, 3> road = ride.at(ride.width / 2 - 40, ride.height * 3 / 4);

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/device/headless_device_backend.hpp"
 #include "platform/log/log.hpp"
@@ -13,6 +16,39 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kScheme = "https://";
+
+namespace fs = std::filesystem;
+
+// An environment variable holding an absolute path; empty otherwise.
+fs::path absoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && fs::path(value).is_absolute() ? fs::path(value) : fs::path();
+}
+
+// The pictures folder named in the desktop's user-dirs file (XDG_PICTURES_DIR="$HOME/Pictures").
+// A folder set to $HOME itself means the desktop has none.
+std::optional<fs::path> userDirsPictures(const fs::path& home) {
+    fs::path config = absoluteEnv("XDG_CONFIG_HOME");
+    if (config.empty() && !home.empty()) config = home / ".config";
+    if (config.empty()) return std::nullopt;
+    std::ifstream in(config / "user-dirs.dirs");
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with(kKey) || line.size() <= kKey.size() || line.back() != '"') continue;
+        std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+        if (value.starts_with("$HOME")) {
+            if (home.empty()) return std::nullopt;
+            value = home.string() + value.substr(5);
+        }
+        const fs::path folder = fs::path(value).lexically_normal();
+        if (!folder.is_absolute() || folder == home.lexically_normal() ||
+            folder == (home / "").lexically_normal()) {
+            return std::nullopt;
+        }
+        return folder;
+    }
+    return std::nullopt;
+}
 
 // An https address with a host and nothing a shell or a browser could read as
 // more than one argument (spaces, control characters).
@@ -96,14 +132,17 @@ bool Device::fileExists(const std::string& path) const {
 }
 
 std::string Device::picturesFolder() const {
-    namespace fs = std::filesystem;
+    const fs::path home = absoluteEnv("HOME");
+    std::vector<fs::path> candidates;
+    if (fs::path xdg = absoluteEnv("XDG_PICTURES_DIR"); !xdg.empty()) candidates.push_back(xdg);
+    if (auto named = userDirsPictures(home)) candidates.push_back(*named);
+    if (!home.empty()) candidates.push_back(home / "Pictures");
     std::error_code ec;
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg && fs::path(xdg).is_absolute()) return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute()) {
-        const fs::path pictures = fs::path(home) / "Pictures";
-        if (fs::is_directory(pictures, ec)) return pictures.string();
+    for (const fs::path& folder : candidates) {
+        fs::create_directories(folder, ec);
+        if (fs::is_directory(folder, ec)) return folder.string();
     }
-    fs::path cwd = fs::current_path(ec);
+    const fs::path cwd = fs::current_path(ec);
     return ec ? std::string(".") : cwd.string();
 }
 

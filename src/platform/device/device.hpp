@@ -41,7 +41,9 @@ public:
     // Writes a PNG to `path`; the outcome is logged.
     bool captureScreenshot(const std::string& path);
     bool fileExists(const std::string& path) const;
-    // Where screenshots go: the per-user pictures folder, else the working directory.
+    // Where screenshots go: $XDG_PICTURES_DIR, else the desktop's user-dirs pictures
+    // folder, else ~/Pictures; the folder is created when missing. Without a home,
+    // the working directory.
     std::string picturesFolder() const;
 
     // Calls made (every backend; tests read them).

@@ -105,27 +105,45 @@ TEST_F(DeviceTest, ScreenshotIntoAMissingFolderFailsWithALogLine) {
     EXPECT_FALSE(device.fileExists(""));
 }
 
-TEST_F(DeviceTest, PicturesFolderPrefersXdgThenHomePicturesThenWorkingDirectory) {
+TEST_F(DeviceTest, PicturesFolderIsTheXdgOneElseACreatedHomePictures) {
     const fs::path home = dir / "home";
+    const fs::path config = dir / "config";
     fs::create_directories(home);
-    const std::string cwd = fs::current_path().string();
+    fs::create_directories(config);
+    EnvVar h("HOME", home.string());
+    EnvVar c("XDG_CONFIG_HOME", config.string());
+    const auto userDirs = [&](const std::string& line) { std::ofstream(config / "user-dirs.dirs") << line << "\n"; };
     {
-        EnvVar xdg("XDG_PICTURES_DIR", "/srv/pictures");
-        EnvVar h("HOME", home.string());
-        EXPECT_EQ(device.picturesFolder(), "/srv/pictures");
+        EnvVar xdg("XDG_PICTURES_DIR", (dir / "xdg-env").string());
+        userDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"");
+        EXPECT_EQ(device.picturesFolder(), (dir / "xdg-env").string());
+        EXPECT_TRUE(fs::is_directory(dir / "xdg-env"));
     }
-    {
-        EnvVar xdg("XDG_PICTURES_DIR", "relative/pictures");
-        EnvVar h("HOME", home.string());
-        EXPECT_EQ(device.picturesFolder(), cwd);  // no ~/Pictures yet
-        fs::create_directories(home / "Pictures");
-        EXPECT_EQ(device.picturesFolder(), (home / "Pictures").string());
+    EnvVar xdg("XDG_PICTURES_DIR", "relative/pictures");  // not absolute: ignored
+    struct Case {
+        std::string userDirsLine;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"", home / "Bilder"},
+        {"XDG_PICTURES_DIR=\"" + (dir / "absolute").string() + "\"", dir / "absolute"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"", home / "Pictures"},  // the desktop has none
+        {"XDG_PICTURES_DIR=\"Bilder\"", home / "Pictures"},  // not absolute
+        {"# nothing named", home / "Pictures"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.userDirsLine);
+        userDirs(k.userDirsLine);
+        EXPECT_EQ(device.picturesFolder(), k.expected.string());
+        EXPECT_TRUE(fs::is_directory(k.expected)) << "created when missing";
     }
-    {
-        EnvVar xdg("XDG_PICTURES_DIR", std::nullopt);
-        EnvVar h("HOME", std::nullopt);
-        EXPECT_EQ(device.picturesFolder(), cwd);
-    }
+}
+
+TEST_F(DeviceTest, PicturesFolderWithoutAHomeIsTheWorkingDirectory) {
+    EnvVar xdg("XDG_PICTURES_DIR", std::nullopt);
+    EnvVar h("HOME", std::nullopt);
+    EnvVar c("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(device.picturesFolder(), fs::current_path().string());
 }
 
 TEST_F(DeviceTest, CallsAreCountedAndQuitEndsTheRun) {
