@@ -79,7 +79,7 @@ void carcontroller::update() {
     engine::AudioSource* engineSound = engineSoundOn.get();
     // Fixed steps per frame, as the pedals have always felt.
     if (carspeed && !speedevent && bike->carSpeed < static_cast<float>(carmaxspeed)) {
-        bike->carSpeed += 0.05f;
+        bike->carSpeed += throttleStep;
         bike->wheelSpeed += 0.09f;
         if (engineSound) {
             engineSound->volume = engineSound->volume + (0.9f - engineSound->volume) * 0.01f;

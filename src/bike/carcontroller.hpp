@@ -16,6 +16,7 @@ public:
     bool speed_down = false;                  // slowing after a release
     int carmaxspeed = 6;
     int carmaxsp = 150;
+    float throttleStep = 0.05f;  // carSpeed gained per frame while held; each bike has its own
     bool above100 = false;
     engine::Ref<engine::AudioSource> engineSoundOn;
     float maxEngineSoundVolume = 0.7f;

@@ -11,6 +11,7 @@
 #include "content/menu_swipe_area.hpp"
 #include "content/models.hpp"
 #include "content/palette.hpp"
+#include "content/ride_tuning.hpp"
 #include "frontend/main_camera_swipe.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/menu_tables.hpp"
@@ -39,6 +40,31 @@ constexpr std::array<BikeCard, kGarageBikeCount> kBikeCards{{
     {"SUPERBIKE", "Track-bred\ntop speed."},
     {"CAFE RACER", "Classic lines,\nquick feet."},
 }};
+
+// The three bars of a bike's card, from its ride values: each bar shows where the
+// bike stands between the garage's weakest (a quarter full) and its best (full).
+struct StatBar {
+    std::string_view name;
+    std::string_view label;
+    float ride_tuning::BikeStats::*stat;
+};
+constexpr std::array<StatBar, 3> kStatBars{{
+    {"Speed", "SPEED", &ride_tuning::BikeStats::topSpeed},
+    {"Acceleration", "ACCELERATION", &ride_tuning::BikeStats::acceleration},
+    {"Handling", "HANDLING", &ride_tuning::BikeStats::handling},
+}};
+
+float barFill(const StatBar& bar, int slot) {
+    float low = 1e9f;
+    float high = -1e9f;
+    for (int s = 0; s < kGarageBikeCount; ++s) {
+        const float v = ride_tuning::bikeStats(ride_tuning::kBikes[static_cast<std::size_t>(s)]).*bar.stat;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    const float v = ride_tuning::bikeStats(ride_tuning::kBikes[static_cast<std::size_t>(slot)]).*bar.stat;
+    return high > low ? 0.25f + 0.75f * (v - low) / (high - low) : 1.0f;
+}
 
 // The garage turns the bike three-quarters to the camera.
 constexpr float kStageYaw = 215.0f;
@@ -176,13 +202,27 @@ void buildGaragePanel(MenuBuild& b) {
         const BikeCard& bike = kBikeCards[static_cast<std::size_t>(s)];
 
         engine::GameObject& info =
-            ui::card(scene, &panel, "Bike Info " + n, UiRect::at({0.0f, 0.5f}, {30.0f, 20.0f}, {360.0f, 300.0f}));
+            ui::card(scene, &panel, "Bike Info " + n, UiRect::at({0.0f, 0.5f}, {30.0f, 55.0f}, {360.0f, 370.0f}));
         ui::decor(scene, &info, "Swatch", UiRect::at({0.0f, 1.0f}, {24.0f, -28.0f}, {56.0f, 56.0f}),
                   palette::bikeBody[static_cast<std::size_t>(s)], "circle");
         ui::label(scene, &info, "Bike Name", UiRect::at({0.0f, 1.0f}, {96.0f, -24.0f}, {250.0f, 64.0f}), bike.name,
                   ui::kHeadingSize, engine::TextAlign::Left, palette::text, true);
         ui::label(scene, &info, "Bike Text", UiRect::at({0.0f, 1.0f}, {24.0f, -104.0f}, {312.0f, 90.0f}),
                   bike.tagline, ui::kBodySize, engine::TextAlign::Left, palette::textDim);
+        for (std::size_t row = 0; row < kStatBars.size(); ++row) {
+            const StatBar& bar = kStatBars[row];
+            const float y = -200.0f - 34.0f * static_cast<float>(row);
+            ui::label(scene, &info, std::string(bar.name) + " Label", UiRect::at({0.0f, 1.0f}, {24.0f, y}, {170.0f, 30.0f}),
+                      bar.label, ui::kSmallSize * 0.8f, engine::TextAlign::Left, palette::textDim, true);
+            engine::Image& frame = ui::decor(scene, &info, std::string(bar.name) + " Bar",
+                                             UiRect::at({0.0f, 1.0f}, {196.0f, y - 8.0f}, {140.0f, 14.0f}),
+                                             palette::panelDark);
+            engine::Image& fill = engine::uiImage(scene, &frame.gameObject(), std::string(bar.name) + " Fill",
+                                                  UiRect::fill(2.0f), palette::accent);
+            fill.raycastTarget = false;
+            fill.fillMethod = engine::FillMethod::Horizontal;
+            fill.setFillAmount(barFill(bar, s));
+        }
         ui::label(scene, &info, "Bike Number", UiRect::at({0.0f, 0.0f}, {24.0f, 20.0f}, {312.0f, 40.0f}),
                   "BIKE " + std::to_string(s + 1) + " OF " + std::to_string(kGarageBikeCount), ui::kSmallSize,
                   engine::TextAlign::Left, palette::accent, true);

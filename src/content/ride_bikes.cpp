@@ -191,7 +191,7 @@ void buildRideBikes(RideBuild& b) {
 
         auto& control = bike.addComponent<game::playerBIKEControl>();
         control.bikejumpsound = sounds.wheelie;
-        control.turnSpeed = tune::kTurnSpeed;
+        control.turnSpeed = tune::kBikes[static_cast<std::size_t>(slot)].turnSpeed;
         control.carSpeed = tune::kStartCarSpeed;
         control.tilt = tune::kTilt;
         control.limits.assign(tune::kLimits.begin(), tune::kLimits.end());

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "bike/carcontroller.hpp"
 #include "bike/player_bike_control.hpp"
 #include "cameras/smooth.hpp"
+#include "content/ride_tuning.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/render/render_settings.hpp"
 #include "ride/game_play_controller.hpp"
@@ -28,8 +30,12 @@ void RideStarter::awake() {
 
     // The set-up has just activated one bike; only that one answers to the name the controls look for.
     engine::GameObject* chosen = nullptr;
-    for (const auto& bike : bikes) {
-        if (bike && bike->activeSelf()) chosen = bike.get();
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < bikes.size(); ++i) {
+        if (bikes[i] && bikes[i]->activeSelf()) {
+            chosen = bikes[i].get();
+            slot = i;
+        }
     }
     if (chosen) {
         chosen->setName("small_truck");
@@ -41,6 +47,15 @@ void RideStarter::awake() {
     }
     // The active control set's throttle is the one whose caps rise with distance.
     ride->speede = find("throttle");
+    // The control sets are shared, so the throttle takes the chosen bike's own caps and step.
+    if (chosen && ride->speede) {
+        if (auto* throttle = ride->speede->getComponent<game::carcontroller>()) {
+            const ride_tuning::BikeTune& tune = ride_tuning::kBikes[slot];
+            throttle->carmaxspeed = tune.carmaxspeed;
+            throttle->carmaxsp = tune.carmaxsp;
+            throttle->throttleStep = tune.throttleStep;
+        }
+    }
 
     if (courseBar) courseBar->setActive(game::GamePlayController::levelsmode);
 

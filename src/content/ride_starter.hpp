@@ -1,8 +1,9 @@
 #pragma once
 // The ride scene's own glue: once the ride controller has picked the bike and
-// its control set, it names that bike "small_truck" and points the camera, the
-// throttle caps and the wheelie buttons at it; then it starts the coins,
-// pickups and roadside trees, and matches the fog to the drawn sky.
+// its control set, it names that bike "small_truck", points the camera, the
+// throttle caps and the wheelie buttons at it and gives the throttle that bike's
+// own values; then it starts the coins, pickups and roadside trees, and matches
+// the fog to the drawn sky.
 
 #include <array>
 #include <vector>

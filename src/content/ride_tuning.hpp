@@ -3,22 +3,61 @@
 // cameras, traffic, road, pickups, courses and the look of the world.
 //
 // Speeds: the bike moves forward at carSpeed * turnSpeed units per second.
-// With turnSpeed 22 it idles near 55 u/s, reaches 132 u/s at the first throttle
-// cap (6) and 264 u/s at the last (12). Traffic drives at 25 … 46 u/s, always
-// slower than an idling bike, so the bike keeps catching up. A rider holding
-// the throttle from z = 0 needs about 65 s for level 7 (distance 40, 85 s),
-// 93 s for level 8 (60, 150 s), 105 s for level 13 (70, 150 s) and 116 s for
-// level 15 (80, 220 s).
+// With turnSpeed 22 (the free bike) it idles near 55 u/s, reaches 132 u/s at the
+// first throttle cap (6) and 264 u/s at the last (12). Traffic drives at 25 … 46
+// u/s, always slower than an idling bike, so the bike keeps catching up. On the
+// free bike a rider holding the throttle from z = 0 needs about 65 s for level 7
+// (distance 40, 85 s), 93 s for level 8 (60, 150 s), 105 s for level 13 (70,
+// 150 s) and 116 s for level 15 (80, 220 s).
 
 #include <array>
 
 #include "content/models.hpp"
 #include "platform/core/math.hpp"
+#include "ride/ride_tables.hpp"
 
 namespace content::ride_tuning {
 
-// ---- Bike ----------------------------------------------------------------
-inline constexpr float kTurnSpeed = 22.0f;
+// ---- Bikes ---------------------------------------------------------------
+// Each bike's own values: turnSpeed scales its whole motion (forward and
+// sideways), the throttle adds throttleStep to carSpeed each frame up to
+// carmaxspeed, and shows a speed up to carmaxsp. The ride raises the throttle's
+// caps to 8, 10 and 12 (170, 200, 250) with distance but never lowers them, so
+// the bikes with caps of their own above that keep their top speed all ride.
+struct BikeTune {
+    float turnSpeed;
+    float throttleStep;
+    int carmaxspeed;
+    int carmaxsp;
+};
+// Slots 0 … 7 of the garage, then the police bike. Each dearer bike beats every
+// cheaper one at something (see bikeStats).
+inline constexpr std::array<BikeTune, 9> kBikes{{
+    {22.0f, 0.050f, 6, 150},   // scooter, free
+    {23.0f, 0.050f, 6, 150},   // sport: a little better at everything
+    {22.0f, 0.065f, 6, 150},   // naked: pulls hardest of the cheap ones
+    {22.0f, 0.055f, 13, 190},  // chopper: runs at 13 from the start
+    {24.0f, 0.055f, 6, 150},   // dirt: the quickest sideways so far
+    {23.0f, 0.060f, 13, 190},  // tourer
+    {23.0f, 0.065f, 14, 210},  // superbike: the top speed
+    {25.0f, 0.065f, 13, 190},  // cafe racer: the quickest feet, close to the top speed
+    {23.0f, 0.060f, 13, 190},  // police
+}};
+
+// What a bike's values mean on the road, in world units and seconds at 60 frames a second.
+struct BikeStats {
+    float topSpeed;      // forward speed at the highest cap it reaches
+    float acceleration;  // forward speed gained per second on the throttle
+    float handling;      // sideways speed at full tilt
+};
+constexpr BikeStats bikeStats(const BikeTune& b) {
+    // The highest cap the ride raises the throttle to, unless the bike's own is higher.
+    const int last = game::ride::kSpeedCaps.back().carmaxspeed;
+    const int top = b.carmaxspeed > last ? b.carmaxspeed : last;
+    // Sideways: 70 * tilt * physics step (0.02 s) * turnSpeed.
+    return {static_cast<float>(top) * b.turnSpeed, b.throttleStep * 60.0f * b.turnSpeed, 1.4f * b.turnSpeed};
+}
+
 inline constexpr float kStartCarSpeed = 2.5f;                   // the idle floor of the pedals
 inline constexpr float kStartWheelSpeed = 360.0f;               // degrees per second
 inline constexpr float kTilt = 0.08f;                           // yaw and camera roll per unit of sideways speed

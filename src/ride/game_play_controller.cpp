@@ -220,9 +220,10 @@ void GamePlayController::update() {
     if (speede) {
         if (auto* throttle = speede->getComponent<carcontroller>()) {
             for (const auto& cap : ride::kSpeedCaps) {
+                // Raised, never lowered: a bike whose own caps are higher keeps them.
                 if (distanceTravelled > cap.above && distanceTravelled < cap.below) {
-                    throttle->carmaxspeed = cap.carmaxspeed;
-                    throttle->carmaxsp = cap.carmaxsp;
+                    throttle->carmaxspeed = std::max(throttle->carmaxspeed, cap.carmaxspeed);
+                    throttle->carmaxsp = std::max(throttle->carmaxsp, cap.carmaxsp);
                     break;
                 }
             }

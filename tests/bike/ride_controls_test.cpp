@@ -127,6 +127,19 @@ TEST_F(RideControls, ThrottleTakesTheBikeFromTwoAndAHalfToSixInSeventyFrames) {
     EXPECT_LT(top, 150.7f);
 }
 
+TEST_F(RideControls, AThrottleWithABiggerStepAndCapsPullsHarderAndFurther) {
+    throttle->throttleStep = 0.07f;
+    throttle->carmaxspeed = 13;
+    bike->carSpeed = 2.5f;
+    frames(1);
+    throttle->onPointerDown(touch());
+    frames(150);  // (13 - 2.5) / 0.07
+    EXPECT_NEAR(bike->carSpeed, 13.0f, 1e-2f);
+    EXPECT_NEAR(bike->wheelSpeed, 150 * 0.09f, 1e-2f) << "the wheels spin up by the same step as ever";
+    frames(10);
+    EXPECT_LT(bike->carSpeed, 13.07f);
+}
+
 TEST_F(RideControls, ThrottleAnimationStopsHalfASecondAfterThePress) {
     frames(1);
     throttle->onPointerDown(touch());

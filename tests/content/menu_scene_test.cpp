@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -8,9 +9,11 @@
 #include "content/menu_input_settings.hpp"
 #include "content/menu_store_banner.hpp"
 #include "content/store_pages.hpp"
+#include "content/ride_tuning.hpp"
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_tables.hpp"
 #include "frontend/pop_up.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
@@ -269,6 +272,48 @@ TEST_F(MenuSceneTest, GarageShowsOneBikeAtATimeAndABoughtBikeUnlocks) {
     EXPECT_FALSE(m.car_locimg[1]->activeSelf());
     EXPECT_TRUE(m.playbtn[1]->interactable);
     EXPECT_EQ(m.totalscore->text(), "1");
+}
+
+TEST_F(MenuSceneTest, EachDearerBikeIsBetterAtSomethingAndItsCardShowsItInThreeBars) {
+    using content::ride_tuning::bikeStats;
+    using content::ride_tuning::BikeStats;
+    using content::ride_tuning::kBikes;
+    constexpr std::array<float BikeStats::*, 3> kStats{&BikeStats::topSpeed, &BikeStats::acceleration,
+                                                       &BikeStats::handling};
+    constexpr std::array<const char*, 3> kBars{"Speed", "Acceleration", "Handling"};
+    openMenu();
+    game::mainmenu& m = menu();
+    ASSERT_EQ(m.bike_info.size(), 8u);
+    std::array<std::array<float, 3>, 8> fill{};
+    for (std::size_t s = 0; s < 8; ++s) {
+        for (std::size_t k = 0; k < kBars.size(); ++k) {
+            engine::GameObject* bar = m.bike_info[s]->child(std::string(kBars[k]) + " Bar");
+            ASSERT_NE(bar, nullptr) << "bike " << s << " " << kBars[k];
+            engine::GameObject* inside = bar->child(std::string(kBars[k]) + " Fill");
+            ASSERT_NE(inside, nullptr);
+            fill[s][k] = inside->getComponent<engine::Image>()->fillAmount();
+            EXPECT_GE(fill[s][k], 0.25f);
+            EXPECT_LE(fill[s][k], 1.0f);
+        }
+    }
+    for (std::size_t t = 1; t < 8; ++t) {
+        if (t >= 2) {
+            EXPECT_GT(game::menu::kBikePrices[t - 1].price, game::menu::kBikePrices[t - 2].price);
+        }
+        const BikeStats dear = bikeStats(kBikes[t]);
+        for (std::size_t s = 0; s < t; ++s) {
+            SCOPED_TRACE("bike " + std::to_string(t) + " against bike " + std::to_string(s));
+            const BikeStats cheap = bikeStats(kBikes[s]);
+            bool better = false;
+            for (std::size_t k = 0; k < kStats.size(); ++k) {
+                better = better || dear.*kStats[k] > cheap.*kStats[k];
+                // The bars rank the bikes as their values do.
+                EXPECT_EQ(fill[t][k] > fill[s][k], dear.*kStats[k] > cheap.*kStats[k]) << kBars[k];
+                EXPECT_EQ(fill[t][k] < fill[s][k], dear.*kStats[k] < cheap.*kStats[k]) << kBars[k];
+            }
+            EXPECT_TRUE(better);
+        }
+    }
 }
 
 TEST_F(MenuSceneTest, SettingsReachTheRideAndTheInputServiceAndComeBack) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "backends/headless/headless_services.hpp"
+#include "bike/carcontroller.hpp"
 #include "bike/player_bike_control.hpp"
 #include "cameras/camerhit.hpp"
 #include "platform/render/render_components.hpp"
@@ -183,6 +184,30 @@ TEST_F(RideScene, HoldingTheThrottleSpeedsTheBikeUpAndShowsThePedalPressed) {
     pointer(engine::PointerPhase::Up, "throttle");
     frames(2);
     EXPECT_FALSE(pedal->pressed());
+    EXPECT_EQ(programmingErrors(), 0);
+}
+
+TEST_F(RideScene, EachBikeRidesWithItsOwnTurnSpeedAndThrottle) {
+    struct Case {
+        int carno;
+        std::size_t slot;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {-1, 7}, {8, 0}, {9, 8}};
+    GamePlayController::timetrail = true;  // a free ride: nothing ends it
+    for (const Case& k : cases) {
+        SCOPED_TRACE("carno " + std::to_string(k.carno));
+        ride("grass", k.carno);
+        const content::ride_tuning::BikeTune& tune = content::ride_tuning::kBikes[k.slot];
+        ASSERT_NE(bike(), nullptr);
+        EXPECT_FLOAT_EQ(bike()->turnSpeed, tune.turnSpeed);
+        ASSERT_NE(controller().speede.get(), nullptr);
+        const auto* throttle = controller().speede->getComponent<game::carcontroller>();
+        ASSERT_NE(throttle, nullptr);
+        EXPECT_TRUE(controller().speede->activeInHierarchy()) << "the caps go to the throttle the rider holds";
+        EXPECT_EQ(throttle->carmaxspeed, tune.carmaxspeed);
+        EXPECT_EQ(throttle->carmaxsp, tune.carmaxsp);
+        EXPECT_FLOAT_EQ(throttle->throttleStep, tune.throttleStep);
+    }
     EXPECT_EQ(programmingErrors(), 0);
 }
 
@@ -459,9 +484,11 @@ INSTANTIATE_TEST_SUITE_P(DistanceLevels, RideLevel,
                          ::testing::Values(DistanceLevel{7, true, "grass", 1, 85, 4},
                                            DistanceLevel{8, false, "desert", 0, 150, 0},
                                            DistanceLevel{13, false, "desert", 3, 150, 2},
-                                           DistanceLevel{15, true, "grass", 3, 220, 0}),
+                                           DistanceLevel{15, true, "grass", 3, 220, 0},
+                                           // the fastest bike is still one a rider can steer
+                                           DistanceLevel{13, false, "desert", 3, 150, 6}),
                          [](const ::testing::TestParamInfo<DistanceLevel>& row) {
-                             return "Level" + std::to_string(row.param.level);
+                             return "Level" + std::to_string(row.param.level) + "OnBike" + std::to_string(row.param.carno);
                          });
 
 }  // namespace

@@ -312,25 +312,38 @@ TEST_F(RideUpdate, DistanceFormulaAndItsLabels) {
     }
 }
 
-TEST_F(RideUpdate, SpeedCapsRiseWithDistanceAndHoldAtTheBounds) {
-    loadRide();
-    game::carcontroller& throttle = *parts().throttle;
+TEST_F(RideUpdate, SpeedCapsRiseWithDistanceAndNeverFall) {
     struct Step {
         float distance;
         int carmaxspeed;
         int carmaxsp;
     };
-    const std::vector<Step> steps = {
-        {10, 6, 150},  {11, 8, 170},   {39, 8, 170},   {40, 8, 170},   {41, 10, 200},  {60, 10, 200},
-        {61, 12, 250}, {209, 12, 250}, {210, 12, 250}, {500, 12, 250}, {20, 8, 170},
+    struct Case {
+        const char* name;
+        int ownSpeed, ownShown;  // the bike's own caps on the throttle
+        std::vector<Step> steps;
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.distance);
-        bikeAt(zForDistance(s.distance));
-        frames(1);
-        EXPECT_EQ(C::distanceTravelled, s.distance);
-        EXPECT_EQ(throttle.carmaxspeed, s.carmaxspeed);
-        EXPECT_EQ(throttle.carmaxsp, s.carmaxsp);
+    const std::vector<Case> cases = {
+        {"the throttle's defaults", 6, 150,
+         {{10, 6, 150}, {11, 8, 170}, {39, 8, 170}, {40, 8, 170}, {41, 10, 200}, {60, 10, 200},
+          {61, 12, 250}, {209, 12, 250}, {210, 12, 250}, {500, 12, 250}, {20, 12, 250}}},
+        {"a bike with caps above the first rows", 13, 190,
+         {{11, 13, 190}, {41, 13, 200}, {61, 13, 250}, {20, 13, 250}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        loadRide();
+        game::carcontroller& throttle = *parts().throttle;
+        throttle.carmaxspeed = k.ownSpeed;
+        throttle.carmaxsp = k.ownShown;
+        for (const Step& s : k.steps) {
+            SCOPED_TRACE(s.distance);
+            bikeAt(zForDistance(s.distance));
+            frames(1);
+            EXPECT_EQ(C::distanceTravelled, s.distance);
+            EXPECT_EQ(throttle.carmaxspeed, s.carmaxspeed);
+            EXPECT_EQ(throttle.carmaxsp, s.carmaxsp);
+        }
     }
 }
 
