@@ -22,7 +22,7 @@ LoopResult runWindowLoop(engine::Engine& engine, backends::SdlWindow& window, ba
     double dt = 1.0 / 60.0;
     for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
         const auto begin = Clock::now();
-        events.pump(engine, dt);
+        events.pump(engine);
         if (events.quitRequested() || engine.quitRequested()) break;
         const engine::Vec2 pixels = window.framebufferSize();
         renderer.setFramebufferSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));

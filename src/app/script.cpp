@@ -72,6 +72,20 @@ std::string_view restAfter(std::string_view line, std::size_t skip) {
     return rest;
 }
 
+// The name after `skip` words: one word, or a "quoted name" that may hold spaces
+// (scene objects such as "Best Score"). Nothing when the rest is neither.
+std::optional<std::string> nameAfter(std::string_view line, std::size_t skip) {
+    const std::string_view rest = restAfter(line, skip);
+    if (rest.empty()) return std::nullopt;
+    if (rest.front() != '"') {
+        if (rest.find_first_of(" \t\"") != std::string_view::npos) return std::nullopt;
+        return std::string(rest);
+    }
+    const std::string_view inner = rest.substr(1, rest.size() >= 2 ? rest.size() - 2 : 0);
+    if (rest.size() < 3 || rest.back() != '"' || inner.find('"') != std::string_view::npos) return std::nullopt;
+    return std::string(inner);
+}
+
 using Kind = ScriptCommand::Kind;
 
 // Bounds that keep every wait countable in frames (ten years of frames is plenty).
@@ -200,11 +214,12 @@ struct LineParser {
                 return c;
             }
             for (const auto& [form, kind] : kPrintForms) {
-                if (w.size() == 3 && w[1] == form) {
-                    c.kind = kind;
-                    c.name = std::string(w[2]);
-                    return c;
-                }
+                if (w.size() < 3 || w[1] != form) continue;
+                auto name = nameAfter(line, 2);
+                if (!name) return fail("print " + std::string(form) + " takes one name: a word, or \"a name\" in quotes");
+                c.kind = kind;
+                c.name = std::move(*name);
+                return c;
             }
             if (w.size() == 2) {
                 c.kind = Kind::PrintField;

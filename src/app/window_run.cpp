@@ -94,7 +94,7 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
         // Real time drives the game, within limits: a stall never becomes a huge step.
         real = std::clamp(real, 1.0 / 240.0, 0.25);
         const double dt = seconds > 0.0 ? seconds : real;
-        events.pump(engine, dt);
+        events.pump(engine);
         if (events.quitRequested()) engine.quit();
         const engine::Vec2 pixels = window->framebufferSize();
         renderer.setFramebufferSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));

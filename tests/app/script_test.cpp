@@ -58,6 +58,18 @@ TEST(ScriptParser, StringPrefKeepsItsSpaces) {
     EXPECT_EQ(std::get<std::vector<ScriptCommand>>(result)[0].text, "two words");
 }
 
+TEST(ScriptParser, PrintNamesAWordOrAQuotedNameWithSpaces) {
+    const auto result = parseScript("print text \"Best Score\"\nprint active  \"a  b\" \nprint count Player\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(result));
+    const auto& c = std::get<std::vector<ScriptCommand>>(result);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].kind, ScriptCommand::Kind::PrintText);
+    EXPECT_EQ(c[0].name, "Best Score");
+    EXPECT_EQ(c[1].kind, ScriptCommand::Kind::PrintActive);
+    EXPECT_EQ(c[1].name, "a  b");
+    EXPECT_EQ(c[2].name, "Player");
+}
+
 TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
     struct Case {
         const char* script;
@@ -81,6 +93,10 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
         {"screen 2400\n", "script:1: screen takes a width and a height in pixels, 320x240 to 16384x16384"},
         {"screen 100 100\n", "script:1: screen takes a width and a height in pixels, 320x240 to 16384x16384"},
         {"wheel many\n", "script:1: wheel takes a number of notches, -100 to 100 (up is positive)"},
+        {"print text Best Score\n", "script:1: print text takes one name: a word, or \"a name\" in quotes"},
+        {"print active \"Best Score\n", "script:1: print active takes one name: a word, or \"a name\" in quotes"},
+        {"print text \"\"\n", "script:1: print text takes one name: a word, or \"a name\" in quotes"},
+        {"print text \"a\"b\"\n", "script:1: print text takes one name: a word, or \"a name\" in quotes"},
         {"print\n", "script:1: expected: print FIELD, print scene, print audio, print hash, print pref KEY, print active NAME, print text NAME or print count TAG"},
     };
     for (const Case& c : cases) {

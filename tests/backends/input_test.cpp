@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
     void step(double dt = 1.0 / 60.0) {
-        pump_.pump(engine(), dt);
+        pump_.pump(engine());
         engine().frame(dt);
     }
     engine::Button& button(const char* name) { return *scene().find(name)->getComponent<engine::Button>(); }

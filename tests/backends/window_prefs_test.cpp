@@ -57,7 +57,7 @@ TEST(WindowPrefs, F11SwitchesFullscreenAndTheChoiceIsStored) {
     f11.type = SDL_KEYDOWN;
     f11.key.keysym.sym = SDLK_F11;
     SDL_PushEvent(&f11);
-    pump.pump(eng, 1.0 / 60.0);
+    pump.pump(eng);
     EXPECT_TRUE(window->fullscreen());
     EXPECT_EQ(store.getInt(backends::kWindowFullscreenKey, -1), 1);
     EXPECT_EQ(store.getInt(backends::kWindowWidthKey, 0), 1024) << "the windowed size, not the screen's";
@@ -67,7 +67,7 @@ TEST(WindowPrefs, F11SwitchesFullscreenAndTheChoiceIsStored) {
     altEnter.key.keysym.sym = SDLK_RETURN;
     altEnter.key.keysym.mod = KMOD_LALT;
     SDL_PushEvent(&altEnter);
-    pump.pump(eng, 1.0 / 60.0);
+    pump.pump(eng);
     EXPECT_FALSE(window->fullscreen());
     EXPECT_EQ(store.getInt(backends::kWindowFullscreenKey, -1), 0);
 }

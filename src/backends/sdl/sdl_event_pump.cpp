@@ -118,7 +118,7 @@ Vec2 SdlEventPump::screenSize(const engine::Engine& engine) const {
     return {1280.0f, 720.0f};
 }
 
-void SdlEventPump::pump(engine::Engine& engine, double dt) {
+void SdlEventPump::pump(engine::Engine& engine) {
     auto* input = engine.services().find<engine::Input>();
     if (auto* ui = engine.services().find<engine::UiSystem>(); ui && window_) ui->setScreenSize(window_->size());
     if (input && toldAccelerometer_ != input) {
@@ -235,7 +235,6 @@ void SdlEventPump::pump(engine::Engine& engine, double dt) {
         }
     }
 
-    (void)dt;  // the input service ramps the virtual tilt by its own frame time
     tilt_ = input ? input->virtualTilt() : 0.0f;
 }
 

@@ -53,8 +53,8 @@ public:
     static constexpr float kTriggerPress = 0.35f;
 
     // Handles every queued event. The virtual tilt moves in the input service's
-    // next beginFrame, by that frame's time; `dt` is kept for callers.
-    void pump(engine::Engine& engine, double dt);
+    // next beginFrame, by that frame's time.
+    void pump(engine::Engine& engine);
 
     // A key as if typed on the keyboard (the script driver's `key` in a window):
     // F11 switches fullscreen and the bound keys press the on-screen controls.
