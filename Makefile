@@ -1,7 +1,7 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test build-release build-dev bootstrap clean fuzz
+.PHONY: play test test-clang build-release build-dev bootstrap clean fuzz
 
 bootstrap:
 	@scripts/bootstrap
@@ -19,6 +19,14 @@ play: build-release
 
 test: build-dev
 	ctest --preset dev -j $(JOBS)
+
+# The same tests built by clang, whose UBSan also checks float-to-integer overflow;
+# CI runs it after `make test`.
+test-clang:
+	@scripts/bootstrap clang
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 clean:
 	rm -rf build
