@@ -45,6 +45,7 @@ struct Collider::Internal {
     Vec3 scaledCenter{0.0f};  // scaled by the object's world scale
     Vec3 halfExtents{0.5f};
     Pose last;  // standalone: world pose in Bullet; compound child: pose relative to the body
+    std::uint64_t seenVersion = 0;  // the object's transform version `last` was checked at
 };
 
 struct Rigidbody::Internal {
@@ -63,6 +64,8 @@ struct Rigidbody::Internal {
     std::vector<Collider::Internal*> triggers;  // standalone trigger objects carried along
     Vec3 scale{1.0f};  // lossy scale of the body's object when the shape was built
     Pose last;  // the object's world pose last written to or read from Bullet
+    std::uint64_t seenVersion = 0;  // the object's transform version `last` was checked at
+    bool boundsFresh = false;       // Bullet's bounds of the body match its pose (rays need them so)
     Vec3 pendingAngularAcceleration{0.0f};
     bool kinematicInWorld = false;
     // One centred box on the body's own object is the body's shape itself (Bullet's cheapest

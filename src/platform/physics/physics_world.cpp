@@ -169,8 +169,9 @@ namespace {
 Rigidbody::Internal* nearestBody(const PhysicsWorld::Impl& world, const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent()) {
         for (const auto& comp : p->components()) {
-            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-            if (rb && rb->internal() && &rb->internal()->world == &world) return rb->internal();
+            if (comp->systemTag() != Rigidbody::kSystemTag) continue;
+            auto* rb = static_cast<Rigidbody*>(comp.get());
+            if (rb->internal() && &rb->internal()->world == &world) return rb->internal();
         }
     }
     return nullptr;
@@ -261,8 +262,13 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     bodies[slot]->slot = slot;
     bodies.pop_back();  // frees b and its Bullet body
 
-    // The colliders it carried go to the next body up, or stay where they are as static ones.
-    for (Collider::Internal* c : carried) attach(*c);
+    // The colliders it carried go to the next body up, or stay where they are as static ones;
+    // except those on their way out with it (a removed or deactivated vehicle), which
+    // leave the world themselves in a moment.
+    for (Collider::Internal* c : carried) {
+        if (c->object.removalPending() || !c->collider.isActiveAndEnabled()) continue;
+        attach(*c);
+    }
 }
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
@@ -327,6 +333,7 @@ void PhysicsWorld::Impl::attach(Collider::Internal& c) {
     }
     o->setCollisionFlags(flags);
     c.last = standalonePose(c);
+    c.seenVersion = 0;
     o->setWorldTransform(toBt(c.last));
     bt->world.addCollisionObject(o.get(), group, mask);
     c.standalone = std::move(o);
@@ -359,6 +366,7 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
         Collider::Internal& c = *b.solids[i];
         c.childIndex = static_cast<int>(i);
         c.last = relativePose(b, c);
+        c.seenVersion = 0;
         if (b.usesCompound) b.shape->addChildShape(toBt(c.last), c.shape.get());
     }
     b.shape->recalculateLocalAabb();
@@ -368,14 +376,16 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
         b.body->setCollisionShape(b.solids.front()->shape.get());
     }
     applySettings(b);
+    b.boundsFresh = false;
     // A body without solid colliders touches nothing (its triggers still do).
     bt->world.addRigidBody(b.body.get(), kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
 }
 
 void PhysicsWorld::Impl::reattachUnder(GameObject& root) {
     for (const auto& comp : root.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (!c || !c->internal() || &c->internal()->world != this) continue;
+        if (comp->systemTag() != Collider::kSystemTag) continue;
+        auto* c = static_cast<Collider*>(comp.get());
+        if (!c->internal() || &c->internal()->world != this) continue;
         Collider::Internal& ci = *c->internal();
         if (nearestBody(*this, ci.object) == ci.body) continue;
         detach(ci);
@@ -453,6 +463,7 @@ Pose PhysicsWorld::Impl::pose(Rigidbody::Internal& b) {
         b.body->setWorldTransform(toBt(now));
         if (!b.component.isKinematic()) b.body->setInterpolationWorldTransform(toBt(now));
         bt->world.updateSingleAabb(b.body.get());
+        b.boundsFresh = true;
     }
     return toPose(b.body->getWorldTransform());
 }
@@ -465,6 +476,7 @@ void PhysicsWorld::Impl::teleport(Rigidbody::Internal& b, const Pose& p) {
     b.body->setWorldTransform(toBt(p));
     b.body->setInterpolationWorldTransform(toBt(p));
     bt->world.updateSingleAabb(b.body.get());
+    b.boundsFresh = true;
 }
 
 void PhysicsWorld::Impl::addForce(Rigidbody::Internal& b, Vec3 f, ForceMode mode) {
@@ -494,33 +506,52 @@ void PhysicsWorld::Impl::addTorque(Rigidbody::Internal& b, Vec3 t, ForceMode mod
 // --- the step ---------------------------------------------------------------
 
 void PhysicsWorld::Impl::syncPoses(bool beforeStep) {
-    // Before a step Bullet refreshes the bounds of everything awake itself.
+    // Only what moved since the last look: a transform whose version is the same has
+    // the same placement. Before a step Bullet refreshes the bounds of everything awake itself.
     for (auto& owned : bodies) {
         Rigidbody::Internal& b = *owned;
-        const Pose now = objectPose(b.object);
-        if (now != b.last) {
-            b.last = now;
-            b.body->setWorldTransform(toBt(now));
-            // A kinematic body moved by its transform gets the matching velocity from Bullet;
-            // a dynamic one the game put somewhere else is simply there.
-            if (!b.component.isKinematic()) b.body->setInterpolationWorldTransform(toBt(now));
+        const std::uint64_t version = b.object.transform().version();
+        const bool bodyMoved = version != b.seenVersion;
+        if (bodyMoved) {
+            b.seenVersion = version;
+            const Pose now = objectPose(b.object);
+            if (now != b.last) {
+                b.last = now;
+                b.body->setWorldTransform(toBt(now));
+                b.boundsFresh = false;
+                // A kinematic body moved by its transform gets the matching velocity from Bullet;
+                // a dynamic one the game put somewhere else is simply there.
+                if (!b.component.isKinematic()) b.body->setInterpolationWorldTransform(toBt(now));
+            }
         }
         bool reshaped = false;
         for (Collider::Internal* c : b.solids) {
             if (&c->object == &b.object) continue;
+            const std::uint64_t childVersion = c->object.transform().version();
+            if (!bodyMoved && childVersion == c->seenVersion) continue;
+            c->seenVersion = childVersion;
             const Pose rel = relativePose(b, *c);
             if (rel == c->last) continue;
             c->last = rel;
             b.shape->updateChildTransform(c->childIndex, toBt(rel), false);
             reshaped = true;
         }
-        if (reshaped) b.shape->recalculateLocalAabb();
+        if (reshaped) {
+            b.shape->recalculateLocalAabb();
+            b.boundsFresh = false;
+        }
         // Between steps Bullet's bounds of a body lag its last motion: a ray needs them fresh.
-        if (!beforeStep) bt->world.updateSingleAabb(b.body.get());
+        if (!beforeStep && !b.boundsFresh) {
+            bt->world.updateSingleAabb(b.body.get());
+            b.boundsFresh = true;
+        }
     }
     for (auto& owned : colliders) {
         Collider::Internal& c = *owned;
         if (!c.standalone) continue;
+        const std::uint64_t version = c.object.transform().version();
+        if (version == c.seenVersion) continue;
+        c.seenVersion = version;
         const Pose now = standalonePose(c);
         if (now == c.last) continue;
         c.last = now;
@@ -718,6 +749,7 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
         b->pendingAngularAcceleration = Vec3{0.0f};
     }
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
+    for (auto& b : bodies) b->boundsFresh = false;
     writeBack();
     collectPairs();
     deliver();

@@ -44,6 +44,7 @@ Scheduler::Entry& Scheduler::add(Component& owner, std::string_view name) {
         e->running = false;
     }
     e->owner = Ref<Component>(owner);
+    ++owner.scheduled_;
     e->name.assign(name);
     e->sequence = ++sequence_;
     Entry& ref = *e;
@@ -68,6 +69,7 @@ void Scheduler::invoke(Component& owner, std::string_view method, double delay) 
 }
 
 void Scheduler::cancel(const Component& owner) {
+    if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (!e->isRoutine && e->owner.get() == &owner) e->dead = true;
     }
@@ -129,6 +131,7 @@ void Scheduler::stopRoutine(const Component& owner, std::string_view name) {
 }
 
 void Scheduler::stopAllRoutines(const Component& owner) {
+    if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (e->isRoutine && e->owner.get() == &owner) {
             e->dead = true;
@@ -155,6 +158,8 @@ std::size_t Scheduler::runningRoutines(const Component& owner, std::string_view 
 }
 
 void Scheduler::dropOwner(const Component& owner) {
+    // Most components never schedule anything: their removal costs no scan.
+    if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (e->owner.get() == &owner) {
             e->dead = true;
@@ -205,6 +210,7 @@ void Scheduler::purge() {
     for (auto& e : entries_) {
         if ((e->dead && !e->running) || !e->owner) {
             e->routine.reset();
+            if (Component* owner = e->owner.get()) --owner->scheduled_;
             e->owner = {};
             spare_.push_back(std::move(e));
         } else {
