@@ -1,6 +1,8 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -32,6 +34,71 @@ constexpr float kContactSlop = 0.01f;
 constexpr float kMinimumHalfExtent = 0.005f;
 // Rays longer than this are cut: Bullet needs a finite end point.
 constexpr float kLongestRay = 1.0e6f;
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Bullet's own allocations (contact manifolds, broadphase nodes, its arrays) come from
+// per-thread size classes kept for reuse, so a steady ride asks the heap for nothing.
+// Under AddressSanitizer they stay plain heap blocks, so a use after free is caught.
+class BulletPool {
+public:
+    static void* allocate(std::size_t size) {
+        const std::size_t c = (size + kHeader + kClass - 1) / kClass;
+        auto* block = static_cast<unsigned char*>(c < kClasses ? pool().take(c) : std::malloc(size + kHeader));
+        if (!block) return nullptr;
+        *reinterpret_cast<std::size_t*>(block) = c < kClasses ? c : 0;
+        return block + kHeader;
+    }
+    static void release(void* p) {
+        if (!p) return;
+        unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+        const std::size_t c = *reinterpret_cast<std::size_t*>(block);
+        if (c == 0) {
+            std::free(block);
+        } else {
+            pool().give(block, c);
+        }
+    }
+
+private:
+    static constexpr std::size_t kHeader = 16;  // the size class, keeping Bullet's alignment
+    static constexpr std::size_t kClass = 32;
+    static constexpr std::size_t kClasses = 128;  // up to 4 KiB
+    static constexpr std::size_t kSlab = 32;
+
+    struct Free {
+        Free* next;
+    };
+    struct Lists {
+        std::array<Free*, kClasses> free{};
+        void* take(std::size_t c) {
+            if (!free[c]) {
+                // Slabs are kept for the life of the thread: blocks from them are reused, never returned.
+                auto* slab = static_cast<unsigned char*>(std::malloc(c * kClass * kSlab));
+                if (!slab) return nullptr;
+                for (std::size_t i = kSlab; i-- > 0;) give(slab + i * c * kClass, c);
+            }
+            Free* f = free[c];
+            free[c] = f->next;
+            return f;
+        }
+        void give(void* block, std::size_t c) {
+            auto* f = static_cast<Free*>(block);
+            f->next = free[c];
+            free[c] = f;
+        }
+    };
+    static Lists& pool() {
+        thread_local Lists lists;
+        return lists;
+    }
+};
+
+// Before any Bullet object exists: a block must go back to the allocator it came from.
+const bool kBulletPoolInstalled = [] {
+    btAlignedAllocSetCustom(&BulletPool::allocate, &BulletPool::release);
+    return true;
+}();
+#endif
 
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
