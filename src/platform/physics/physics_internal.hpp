@@ -127,6 +127,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Pair> previous;
     std::vector<Pair> current;
+    std::vector<Pair> triggerPairs;  // found during this step's narrowphase
     std::vector<PendingEvent> events;
 
     // Internals of the Bullet side (defined with it).
@@ -137,6 +138,8 @@ struct PhysicsWorld::Impl {
     void syncPoses(bool beforeStep);
     void writeBack();
     void collectPairs();
+    // A broadphase pair with a trigger on one side: an overlap test of the boxes, no contacts.
+    void testTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1);
     void deliver();
     void adopt(Engine& engine);
 };

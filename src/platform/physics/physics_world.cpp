@@ -188,6 +188,65 @@ bool pairKeyLess(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pa
 
 }  // namespace
 
+// Two boxes overlap with some depth (touching is not overlapping): the separating-axis test
+// over their 15 axes. `h` are half extents.
+bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+    const btMatrix3x3& ma = ta.getBasis();
+    const btMatrix3x3& mb = tb.getBasis();
+    const btVector3 a[3] = {ma.getColumn(0), ma.getColumn(1), ma.getColumn(2)};
+    const btVector3 b[3] = {mb.getColumn(0), mb.getColumn(1), mb.getColumn(2)};
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    float r[3][3];
+    float absR[3][3];
+    // The small term keeps near-parallel edges from making a cross axis of zero length count.
+    constexpr float kParallel = 1e-6f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = a[i].dot(b[j]);
+            absR[i][j] = std::fabs(r[i][j]) + kParallel;
+        }
+    }
+    const float t[3] = {d.dot(a[0]), d.dot(a[1]), d.dot(a[2])};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::fabs(t[i]) >= ha[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(tj) >= ra + hb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            const float tl = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::fabs(tl) >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// Pairs with a trigger on one side only need to know whether the boxes overlap: they skip
+// Bullet's contact generation. Solid pairs go through it as usual.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (o0->hasContactResponse() && o1->hasContactResponse()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    // The side without a response is a trigger: a standalone collider object.
+    const btCollisionObject* trigger = o0->hasContactResponse() ? o1 : o0;
+    if (trigger->getUserIndex() != kColliderObject) return;
+    static_cast<const Collider::Internal*>(trigger->getUserPointer())->world.testTriggerPair(*o0, *o1);
+}
+
 struct PhysicsWorld::Impl::Bullet {
     PairFilter filter;  // first in, last out: the pair cache points at it
     btDefaultCollisionConfiguration config;
@@ -209,6 +268,7 @@ PhysicsWorld::Impl::Impl() : bt(std::make_unique<Bullet>()) {
     // Resting static objects keep their bounds; the ones we move are updated one by one.
     bt->world.setForceUpdateAllAabbs(false);
     bt->world.getPairCache()->setOverlapFilterCallback(&bt->filter);
+    bt->dispatcher.setNearCallback(&nearCallback);
     previous.reserve(64);
     current.reserve(64);
     events.reserve(64);
@@ -640,8 +700,50 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
+namespace {
+
+// The boxes a Bullet object stands for, with their world placements.
+template <class F>
+void forEachBox(const btCollisionObject& o, F f) {
+    if (o.getUserIndex() == kColliderObject) {
+        auto* c = static_cast<Collider::Internal*>(o.getUserPointer());
+        f(*c, o.getWorldTransform());
+        return;
+    }
+    if (o.getUserIndex() != kBodyObject) return;
+    const auto* b = static_cast<const Rigidbody::Internal*>(o.getUserPointer());
+    if (!b->usesCompound) {
+        if (!b->solids.empty()) f(*b->solids.front(), o.getWorldTransform());
+        return;
+    }
+    for (std::size_t i = 0; i < b->solids.size(); ++i) {
+        f(*b->solids[i], o.getWorldTransform() * b->shape->getChildTransform(static_cast<int>(i)));
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
+    forEachBox(o0, [&](Collider::Internal& c0, const btTransform& t0) {
+        forEachBox(o1, [&](Collider::Internal& c1, const btTransform& t1) {
+            Collider::Internal* a = &c0;
+            Collider::Internal* b = &c1;
+            if (a == b) return;
+            if (!a->body && !b->body) return;
+            if (a->body && a->body == b->body) return;
+            if (!boxesOverlap(t0, toBt(c0.halfExtents), t1, toBt(c1.halfExtents))) return;
+            if (a->serial > b->serial) std::swap(a, b);
+            const Vec3 point = (toVec(t0.getOrigin()) + toVec(t1.getOrigin())) * 0.5f;
+            triggerPairs.push_back({a->serial, b->serial, Ref<Collider>(a->collider), Ref<Collider>(b->collider), point,
+                                    -1.0f, true});
+        });
+    });
+}
+
 void PhysicsWorld::Impl::collectPairs() {
     current.clear();
+    current.insert(current.end(), triggerPairs.begin(), triggerPairs.end());
+    triggerPairs.clear();
     btCollisionDispatcher& d = bt->dispatcher;
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -815,6 +917,7 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
                                 toBt(b->pendingAngularAcceleration * static_cast<float>(dt)) * body.getAngularFactor());
         b->pendingAngularAcceleration = Vec3{0.0f};
     }
+    triggerPairs.clear();
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
     for (auto& b : bodies) b->boundsFresh = false;
     writeBack();
