@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -61,9 +62,17 @@ void record() {
     inHook = false;
 }
 
-void* allocate(std::size_t size, std::size_t align) {
+}  // namespace
+
+void counted() {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (tracing.load(std::memory_order_relaxed)) record();
+}
+
+namespace {
+
+void* allocate(std::size_t size, std::size_t align) {
+    // Counted by malloc itself (below), which every allocation of the program reaches.
     if (size == 0) size = 1;
     void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (size + align - 1) / align * align)
                                                 : std::malloc(size);
@@ -117,6 +126,43 @@ void printTraces(std::FILE* out, int maxStacks) {
 }
 
 }  // namespace bench
+
+// malloc and its kin, replaced for the whole program (Bullet, SQLite and the C++
+// library reach them too): each call is counted, then glibc's own does the work.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t size) noexcept {
+    bench::counted();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) noexcept {
+    bench::counted();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) noexcept {
+    bench::counted();
+    return __libc_realloc(p, size);
+}
+void* aligned_alloc(std::size_t align, std::size_t size) noexcept {
+    bench::counted();
+    return __libc_memalign(align, size);
+}
+void* memalign(std::size_t align, std::size_t size) noexcept {
+    bench::counted();
+    return __libc_memalign(align, size);
+}
+int posix_memalign(void** out, std::size_t align, std::size_t size) noexcept {
+    bench::counted();
+    void* p = __libc_memalign(align, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
 
 // The replaced global allocation functions.
 void* operator new(std::size_t size) { return bench::allocate(size, 0); }

@@ -1,6 +1,7 @@
 #pragma once
-// Counts heap allocations made through operator new in a benchmark program, and
-// can record where they come from. Linking alloc_hook.cpp replaces operator new.
+// Counts heap allocations in a benchmark program, at malloc (so Bullet's and
+// SQLite's count too, not only operator new), and can record where they come
+// from. Linking alloc_hook.cpp replaces operator new and malloc.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,10 @@
 
 namespace bench {
 
-// Allocations (calls of operator new) since the program started.
+// Allocations (calls of malloc, calloc, realloc and the aligned forms) since the program started.
 std::uint64_t allocationCount();
+// Counts one allocation (and records its stack while tracing).
+void counted();
 
 // While on, every allocation's call stack is recorded (a fixed table, no heap).
 void setTracing(bool on);

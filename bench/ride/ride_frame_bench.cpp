@@ -68,10 +68,22 @@ void rideFrame(benchmark::State& state, RideKind kind) {
     }
     const std::uint64_t allocs0 = bench::allocationCount();
     std::int64_t frames = 0;
+    // Each frame timed on its own too: the median is a steady frame, the mean counts the
+    // frames that spawn and remove traffic.
+    std::vector<double> perFrame;
+    perFrame.reserve(kFrames);
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         r.frame();
+        perFrame.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         ++frames;
     }
+    double sum = 0.0;
+    for (double t : perFrame) sum += t;
+    std::sort(perFrame.begin(), perFrame.end());
+    state.counters["medianUs"] = perFrame.empty() ? 0.0 : perFrame[perFrame.size() / 2];
+    state.counters["meanUs"] = perFrame.empty() ? 0.0 : sum / static_cast<double>(perFrame.size());
     state.counters["allocsPerFrame"] =
         benchmark::Counter(static_cast<double>(bench::allocationCount() - allocs0) / static_cast<double>(std::max<std::int64_t>(frames, 1)));
     state.counters["trafficCars"] = r.trafficCars();

@@ -112,6 +112,7 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Scheduler;
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -121,6 +122,7 @@ private:
     bool destroyed_ = false;
     std::uint8_t systemTag_ = 0;
     std::uint8_t hooks_ = 0xff;  // the per-frame hooks the class overrides (see hooksOf)
+    std::uint32_t scheduled_ = 0;  // scheduler entries it owns, spent ones included until purged
 };
 
 // Which of the per-frame hooks a component class overrides, known at compile time,

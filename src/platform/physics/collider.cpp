@@ -7,7 +7,7 @@
 
 namespace engine {
 
-Collider::Collider() = default;
+Collider::Collider() { setSystemTag(kSystemTag); }
 
 Collider::~Collider() {
     // Normally gone already (onDisable / onDestroy); a collider that never got either must not dangle.

@@ -13,6 +13,8 @@ class Rigidbody;
 class Collider : public Component {
 public:
     Collider();
+    // Every collider carries this tag (the physics world picks them out by it).
+    static constexpr std::uint8_t kSystemTag = 4;
     ~Collider() override;
 
     bool isTrigger() const { return trigger_; }

@@ -45,6 +45,7 @@ struct Collider::Internal {
     Vec3 scaledCenter{0.0f};  // scaled by the object's world scale
     Vec3 halfExtents{0.5f};
     Pose last;  // standalone: world pose in Bullet; compound child: pose relative to the body
+    std::uint64_t seenVersion = 0;  // the object's transform version `last` was checked at
 };
 
 struct Rigidbody::Internal {
@@ -63,6 +64,8 @@ struct Rigidbody::Internal {
     std::vector<Collider::Internal*> triggers;  // standalone trigger objects carried along
     Vec3 scale{1.0f};  // lossy scale of the body's object when the shape was built
     Pose last;  // the object's world pose last written to or read from Bullet
+    std::uint64_t seenVersion = 0;  // the object's transform version `last` was checked at
+    bool boundsFresh = false;       // Bullet's bounds of the body match its pose (rays need them so)
     Vec3 pendingAngularAcceleration{0.0f};
     bool kinematicInWorld = false;
     // One centred box on the body's own object is the body's shape itself (Bullet's cheapest
@@ -124,6 +127,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Pair> previous;
     std::vector<Pair> current;
+    std::vector<Pair> triggerPairs;  // found during this step's narrowphase
     std::vector<PendingEvent> events;
 
     // Internals of the Bullet side (defined with it).
@@ -134,6 +138,8 @@ struct PhysicsWorld::Impl {
     void syncPoses(bool beforeStep);
     void writeBack();
     void collectPairs();
+    // A broadphase pair with a trigger on one side: an overlap test of the boxes, no contacts.
+    void testTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1);
     void deliver();
     void adopt(Engine& engine);
 };

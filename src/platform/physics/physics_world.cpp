@@ -1,6 +1,8 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -32,6 +34,71 @@ constexpr float kContactSlop = 0.01f;
 constexpr float kMinimumHalfExtent = 0.005f;
 // Rays longer than this are cut: Bullet needs a finite end point.
 constexpr float kLongestRay = 1.0e6f;
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Bullet's own allocations (contact manifolds, broadphase nodes, its arrays) come from
+// per-thread size classes kept for reuse, so a steady ride asks the heap for nothing.
+// Under AddressSanitizer they stay plain heap blocks, so a use after free is caught.
+class BulletPool {
+public:
+    static void* allocate(std::size_t size) {
+        const std::size_t c = (size + kHeader + kClass - 1) / kClass;
+        auto* block = static_cast<unsigned char*>(c < kClasses ? pool().take(c) : std::malloc(size + kHeader));
+        if (!block) return nullptr;
+        *reinterpret_cast<std::size_t*>(block) = c < kClasses ? c : 0;
+        return block + kHeader;
+    }
+    static void release(void* p) {
+        if (!p) return;
+        unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+        const std::size_t c = *reinterpret_cast<std::size_t*>(block);
+        if (c == 0) {
+            std::free(block);
+        } else {
+            pool().give(block, c);
+        }
+    }
+
+private:
+    static constexpr std::size_t kHeader = 16;  // the size class, keeping Bullet's alignment
+    static constexpr std::size_t kClass = 32;
+    static constexpr std::size_t kClasses = 128;  // up to 4 KiB
+    static constexpr std::size_t kSlab = 32;
+
+    struct Free {
+        Free* next;
+    };
+    struct Lists {
+        std::array<Free*, kClasses> free{};
+        void* take(std::size_t c) {
+            if (!free[c]) {
+                // Slabs are kept for the life of the thread: blocks from them are reused, never returned.
+                auto* slab = static_cast<unsigned char*>(std::malloc(c * kClass * kSlab));
+                if (!slab) return nullptr;
+                for (std::size_t i = kSlab; i-- > 0;) give(slab + i * c * kClass, c);
+            }
+            Free* f = free[c];
+            free[c] = f->next;
+            return f;
+        }
+        void give(void* block, std::size_t c) {
+            auto* f = static_cast<Free*>(block);
+            f->next = free[c];
+            free[c] = f;
+        }
+    };
+    static Lists& pool() {
+        thread_local Lists lists;
+        return lists;
+    }
+};
+
+// Before any Bullet object exists: a block must go back to the allocator it came from.
+const bool kBulletPoolInstalled = [] {
+    btAlignedAllocSetCustom(&BulletPool::allocate, &BulletPool::release);
+    return true;
+}();
+#endif
 
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -121,6 +188,65 @@ bool pairKeyLess(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pa
 
 }  // namespace
 
+// Two boxes overlap with some depth (touching is not overlapping): the separating-axis test
+// over their 15 axes. `h` are half extents.
+bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+    const btMatrix3x3& ma = ta.getBasis();
+    const btMatrix3x3& mb = tb.getBasis();
+    const btVector3 a[3] = {ma.getColumn(0), ma.getColumn(1), ma.getColumn(2)};
+    const btVector3 b[3] = {mb.getColumn(0), mb.getColumn(1), mb.getColumn(2)};
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    float r[3][3];
+    float absR[3][3];
+    // The small term keeps near-parallel edges from making a cross axis of zero length count.
+    constexpr float kParallel = 1e-6f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = a[i].dot(b[j]);
+            absR[i][j] = std::fabs(r[i][j]) + kParallel;
+        }
+    }
+    const float t[3] = {d.dot(a[0]), d.dot(a[1]), d.dot(a[2])};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        if (std::fabs(t[i]) >= ha[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(tj) >= ra + hb[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            const float tl = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::fabs(tl) >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// Pairs with a trigger on one side only need to know whether the boxes overlap: they skip
+// Bullet's contact generation. Solid pairs go through it as usual.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (o0->hasContactResponse() && o1->hasContactResponse()) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    // The side without a response is a trigger: a standalone collider object.
+    const btCollisionObject* trigger = o0->hasContactResponse() ? o1 : o0;
+    if (trigger->getUserIndex() != kColliderObject) return;
+    static_cast<const Collider::Internal*>(trigger->getUserPointer())->world.testTriggerPair(*o0, *o1);
+}
+
 struct PhysicsWorld::Impl::Bullet {
     PairFilter filter;  // first in, last out: the pair cache points at it
     btDefaultCollisionConfiguration config;
@@ -142,6 +268,7 @@ PhysicsWorld::Impl::Impl() : bt(std::make_unique<Bullet>()) {
     // Resting static objects keep their bounds; the ones we move are updated one by one.
     bt->world.setForceUpdateAllAabbs(false);
     bt->world.getPairCache()->setOverlapFilterCallback(&bt->filter);
+    bt->dispatcher.setNearCallback(&nearCallback);
     previous.reserve(64);
     current.reserve(64);
     events.reserve(64);
@@ -169,8 +296,9 @@ namespace {
 Rigidbody::Internal* nearestBody(const PhysicsWorld::Impl& world, const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent()) {
         for (const auto& comp : p->components()) {
-            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-            if (rb && rb->internal() && &rb->internal()->world == &world) return rb->internal();
+            if (comp->systemTag() != Rigidbody::kSystemTag) continue;
+            auto* rb = static_cast<Rigidbody*>(comp.get());
+            if (rb->internal() && &rb->internal()->world == &world) return rb->internal();
         }
     }
     return nullptr;
@@ -261,8 +389,13 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     bodies[slot]->slot = slot;
     bodies.pop_back();  // frees b and its Bullet body
 
-    // The colliders it carried go to the next body up, or stay where they are as static ones.
-    for (Collider::Internal* c : carried) attach(*c);
+    // The colliders it carried go to the next body up, or stay where they are as static ones;
+    // except those on their way out with it (a removed or deactivated vehicle), which
+    // leave the world themselves in a moment.
+    for (Collider::Internal* c : carried) {
+        if (c->object.removalPending() || !c->collider.isActiveAndEnabled()) continue;
+        attach(*c);
+    }
 }
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
@@ -327,6 +460,7 @@ void PhysicsWorld::Impl::attach(Collider::Internal& c) {
     }
     o->setCollisionFlags(flags);
     c.last = standalonePose(c);
+    c.seenVersion = 0;
     o->setWorldTransform(toBt(c.last));
     bt->world.addCollisionObject(o.get(), group, mask);
     c.standalone = std::move(o);
@@ -359,6 +493,7 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
         Collider::Internal& c = *b.solids[i];
         c.childIndex = static_cast<int>(i);
         c.last = relativePose(b, c);
+        c.seenVersion = 0;
         if (b.usesCompound) b.shape->addChildShape(toBt(c.last), c.shape.get());
     }
     b.shape->recalculateLocalAabb();
@@ -368,14 +503,16 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
         b.body->setCollisionShape(b.solids.front()->shape.get());
     }
     applySettings(b);
+    b.boundsFresh = false;
     // A body without solid colliders touches nothing (its triggers still do).
     bt->world.addRigidBody(b.body.get(), kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
 }
 
 void PhysicsWorld::Impl::reattachUnder(GameObject& root) {
     for (const auto& comp : root.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (!c || !c->internal() || &c->internal()->world != this) continue;
+        if (comp->systemTag() != Collider::kSystemTag) continue;
+        auto* c = static_cast<Collider*>(comp.get());
+        if (!c->internal() || &c->internal()->world != this) continue;
         Collider::Internal& ci = *c->internal();
         if (nearestBody(*this, ci.object) == ci.body) continue;
         detach(ci);
@@ -453,6 +590,7 @@ Pose PhysicsWorld::Impl::pose(Rigidbody::Internal& b) {
         b.body->setWorldTransform(toBt(now));
         if (!b.component.isKinematic()) b.body->setInterpolationWorldTransform(toBt(now));
         bt->world.updateSingleAabb(b.body.get());
+        b.boundsFresh = true;
     }
     return toPose(b.body->getWorldTransform());
 }
@@ -465,6 +603,7 @@ void PhysicsWorld::Impl::teleport(Rigidbody::Internal& b, const Pose& p) {
     b.body->setWorldTransform(toBt(p));
     b.body->setInterpolationWorldTransform(toBt(p));
     bt->world.updateSingleAabb(b.body.get());
+    b.boundsFresh = true;
 }
 
 void PhysicsWorld::Impl::addForce(Rigidbody::Internal& b, Vec3 f, ForceMode mode) {
@@ -494,33 +633,52 @@ void PhysicsWorld::Impl::addTorque(Rigidbody::Internal& b, Vec3 t, ForceMode mod
 // --- the step ---------------------------------------------------------------
 
 void PhysicsWorld::Impl::syncPoses(bool beforeStep) {
-    // Before a step Bullet refreshes the bounds of everything awake itself.
+    // Only what moved since the last look: a transform whose version is the same has
+    // the same placement. Before a step Bullet refreshes the bounds of everything awake itself.
     for (auto& owned : bodies) {
         Rigidbody::Internal& b = *owned;
-        const Pose now = objectPose(b.object);
-        if (now != b.last) {
-            b.last = now;
-            b.body->setWorldTransform(toBt(now));
-            // A kinematic body moved by its transform gets the matching velocity from Bullet;
-            // a dynamic one the game put somewhere else is simply there.
-            if (!b.component.isKinematic()) b.body->setInterpolationWorldTransform(toBt(now));
+        const std::uint64_t version = b.object.transform().version();
+        const bool bodyMoved = version != b.seenVersion;
+        if (bodyMoved) {
+            b.seenVersion = version;
+            const Pose now = objectPose(b.object);
+            if (now != b.last) {
+                b.last = now;
+                b.body->setWorldTransform(toBt(now));
+                b.boundsFresh = false;
+                // A kinematic body moved by its transform gets the matching velocity from Bullet;
+                // a dynamic one the game put somewhere else is simply there.
+                if (!b.component.isKinematic()) b.body->setInterpolationWorldTransform(toBt(now));
+            }
         }
         bool reshaped = false;
         for (Collider::Internal* c : b.solids) {
             if (&c->object == &b.object) continue;
+            const std::uint64_t childVersion = c->object.transform().version();
+            if (!bodyMoved && childVersion == c->seenVersion) continue;
+            c->seenVersion = childVersion;
             const Pose rel = relativePose(b, *c);
             if (rel == c->last) continue;
             c->last = rel;
             b.shape->updateChildTransform(c->childIndex, toBt(rel), false);
             reshaped = true;
         }
-        if (reshaped) b.shape->recalculateLocalAabb();
+        if (reshaped) {
+            b.shape->recalculateLocalAabb();
+            b.boundsFresh = false;
+        }
         // Between steps Bullet's bounds of a body lag its last motion: a ray needs them fresh.
-        if (!beforeStep) bt->world.updateSingleAabb(b.body.get());
+        if (!beforeStep && !b.boundsFresh) {
+            bt->world.updateSingleAabb(b.body.get());
+            b.boundsFresh = true;
+        }
     }
     for (auto& owned : colliders) {
         Collider::Internal& c = *owned;
         if (!c.standalone) continue;
+        const std::uint64_t version = c.object.transform().version();
+        if (version == c.seenVersion) continue;
+        c.seenVersion = version;
         const Pose now = standalonePose(c);
         if (now == c.last) continue;
         c.last = now;
@@ -542,8 +700,50 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
+namespace {
+
+// The boxes a Bullet object stands for, with their world placements.
+template <class F>
+void forEachBox(const btCollisionObject& o, F f) {
+    if (o.getUserIndex() == kColliderObject) {
+        auto* c = static_cast<Collider::Internal*>(o.getUserPointer());
+        f(*c, o.getWorldTransform());
+        return;
+    }
+    if (o.getUserIndex() != kBodyObject) return;
+    const auto* b = static_cast<const Rigidbody::Internal*>(o.getUserPointer());
+    if (!b->usesCompound) {
+        if (!b->solids.empty()) f(*b->solids.front(), o.getWorldTransform());
+        return;
+    }
+    for (std::size_t i = 0; i < b->solids.size(); ++i) {
+        f(*b->solids[i], o.getWorldTransform() * b->shape->getChildTransform(static_cast<int>(i)));
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
+    forEachBox(o0, [&](Collider::Internal& c0, const btTransform& t0) {
+        forEachBox(o1, [&](Collider::Internal& c1, const btTransform& t1) {
+            Collider::Internal* a = &c0;
+            Collider::Internal* b = &c1;
+            if (a == b) return;
+            if (!a->body && !b->body) return;
+            if (a->body && a->body == b->body) return;
+            if (!boxesOverlap(t0, toBt(c0.halfExtents), t1, toBt(c1.halfExtents))) return;
+            if (a->serial > b->serial) std::swap(a, b);
+            const Vec3 point = (toVec(t0.getOrigin()) + toVec(t1.getOrigin())) * 0.5f;
+            triggerPairs.push_back({a->serial, b->serial, Ref<Collider>(a->collider), Ref<Collider>(b->collider), point,
+                                    -1.0f, true});
+        });
+    });
+}
+
 void PhysicsWorld::Impl::collectPairs() {
     current.clear();
+    current.insert(current.end(), triggerPairs.begin(), triggerPairs.end());
+    triggerPairs.clear();
     btCollisionDispatcher& d = bt->dispatcher;
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
@@ -717,7 +917,9 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
                                 toBt(b->pendingAngularAcceleration * static_cast<float>(dt)) * body.getAngularFactor());
         b->pendingAngularAcceleration = Vec3{0.0f};
     }
+    triggerPairs.clear();
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
+    for (auto& b : bodies) b->boundsFresh = false;
     writeBack();
     collectPairs();
     deliver();

@@ -17,7 +17,7 @@ Vec3 freeAxes(std::uint32_t constraints, std::uint32_t x, std::uint32_t y, std::
 
 }  // namespace
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() { setSystemTag(kSystemTag); }
 
 Rigidbody::~Rigidbody() { leaveWorld(); }
 

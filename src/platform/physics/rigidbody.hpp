@@ -29,6 +29,7 @@ class PhysicsWorld;
 class Rigidbody final : public Component {
 public:
     Rigidbody();
+    static constexpr std::uint8_t kSystemTag = 3;
     ~Rigidbody() override;
 
     Vec3 velocity() const;

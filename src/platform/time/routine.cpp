@@ -1,6 +1,7 @@
 #include "platform/time/routine.hpp"
 
 #include <array>
+#include <vector>
 #include <new>
 
 namespace engine {
@@ -28,19 +29,49 @@ struct FreeFrame {
 };
 
 // Cleared when the thread's pool is gone: a routine ended after that (one held by a
-// static object) goes straight back to the heap.
+// static object) is left alone (its slab may be gone with the pool).
 thread_local bool poolAlive = false;
+
+// Frames of a class come in slabs of this many, so the pool grows by one allocation
+// per slab, not per frame.
+constexpr std::size_t kSlab = 32;
 
 // One pool per thread: engines on different threads (tests) never share frames.
 struct FramePool {
     std::array<FreeFrame*, kClasses> free{};
+    std::vector<void*> slabs;
+    std::size_t live = 0;  // frames handed out and not yet back
 
     FramePool() { poolAlive = true; }
     ~FramePool() {
         poolAlive = false;
-        for (FreeFrame*& head : free) {
-            while (head) ::operator delete(std::exchange(head, head->next));
+        // A frame still out (a routine held by a static object) keeps the slabs.
+        if (live > 0) return;
+        for (void* slab : slabs) ::operator delete(slab);
+    }
+
+    void* take(std::size_t c) {
+        if (!free[c]) {
+            const std::size_t size = c * kClass;
+            auto* slab = static_cast<unsigned char*>(::operator new(size * kSlab));
+            slabs.push_back(slab);
+            for (std::size_t i = kSlab; i-- > 0;) {
+                auto* f = reinterpret_cast<FreeFrame*>(slab + i * size);
+                f->next = free[c];
+                free[c] = f;
+            }
         }
+        FreeFrame* f = free[c];
+        free[c] = f->next;
+        ++live;
+        return f;
+    }
+
+    void give(void* frame, std::size_t c) {
+        auto* f = static_cast<FreeFrame*>(frame);
+        f->next = free[c];
+        free[c] = f;
+        --live;
     }
 };
 
@@ -54,23 +85,19 @@ void* allocateRoutineFrame(std::size_t size) {
     const std::size_t c = classOf(size);
     if (!kPooled || c >= kClasses) return ::operator new(size);
     FramePool& p = pool;  // constructed here on the thread's first routine
-    if (!poolAlive) return ::operator new(c * kClass);
-    if (FreeFrame* f = p.free[c]) {
-        p.free[c] = f->next;
-        return f;
-    }
-    return ::operator new(c * kClass);
+    if (!poolAlive) return ::operator new(size);
+    return p.take(c);
 }
 
 void freeRoutineFrame(void* frame, std::size_t size) noexcept {
     const std::size_t c = classOf(size);
-    if (!kPooled || c >= kClasses || !poolAlive) {
+    if (!kPooled || c >= kClasses) {
         ::operator delete(frame);
         return;
     }
-    auto* f = static_cast<FreeFrame*>(frame);
-    f->next = pool.free[c];
-    pool.free[c] = f;
+    // After the pool is gone, a frame may be a slab's or the heap's: leave it (the thread is ending).
+    if (!poolAlive) return;
+    pool.give(frame, c);
 }
 
 }  // namespace engine

@@ -27,28 +27,31 @@ bool isUnder(const GameObject& object, const GameObject& root) {
 Scheduler::~Scheduler() = default;
 
 Scheduler::Entry& Scheduler::add(Component& owner, std::string_view name) {
-    // A spent entry is reused as it is (its name keeps its buffer): a routine started
-    // every frame then costs no allocation once the pool has grown to the busiest frame.
-    std::unique_ptr<Entry> e;
+    // A spent entry is reused as it is (its name keeps its buffer).
     if (spare_.empty()) {
-        e = std::make_unique<Entry>();
-    } else {
-        e = std::move(spare_.back());
-        spare_.pop_back();
-        e->due = 0.0;
-        e->period = 0.0;
-        e->notBeforeFrame = 0;
-        e->repeating = false;
-        e->isRoutine = false;
-        e->dead = false;
-        e->running = false;
+        constexpr std::size_t kBlock = 64;
+        blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+        Entry* block = blocks_.back().get();
+        spare_.reserve(spare_.size() + kBlock);
+        for (std::size_t i = kBlock; i-- > 0;) spare_.push_back(&block[i]);
+        entries_.reserve(blocks_.size() * kBlock);
+        due_.reserve(blocks_.size() * kBlock);
     }
+    Entry* e = spare_.back();
+    spare_.pop_back();
+    e->due = 0.0;
+    e->period = 0.0;
+    e->notBeforeFrame = 0;
+    e->repeating = false;
+    e->isRoutine = false;
+    e->dead = false;
+    e->running = false;
     e->owner = Ref<Component>(owner);
+    ++owner.scheduled_;
     e->name.assign(name);
     e->sequence = ++sequence_;
-    Entry& ref = *e;
-    entries_.push_back(std::move(e));
-    return ref;
+    entries_.push_back(e);
+    return *e;
 }
 
 void Scheduler::invokeRepeating(Component& owner, std::string_view method, double firstDelay, double period) {
@@ -68,6 +71,7 @@ void Scheduler::invoke(Component& owner, std::string_view method, double delay) 
 }
 
 void Scheduler::cancel(const Component& owner) {
+    if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (!e->isRoutine && e->owner.get() == &owner) e->dead = true;
     }
@@ -96,10 +100,14 @@ void Scheduler::startRoutine(Component& owner, std::string_view name) {
         programmingError("unknown routine \"" + std::string(name) + "\"");
         return;
     }
-    startRoutine(owner, std::string(name), std::move(r));
+    begin(owner, name, std::move(r));
 }
 
 void Scheduler::startRoutine(Component& owner, std::string name, Routine routine) {
+    begin(owner, name, std::move(routine));
+}
+
+void Scheduler::begin(Component& owner, std::string_view name, Routine routine) {
     Entry& e = add(owner, name);
     e.isRoutine = true;
     e.routine = std::move(routine);
@@ -129,6 +137,7 @@ void Scheduler::stopRoutine(const Component& owner, std::string_view name) {
 }
 
 void Scheduler::stopAllRoutines(const Component& owner) {
+    if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (e->isRoutine && e->owner.get() == &owner) {
             e->dead = true;
@@ -155,6 +164,8 @@ std::size_t Scheduler::runningRoutines(const Component& owner, std::string_view 
 }
 
 void Scheduler::dropOwner(const Component& owner) {
+    // Most components never schedule anything: their removal costs no scan.
+    if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (e->owner.get() == &owner) {
             e->dead = true;
@@ -169,7 +180,7 @@ void Scheduler::runDue() {
     due_.clear();
     for (auto& e : entries_) {
         if (!e->dead && !e->running && e->due <= now + kDueSlack && frame_ >= e->notBeforeFrame) {
-            due_.push_back(e.get());
+            due_.push_back(e);
         }
     }
     std::sort(due_.begin(), due_.end(), [](const Entry* a, const Entry* b) {
@@ -205,10 +216,11 @@ void Scheduler::purge() {
     for (auto& e : entries_) {
         if ((e->dead && !e->running) || !e->owner) {
             e->routine.reset();
+            if (Component* owner = e->owner.get()) --owner->scheduled_;
             e->owner = {};
-            spare_.push_back(std::move(e));
+            spare_.push_back(e);
         } else {
-            *kept++ = std::move(e);
+            *kept++ = e;
         }
     }
     entries_.erase(kept, entries_.end());

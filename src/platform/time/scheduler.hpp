@@ -80,12 +80,16 @@ private:
     };
 
     Entry& add(Component& owner, std::string_view name);
+    void begin(Component& owner, std::string_view name, Routine routine);
     void resumeRoutine(Entry& e);
     void purge();
 
     const Time& time_;
-    std::vector<std::unique_ptr<Entry>> entries_;
-    std::vector<std::unique_ptr<Entry>> spare_;  // spent entries, reused by add()
+    // Entries live in blocks that are allocated as the busiest moment needs and kept,
+    // so a routine started every frame costs no allocation once the pool has grown.
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::vector<Entry*> entries_;
+    std::vector<Entry*> spare_;  // spent entries, reused by add()
     std::vector<Entry*> due_;
     std::uint64_t sequence_ = 0;
     std::uint64_t frame_ = 0;

@@ -268,6 +268,30 @@ TEST_F(PhysicsTest, EventsOfOneStepComeInRegistrationOrder) {
     }
 }
 
+// Trigger pairs are decided by the boxes' overlap, not by their bounds: a gate turned 45°
+// and a box beside its corner have overlapping bounds but do not touch.
+TEST_F(PhysicsTest, ATriggerIsEnteredOnlyWhenTheBoxesThemselvesOverlap) {
+    // Either side first, so the test sees the gate as each of the pair's two boxes.
+    for (bool gateFirst : {true, false}) {
+        SCOPED_TRACE(gateFirst);
+        Rigidbody* rider = gateFirst ? nullptr : &body("rider", {1.3f, 0, 1.3f});
+        BoxCollider& gate = box("gate", {0, 0, 0}, Vec3{2.0f}, true);
+        gate.transform().setEulerAngles({0, 45, 0});
+        if (!rider) rider = &body("rider", {1.3f, 0, 1.3f});
+        Recorder& log = recorder(*rider);
+        frames(6);
+        EXPECT_TRUE(log.log.empty()) << log.log.front();
+
+        rider->transform().setPosition({1.1f, 0, 1.1f});
+        frames(6);
+        ASSERT_FALSE(log.log.empty());
+        EXPECT_EQ(log.log.front(), "enter gate");
+        EXPECT_EQ(log.count("exit gate"), 0);
+        gate.gameObject().setActive(false);
+        rider->gameObject().setActive(false);
+    }
+}
+
 TEST_F(PhysicsTest, WithinAPairTheEarlierRegisteredSideHearsFirst) {
     for (bool gateFirst : {true, false}) {
         SCOPED_TRACE(gateFirst);

@@ -76,5 +76,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RaySeesMovesOfThisFrame,
                                            MovedRayCase{"Dynamic", true, false}),
                          CaseName{});
 
+// Poses are brought in by transform version: a move anywhere above a collider must reach it.
+TEST_F(PhysicsTest, RaySeesCollidersMovedThroughTheirParentsOrWithinTheirBody) {
+    GameObject& rack = make("rack");
+    box("crate", {0, 0, 5}, Vec3{1.0f}, false, &rack);
+    GameObject& truck = make("truck");
+    auto& rb = truck.addComponent<Rigidbody>();
+    rb.setKinematic(true);
+    rb.setUseGravity(false);
+    BoxCollider& cab = box("cab", {-3, 0, 8}, Vec3{1.0f}, false, &truck);
+    frames(2);
+    ASSERT_TRUE(world.raycast({0, 0, 0}, {0, 0, 1}, 20.0f));
+
+    rack.transform().setPosition({6, 0, 0});
+    EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 20.0f));
+    EXPECT_TRUE(world.raycast({6, 0, 0}, {0, 0, 1}, 20.0f));
+
+    cab.transform().setLocalPosition({0, 0, 8});
+    const auto hit = world.raycast({0, 0, 0}, {0, 0, 1}, 20.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &cab);
+    EXPECT_NEAR(hit->point.z, 7.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace physics_test
