@@ -11,6 +11,7 @@
 #include "backends/gl/mesh_batch.hpp"
 #include "backends/gl/particle_effects.hpp"
 #include "backends/gl/png_writer.hpp"
+#include "backends/gl/render_lists.hpp"
 #include "backends/gl/ui_font.hpp"
 #include "backends/gl/ui_painter.hpp"
 #include "backends/gl/world_text_batch.hpp"
@@ -262,6 +263,8 @@ struct GlRenderer::State {
     GLuint atlas = 0;
     UiFont font;
     UiPainter painter{font};
+    RenderLists lists;
+    std::vector<const engine::Camera*> cameras;  // this frame's, kept to reuse its storage
     MeshBatch batch;
     WorldTextBatch texts{font};
     ParticleEffects particles;
@@ -398,7 +401,8 @@ engine::Mat4 GlRenderer::view(const engine::Camera& camera) {
 void GlRenderer::render(engine::Engine& engine) {
     if (!engine.hasScene()) return;
     // Effects move with game time: a paused game freezes its rain.
-    state_->particles.simulate(engine.scene(), engine.time().deltaTime());
+    state_->lists.refresh(engine.scene());
+    state_->particles.simulate(state_->lists.effects, engine.time().deltaTime());
     draw(engine.scene(), engine.services().find<engine::RenderSettings>(), engine.services().find<engine::UiSystem>());
 }
 
@@ -410,14 +414,17 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     static const engine::RenderSettings defaults;
     const engine::RenderSettings& settings = settingsOrNull ? *settingsOrNull : defaults;
 
-    std::vector<const engine::Camera*> cameras;
+    s.lists.refresh(scene);
+    std::vector<const engine::Camera*>& cameras = s.cameras;
+    cameras.clear();
+    for (const engine::Camera* cam : s.lists.cameras) {
+        if (cam->isActiveAndEnabled()) cameras.push_back(cam);
+    }
     const engine::Light* sun = nullptr;
-    for (engine::Component* c : scene.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* cam = dynamic_cast<engine::Camera*>(c)) cameras.push_back(cam);
-        if (auto* light = dynamic_cast<engine::Light*>(c);
-            light && !sun && light->type == engine::LightType::Directional) {
+    for (const engine::Light* light : s.lists.lights) {
+        if (light->isActiveAndEnabled() && light->type == engine::LightType::Directional) {
             sun = light;
+            break;
         }
     }
     std::stable_sort(cameras.begin(), cameras.end(),
@@ -433,7 +440,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     std::size_t textVertices = 0, particleVertices = 0;
     if (!cameras.empty()) {
         s.batch.clear();
-        s.batch.collect(scene);
+        s.batch.collect(s.lists.meshes);
         stats_.meshes = s.batch.meshCount();
         stats_.triangles = static_cast<int>(s.batch.indices().size() / 3);
         glBindVertexArray(s.meshVao);
@@ -443,7 +450,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.indices().size() * sizeof(std::uint32_t)),
                      s.batch.indices().data(), GL_STREAM_DRAW);
 
-        s.texts.collect(scene);
+        s.texts.collect(s.lists.texts);
         textVertices = s.texts.vertices().size();
         if (textVertices > 0) {
             glBindBuffer(GL_ARRAY_BUFFER, s.textVbo);

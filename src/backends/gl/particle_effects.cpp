@@ -41,11 +41,17 @@ Look look(EffectKind kind, float t) {
 }  // namespace
 
 void ParticleEffects::simulate(const engine::Scene& scene, float dt) {
+    std::vector<engine::Effect*> effects;
+    for (engine::Component* c : scene.components()) {
+        if (auto* effect = dynamic_cast<engine::Effect*>(c)) effects.push_back(effect);
+    }
+    simulate(effects, dt);
+}
+
+void ParticleEffects::simulate(const std::vector<engine::Effect*>& effects, float dt) {
     dt = std::clamp(dt, 0.0f, 0.1f);
     for (Emitter& e : emitters_) e.seen = false;
-    for (engine::Component* c : scene.components()) {
-        auto* effect = dynamic_cast<engine::Effect*>(c);
-        if (!effect) continue;
+    for (engine::Effect* effect : effects) {
         auto it = std::find_if(emitters_.begin(), emitters_.end(),
                                [&](const Emitter& e) { return e.effect == effect->handle(); });
         const bool playing = effect->isActiveAndEnabled();
