@@ -177,11 +177,12 @@ void buildRidePanels(RideBuild& b) {
     c.menues[8] = &notice(b, root, "heavytraffic2", "Dense traffic fills\nevery lane: use the\nhorn, stay sharp.", "OK",
                           "smash", false);
 
+    // High and narrow: the crash view below it shows the bike and what it hit, and the notices keep their slot.
     GameObject& crash =
-        engine::uiPanel(s, root, "crashnotice", UiRect::at({0.5f, 0.5f}, {0.0f, 80.0f}, {700.0f, 150.0f}),
+        engine::uiPanel(s, root, "crashnotice", UiRect::at({0.5f, 1.0f}, {0.0f, -134.0f}, {420.0f, 110.0f}),
                         Color{0.55f, 0.08f, 0.08f, 0.85f});
     if (auto* image = crash.getComponent<engine::Image>()) image->sprite = "rounded";
-    title(s, &crash, "crashtext", UiRect::fill(), "CRASHED!", 84.0f);
+    title(s, &crash, "crashtext", UiRect::fill(), "CRASHED!", 64.0f);
     crash.setActive(false);
     c.menues[3] = &crash;
 

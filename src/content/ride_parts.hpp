@@ -39,6 +39,8 @@ void buildRideCameras(RideBuild& build);
 void buildRideBikes(RideBuild& build);
 // The crash view every bike switches to when it crashes.
 void buildRideCrashView(RideBuild& build);
+// Speed lines and the follow camera's tremble above 100 on the speedometer.
+void buildRideSpeedFeel(RideBuild& build);
 // Heads-up display with the course bar and level courses, and the two control sets.
 void buildRideHud(RideBuild& build);
 void buildRideControls(RideBuild& build);

@@ -37,6 +37,7 @@ void buildRideScene(engine::Scene& scene) {
     ride::buildRideWorld(build);
     ride::buildRideCameras(build);
     ride::buildRideCrashView(build);
+    ride::buildRideSpeedFeel(build);
     ride::buildRideBikes(build);
     ride::buildRideHud(build);
     ride::buildRideControls(build);

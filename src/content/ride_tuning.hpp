@@ -86,7 +86,7 @@ inline constexpr float kCrashDepth = 2.0f;
 // The crash view starts behind and beside the crash and is thrown 80 units
 // forward in the 2 s tumble; its drag then stops it about 40 ahead, looking
 // back at the bike and the vehicle it hit through a narrow lens.
-inline constexpr engine::Vec3 kCrashViewStart{7.0f, 6.0f, -50.0f};
+inline constexpr engine::Vec3 kCrashViewStart{14.0f, 9.0f, -50.0f};
 inline constexpr engine::Vec3 kCrashViewAim{0.0f, 0.8f, 3.0f};
 inline constexpr float kCrashViewDrag = 4.0f;
 inline constexpr float kCrashViewFov = 36.0f;

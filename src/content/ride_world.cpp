@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/model_parts.hpp"
 #include "content/models.hpp"
 #include "content/palette.hpp"
 #include "content/ride_parts.hpp"
@@ -92,7 +93,21 @@ engine::BoxCollider& volume(engine::Scene& scene, std::string_view name, std::st
     return box;
 }
 
+// The two-way road's centre: a double solid line between the oncoming lane and the rest,
+// painted over the dashes there (a touch prouder than they are).
+MeshRef centreDivider(float length) {
+    const float x = (tune::kLanes[0] + tune::kLanes[1]) * 0.5f;
+    const float paint = 0.05f;
+    using parts::boxAt;
+    return engine::meshes::merge("centre divider", {boxAt({0.22f, paint, length}, pal::centreMark, {x - 0.3f, paint * 0.5f, 0.0f}),
+                                                    boxAt({0.22f, paint, length}, pal::centreMark, {x + 0.3f, paint * 0.5f, 0.0f})});
+}
+
 void buildRoad(RideBuild& b) {
+    using game::GamePlayController;
+    const bool twoWay =
+        GamePlayController::twoway || GamePlayController::timetrail100two || GamePlayController::timetrailtwo;
+    const MeshRef divider = twoWay ? centreDivider(tune::kBlockLength) : MeshRef{};
     const MeshRef asphalt = roadBlockMesh(tune::kBlockLength);
     const float half = tune::kBlockLength * 0.5f;
     std::array<GameObject*, tune::kBlockCount> blocks{};
@@ -100,6 +115,7 @@ void buildRoad(RideBuild& b) {
         GameObject& block = b.scene.createObject("road");
         block.transform().setPosition({0.0f, 0.0f, tune::kFirstBlockZ + tune::kBlockLength * static_cast<float>(i)});
         addRenderer(block, asphalt);
+        if (divider) addRenderer(b.scene.createObject("centreline", &block), divider);
         const Vec3 wall{1.6f, 3.0f, tune::kBlockLength};
         volume(b.scene, "wallL", "roadsidewalls", block, {tune::kWallLeftX, 1.0f, 0.0f}, wall);
         volume(b.scene, "wallR", "roadsidewalls", block, {tune::kWallRightX, 1.0f, 0.0f}, wall);

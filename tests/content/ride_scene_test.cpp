@@ -14,6 +14,7 @@
 #include "bike/carcontroller.hpp"
 #include "bike/player_bike_control.hpp"
 #include "cameras/camerhit.hpp"
+#include "cameras/smooth.hpp"
 #include "platform/render/render_components.hpp"
 #include "content/ride_tuning.hpp"
 #include "content/scenes.hpp"
@@ -296,6 +297,38 @@ TEST_F(RideScene, AKeyboardTapMovesTheBikeALaneAtMostAndAHeldKeyLeansFullyInHalf
     seconds(0.06);
     EXPECT_FLOAT_EQ(input.acceleration().x, 1.0f);
     input.setVirtualSteer(0);
+}
+
+TEST_F(RideScene, AboveAHundredSpeedLinesRushPastAndTheCameraTremblesWithoutDrifting) {
+    GamePlayController::single = true;
+    ride("grass", 0);
+    seconds(1.0);
+    engine::GameObject* rig = active().find("Cameras");
+    engine::GameObject* lines = active().find("speedlines");
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(lines, nullptr);
+    auto* fx = lines->getComponent<engine::Effect>();
+    auto* follow = rig->getComponent<game::smooth>();
+    EXPECT_FALSE(fx->isActiveAndEnabled()) << "at " << GamePlayController::speed;
+
+    // Hold the speed at 200 and the rig in one place: what moves it then is the tremble alone.
+    follow->setEnabled(false);
+    const engine::Vec3 rest = rig->transform().position();
+    float furthest = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        GamePlayController::speed = 200.0f;
+        frames(1);
+        furthest = std::max(furthest, glm::length(rig->transform().position() - rest));
+    }
+    EXPECT_TRUE(fx->isActiveAndEnabled());
+    EXPECT_GT(fx->rate, 0.0f);
+    EXPECT_GT(furthest, 0.005f) << "no tremble";
+    EXPECT_LT(furthest, 0.1f) << "a tremble, not a sway";
+    // Back under a hundred: the lines stop and the rig is where the follow left it.
+    GamePlayController::speed = 60.0f;
+    frames(2);
+    EXPECT_FALSE(fx->isActiveAndEnabled());
+    EXPECT_LT(glm::length(rig->transform().position() - rest), 1e-4f) << "the tremble left the rig off its place";
 }
 
 TEST_F(RideScene, PauseHidesTheRideControlsAndResumeBringsThemBack) {

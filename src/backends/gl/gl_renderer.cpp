@@ -11,6 +11,7 @@
 #include "backends/gl/mesh_batch.hpp"
 #include "backends/gl/particle_effects.hpp"
 #include "backends/gl/png_writer.hpp"
+#include "backends/gl/render_lists.hpp"
 #include "backends/gl/ui_font.hpp"
 #include "backends/gl/ui_painter.hpp"
 #include "backends/gl/world_text_batch.hpp"
@@ -221,17 +222,39 @@ void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
 }
 
-void uniform3(GLuint program, const char* name, engine::Vec3 v) {
-    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+
+}  // namespace
+
+namespace {
+
+// Uniform locations, looked up once when the programs are linked.
+struct SkyUniforms {
+    GLint cameraRotation = -1, tanHalfFov = -1, top = -1, horizon = -1, bottom = -1;
+};
+struct MeshUniforms {
+    GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fog = -1,
+          fogColor = -1;
+};
+struct OverlayUniforms {
+    GLint viewProjection = -1, atlas = -1, cameraRight = -1, cameraUp = -1, solidUv = -1, screen = -1;
+};
+
+OverlayUniforms overlayUniforms(GLuint program) {
+    return {glGetUniformLocation(program, "uViewProjection"), glGetUniformLocation(program, "uAtlas"),
+            glGetUniformLocation(program, "uCameraRight"),    glGetUniformLocation(program, "uCameraUp"),
+            glGetUniformLocation(program, "uSolidUv"),        glGetUniformLocation(program, "uScreen")};
 }
-void uniform3(GLuint program, const char* name, engine::Color c) {
-    glUniform3f(glGetUniformLocation(program, name), c.r, c.g, c.b);
-}
+
+void set3(GLint location, engine::Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
+void set3(GLint location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
 }  // namespace
 
 struct GlRenderer::State {
     GLuint skyProgram = 0, meshProgram = 0, uiProgram = 0, textProgram = 0, particleProgram = 0;
+    SkyUniforms sky;
+    MeshUniforms mesh;
+    OverlayUniforms ui, text, particle;
     GLuint emptyVao = 0;
     GLuint textVao = 0, textVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
@@ -240,6 +263,8 @@ struct GlRenderer::State {
     GLuint atlas = 0;
     UiFont font;
     UiPainter painter{font};
+    RenderLists lists;
+    std::vector<const engine::Camera*> cameras;  // this frame's, kept to reuse its storage
     MeshBatch batch;
     WorldTextBatch texts{font};
     ParticleEffects particles;
@@ -264,6 +289,21 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     s.uiProgram = link(kUiVertex, kUiFragment, "ui");
     s.textProgram = link(kWorldTextVertex, kTexturedFragment, "3d text");
     s.particleProgram = link(kParticleVertex, kTexturedFragment, "particles");
+    if (s.skyProgram) {
+        const GLuint p = s.skyProgram;
+        s.sky = {glGetUniformLocation(p, "uCameraRotation"), glGetUniformLocation(p, "uTanHalfFov"),
+                 glGetUniformLocation(p, "uTop"), glGetUniformLocation(p, "uHorizon"), glGetUniformLocation(p, "uBottom")};
+    }
+    if (s.meshProgram) {
+        const GLuint p = s.meshProgram;
+        s.mesh = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uLightDirection"),
+                  glGetUniformLocation(p, "uLightColor"),     glGetUniformLocation(p, "uAmbient"),
+                  glGetUniformLocation(p, "uCameraPosition"), glGetUniformLocation(p, "uFog"),
+                  glGetUniformLocation(p, "uFogColor")};
+    }
+    s.ui = overlayUniforms(s.uiProgram);
+    s.text = overlayUniforms(s.textProgram);
+    s.particle = overlayUniforms(s.particleProgram);
 
     glGenVertexArrays(1, &s.emptyVao);
 
@@ -361,7 +401,8 @@ engine::Mat4 GlRenderer::view(const engine::Camera& camera) {
 void GlRenderer::render(engine::Engine& engine) {
     if (!engine.hasScene()) return;
     // Effects move with game time: a paused game freezes its rain.
-    state_->particles.simulate(engine.scene(), engine.time().deltaTime());
+    state_->lists.refresh(engine.scene());
+    state_->particles.simulate(state_->lists.effects, engine.time().deltaTime());
     draw(engine.scene(), engine.services().find<engine::RenderSettings>(), engine.services().find<engine::UiSystem>());
 }
 
@@ -373,14 +414,17 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     static const engine::RenderSettings defaults;
     const engine::RenderSettings& settings = settingsOrNull ? *settingsOrNull : defaults;
 
-    std::vector<const engine::Camera*> cameras;
+    s.lists.refresh(scene);
+    std::vector<const engine::Camera*>& cameras = s.cameras;
+    cameras.clear();
+    for (const engine::Camera* cam : s.lists.cameras) {
+        if (cam->isActiveAndEnabled()) cameras.push_back(cam);
+    }
     const engine::Light* sun = nullptr;
-    for (engine::Component* c : scene.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* cam = dynamic_cast<engine::Camera*>(c)) cameras.push_back(cam);
-        if (auto* light = dynamic_cast<engine::Light*>(c);
-            light && !sun && light->type == engine::LightType::Directional) {
+    for (const engine::Light* light : s.lists.lights) {
+        if (light->isActiveAndEnabled() && light->type == engine::LightType::Directional) {
             sun = light;
+            break;
         }
     }
     std::stable_sort(cameras.begin(), cameras.end(),
@@ -396,7 +440,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     std::size_t textVertices = 0, particleVertices = 0;
     if (!cameras.empty()) {
         s.batch.clear();
-        s.batch.collect(scene);
+        s.batch.collect(s.lists.meshes);
         stats_.meshes = s.batch.meshCount();
         stats_.triangles = static_cast<int>(s.batch.indices().size() / 3);
         glBindVertexArray(s.meshVao);
@@ -406,7 +450,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.indices().size() * sizeof(std::uint32_t)),
                      s.batch.indices().data(), GL_STREAM_DRAW);
 
-        s.texts.collect(scene);
+        s.texts.collect(s.lists.texts);
         textVertices = s.texts.vertices().size();
         if (textVertices > 0) {
             glBindBuffer(GL_ARRAY_BUFFER, s.textVbo);
@@ -437,13 +481,12 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
             glDepthMask(GL_FALSE);
             glUseProgram(s.skyProgram);
             const glm::mat3 rotation = glm::mat3_cast(camera->transform().rotation());
-            glUniformMatrix3fv(glGetUniformLocation(s.skyProgram, "uCameraRotation"), 1, GL_FALSE,
-                               glm::value_ptr(rotation));
+            glUniformMatrix3fv(s.sky.cameraRotation, 1, GL_FALSE, glm::value_ptr(rotation));
             const float tanHalf = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
-            glUniform2f(glGetUniformLocation(s.skyProgram, "uTanHalfFov"), tanHalf * aspect, tanHalf);
-            uniform3(s.skyProgram, "uTop", settings.skybox.top);
-            uniform3(s.skyProgram, "uHorizon", settings.skybox.horizon);
-            uniform3(s.skyProgram, "uBottom", settings.skybox.bottom);
+            glUniform2f(s.sky.tanHalfFov, tanHalf * aspect, tanHalf);
+            set3(s.sky.top, settings.skybox.top);
+            set3(s.sky.horizon, settings.skybox.horizon);
+            set3(s.sky.bottom, settings.skybox.bottom);
             glBindVertexArray(s.emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++stats_.drawCalls;
@@ -465,14 +508,13 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
             continue;
         }
         glUseProgram(s.meshProgram);
-        glUniformMatrix4fv(glGetUniformLocation(s.meshProgram, "uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
-        uniform3(s.meshProgram, "uLightDirection", lightDirection);
-        uniform3(s.meshProgram, "uLightColor", lightColor);
-        uniform3(s.meshProgram, "uAmbient", settings.ambientSkyColor);
-        uniform3(s.meshProgram, "uCameraPosition", camera->transform().position());
-        uniform3(s.meshProgram, "uFog", engine::Vec3(settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f));
-        uniform3(s.meshProgram, "uFogColor", settings.fogColor);
+        glUniformMatrix4fv(s.mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        set3(s.mesh.lightDirection, lightDirection);
+        set3(s.mesh.lightColor, lightColor);
+        set3(s.mesh.ambient, settings.ambientSkyColor);
+        set3(s.mesh.cameraPosition, camera->transform().position());
+        set3(s.mesh.fog, engine::Vec3(settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f));
+        set3(s.mesh.fogColor, settings.fogColor);
         glBindVertexArray(s.meshVao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.batch.indices().size()), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -495,10 +537,10 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(s.uiProgram);
-        glUniform2f(glGetUniformLocation(s.uiProgram, "uScreen"), w, h);
+        glUniform2f(s.ui.screen, w, h);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, s.atlas);
-        glUniform1i(glGetUniformLocation(s.uiProgram, "uAtlas"), 0);
+        glUniform1i(s.ui.atlas, 0);
         glBindVertexArray(s.uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.painter.vertices().size() * sizeof(UiVertex)),
@@ -534,22 +576,20 @@ void GlRenderer::drawWorldOverlays(const engine::Camera& camera, const engine::M
     glBindTexture(GL_TEXTURE_2D, s.atlas);
     if (textVertices > 0) {
         glUseProgram(s.textProgram);
-        glUniformMatrix4fv(glGetUniformLocation(s.textProgram, "uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
-        glUniform1i(glGetUniformLocation(s.textProgram, "uAtlas"), 0);
+        glUniformMatrix4fv(s.text.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform1i(s.text.atlas, 0);
         glBindVertexArray(s.textVao);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(textVertices));
         ++stats_.drawCalls;
     }
     if (particleVertices > 0) {
         glUseProgram(s.particleProgram);
-        glUniformMatrix4fv(glGetUniformLocation(s.particleProgram, "uViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(viewProjection));
-        uniform3(s.particleProgram, "uCameraRight", camera.transform().right());
-        uniform3(s.particleProgram, "uCameraUp", camera.transform().up());
+        glUniformMatrix4fv(s.particle.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        set3(s.particle.cameraRight, camera.transform().right());
+        set3(s.particle.cameraUp, camera.transform().up());
         const engine::Vec2 solid = s.font.solidUv();
-        glUniform2f(glGetUniformLocation(s.particleProgram, "uSolidUv"), solid.x, solid.y);
-        glUniform1i(glGetUniformLocation(s.particleProgram, "uAtlas"), 0);
+        glUniform2f(s.particle.solidUv, solid.x, solid.y);
+        glUniform1i(s.particle.atlas, 0);
         glBindVertexArray(s.particleVao);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices));
         ++stats_.drawCalls;

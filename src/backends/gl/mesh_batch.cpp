@@ -19,6 +19,12 @@ void MeshBatch::collect(const engine::Scene& scene) {
     }
 }
 
+void MeshBatch::collect(const std::vector<engine::MeshRenderer*>& renderers) {
+    for (const engine::MeshRenderer* r : renderers) {
+        if (r->mesh && r->isActiveAndEnabled()) add(*r);
+    }
+}
+
 void MeshBatch::add(const engine::MeshRenderer& renderer) {
     const engine::Mesh& mesh = *renderer.mesh;
     const std::size_t count = mesh.positions.size();

@@ -25,6 +25,7 @@ public:
     void clear();
     // Adds every active, enabled renderer with a mesh.
     void collect(const engine::Scene& scene);
+    void collect(const std::vector<engine::MeshRenderer*>& renderers);
     void add(const engine::MeshRenderer& renderer);
 
     const std::vector<MeshVertex>& vertices() const { return vertices_; }

@@ -32,6 +32,8 @@ Look look(EffectKind kind, float t) {
             return {s, s, {1.0f - 0.2f * t, 0.75f - 0.35f * t, 1.0f - 0.9f * t, 0.9f * (1.0f - t)}};
         }
         case EffectKind::Sparks: return {0.04f, 0.04f, {1.0f, 0.8f - 0.5f * t, 0.3f, 1.0f - t}};
+        // Long and thin across the view, fading in and out.
+        case EffectKind::SpeedLines: return {2.6f, 0.06f, {1.0f, 1.0f, 1.0f, 0.7f * std::sin(3.14159f * t)}};
     }
     return {0.1f, 0.1f, {1, 1, 1, 1}};
 }
@@ -39,11 +41,17 @@ Look look(EffectKind kind, float t) {
 }  // namespace
 
 void ParticleEffects::simulate(const engine::Scene& scene, float dt) {
+    std::vector<engine::Effect*> effects;
+    for (engine::Component* c : scene.components()) {
+        if (auto* effect = dynamic_cast<engine::Effect*>(c)) effects.push_back(effect);
+    }
+    simulate(effects, dt);
+}
+
+void ParticleEffects::simulate(const std::vector<engine::Effect*>& effects, float dt) {
     dt = std::clamp(dt, 0.0f, 0.1f);
     for (Emitter& e : emitters_) e.seen = false;
-    for (engine::Component* c : scene.components()) {
-        auto* effect = dynamic_cast<engine::Effect*>(c);
-        if (!effect) continue;
+    for (engine::Effect* effect : effects) {
         auto it = std::find_if(emitters_.begin(), emitters_.end(),
                                [&](const Emitter& e) { return e.effect == effect->handle(); });
         const bool playing = effect->isActiveAndEnabled();
@@ -106,6 +114,17 @@ void ParticleEffects::spawn(const engine::Effect& effect, Emitter& e, int count)
                 p.velocity = {random(-3.0f, 3.0f), random(1.0f, 5.0f), random(-3.0f, 3.0f)};
                 p.life = random(0.3f, 0.7f);
                 break;
+            case EffectKind::SpeedLines: {
+                // In the area's outer ring only: the road ahead in the middle stays clear.
+                Vec3 local{random(-half.x, half.x), random(-half.y, half.y), random(-half.z, half.z)};
+                if (std::abs(local.x) < half.x * 0.45f && std::abs(local.y) < half.y * 0.6f) {
+                    local.x = std::copysign(random(half.x * 0.45f, half.x), local.x);
+                }
+                p.position = origin + t.rotation() * local;
+                p.velocity = -t.forward() * random(50.0f, 70.0f);
+                p.life = random(0.25f, 0.4f);
+                break;
+            }
         }
         p.size = random(0.8f, 1.2f);
         p.age = 0.0f;

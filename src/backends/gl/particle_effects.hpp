@@ -30,6 +30,7 @@ public:
 
     // Advances every playing effect by `dt` seconds (spawning, moving, ageing).
     void simulate(const engine::Scene& scene, float dt);
+    void simulate(const std::vector<engine::Effect*>& effects, float dt);
     // Quads of every live particle.
     const std::vector<ParticleVertex>& vertices();
     std::size_t particleCount() const;

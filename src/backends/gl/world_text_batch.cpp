@@ -17,6 +17,14 @@ void WorldTextBatch::collect(const engine::Scene& scene) {
     }
 }
 
+void WorldTextBatch::collect(const std::vector<engine::TextMesh*>& texts) {
+    vertices_.clear();
+    texts_ = 0;
+    for (const engine::TextMesh* t : texts) {
+        if (t->isActiveAndEnabled() && !t->text.empty()) add(*t);
+    }
+}
+
 void WorldTextBatch::add(const engine::TextMesh& text) {
     if (!font_.valid() || text.color.a <= 0.0f || text.characterSize <= 0.0f) return;
     const float size = text.characterSize;

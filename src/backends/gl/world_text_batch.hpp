@@ -25,6 +25,7 @@ class WorldTextBatch {
 public:
     explicit WorldTextBatch(const UiFont& font) : font_(font) {}
     void collect(const engine::Scene& scene);
+    void collect(const std::vector<engine::TextMesh*>& texts);
     void add(const engine::TextMesh& text);
     const std::vector<WorldVertex>& vertices() const { return vertices_; }
     int textCount() const { return texts_; }

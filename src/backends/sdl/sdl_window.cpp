@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
@@ -132,6 +137,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     handles->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);
     if (!handles->window) return fail(std::string("SDL window: ") + SDL_GetError());
+    // Mesa's software rasteriser sizes its thread pool when the first context is
+    // made; past eight threads it gains nothing and the threads fight the game
+    // for the cores. Other drivers ignore the variable, so it is set whenever unset.
+    if (!std::getenv("LP_NUM_THREADS")) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    }
     handles->context = SDL_GL_CreateContext(handles->window);
     if (!handles->context) return fail(std::string("OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(handles->window, handles->context);

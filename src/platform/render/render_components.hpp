@@ -89,7 +89,8 @@ public:
     std::string_view className() const override { return "TextMesh"; }
 };
 
-enum class EffectKind { Rain, Drops, Snow, NitrousFlame, Sparks };
+// SpeedLines: thin streaks in the effect's area rushing back past the camera.
+enum class EffectKind { Rain, Drops, Snow, NitrousFlame, Sparks, SpeedLines };
 
 // A particle effect; it plays while its object is active and the component enabled.
 class Effect final : public Component {
