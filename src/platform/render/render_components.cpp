@@ -65,13 +65,28 @@ Bounds MeshRenderer::worldBounds() const {
 Bounds MeshRenderer::computeWorldBounds() const {
     const Transform& t = transform();
     if (!mesh) return Bounds{t.position(), Vec3{0.0f}};
-    const Mat4 model = t.localToWorld();
+    const Mat4& model = t.localToWorld();
     const Bounds& local = mesh->localBounds;
+    // model * (corner, 1) for the eight corners, term by term in the order the matrix
+    // product adds them ((x·c0 + y·c1) + (z·c2 + c3)), so the corners come out to the bit
+    // as they did from the full product; each term is shared by four corners.
+    const Vec3 c0{model[0]};
+    const Vec3 c1{model[1]};
+    const Vec3 c2{model[2]};
+    const Vec3 c3{model[3]};
+    Vec3 xs[2];
+    Vec3 ys[2];
+    Vec3 zs[2];
+    for (int k = 0; k < 2; ++k) {
+        const float sign = k ? 1.0f : -1.0f;
+        xs[k] = c0 * (local.center.x + sign * local.extents.x);
+        ys[k] = c1 * (local.center.y + sign * local.extents.y);
+        zs[k] = c2 * (local.center.z + sign * local.extents.z) + c3;
+    }
     Vec3 lo{0.0f};
     Vec3 hi{0.0f};
     for (int i = 0; i < 8; ++i) {
-        const Vec3 sign{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
-        const Vec3 corner = Vec3(model * Vec4(local.center + sign * local.extents, 1.0f));
+        const Vec3 corner = (xs[i & 1] + ys[(i >> 1) & 1]) + zs[(i >> 2) & 1];
         lo = i == 0 ? corner : glm::min(lo, corner);
         hi = i == 0 ? corner : glm::max(hi, corner);
     }

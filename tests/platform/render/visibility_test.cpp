@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/core/behaviour.hpp"
@@ -193,6 +194,42 @@ TEST(MeshRendererBounds, FollowTheObjectsWorldPlacement) {
     EXPECT_NEAR(b.extents.x, diagonal, 1e-4f);
     EXPECT_NEAR(b.extents.y, 1.0f, 1e-4f);
     EXPECT_NEAR(b.extents.z, diagonal, 1e-4f);
+}
+
+// Visibility decides game events, so a renderer's bounds must stay exactly what the full
+// matrix product gives (to the bit), however they are cached or worked out.
+TEST_F(VisibilityTest, WorldBoundsMatchTheFullProductToTheBitAndFollowMoves) {
+    engine::GameObject& parent = make("parent");
+    parent.transform().setPosition({3.3f, -1.7f, 12.9f});
+    parent.transform().setEulerAngles({13.0f, 71.0f, -8.5f});
+    parent.transform().setLocalScale({1.5f, 0.75f, 2.25f});
+    engine::GameObject& o = make("wheel", &parent);
+    o.transform().setLocalPosition({0.37f, 0.11f, -2.9f});
+    o.transform().setLocalEulerAngles({0.0f, 0.0f, 33.3f});
+    auto& renderer = o.addComponent<MeshRenderer>();
+    renderer.mesh = engine::meshes::box(Vec3{0.7f, 1.3f, 0.2f}, engine::Color::white());
+
+    const auto fullProduct = [&] {
+        const engine::Mat4 model = o.transform().localToWorld();
+        const engine::Bounds& local = renderer.mesh->localBounds;
+        Vec3 lo{0.0f};
+        Vec3 hi{0.0f};
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 sign{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f};
+            const Vec3 corner = Vec3(model * engine::Vec4(local.center + sign * local.extents, 1.0f));
+            lo = i == 0 ? corner : glm::min(lo, corner);
+            hi = i == 0 ? corner : glm::max(hi, corner);
+        }
+        return engine::Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    };
+    const auto same = [](const engine::Bounds& a, const engine::Bounds& b) {
+        return std::memcmp(&a.center, &b.center, sizeof(Vec3)) == 0 && std::memcmp(&a.extents, &b.extents, sizeof(Vec3)) == 0;
+    };
+    EXPECT_TRUE(same(renderer.worldBounds(), fullProduct()));
+    parent.transform().rotate(Vec3{0, 1, 0}, 17.0f);
+    EXPECT_TRUE(same(renderer.worldBounds(), fullProduct())) << "a move of the parent reaches the cached bounds";
+    renderer.mesh = engine::meshes::box(Vec3{2.0f}, engine::Color::white());
+    EXPECT_TRUE(same(renderer.worldBounds(), fullProduct())) << "so does a new mesh";
 }
 
 }  // namespace
