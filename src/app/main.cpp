@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/game_hooks.hpp"
+#include "app/frame_loop.hpp"
 #include "app/game_setup.hpp"
 #include "app/script.hpp"
 #include "app/script_runner.hpp"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
             std::printf("lanesplit: ran %ld frames headless; scene \"%s\".\n", frames, eng.scene().name().c_str());
             return 0;
         }
-        while (!eng.quitRequested()) frame(0.0);
+        app::runFrames(eng, frame);
         return 0;
     };
 
