@@ -1,3 +1,7 @@
+# Device services of a browser tab.
+lanesplit_library(lanesplit_web src/backends/web DEPS lanesplit_device lanesplit_core)
+target_link_libraries(lanesplit_app PUBLIC lanesplit_web)
+
 # The browser build's programs. `lanesplit` itself becomes the headless program
 # for node (build/web/node/lanesplit.js: scripts, replays, the tests' runs);
 # `lanesplit_page` is the game in its page (build/web/lanesplit.html, .js, .wasm).
@@ -14,8 +18,8 @@ target_link_options(lanesplit_page PRIVATE
   -sENVIRONMENT=web
   # Debian's emscripten fails while minifying the page.
   -sMINIFY_HTML=0
-  -sEXPORTED_FUNCTIONS=_main,_lanesplit_page_hidden,_lanesplit_tilt
-  -sEXPORTED_RUNTIME_METHODS=FS,callMain
+  -sEXPORTED_FUNCTIONS=_main,_lanesplit_page_hidden,_lanesplit_tilt,_lanesplit_find_button,_lanesplit_pref
+  -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall,UTF8ToString
   -sINVOKE_RUN=0)
 set_target_properties(lanesplit_page PROPERTIES OUTPUT_NAME lanesplit SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -90,7 +90,7 @@
     Module._lanesplit_tilt(sign * flip * a.y / g, -sign * flip * a.x / g, -sign * a.z / g);
   }
   function listenToMotion() { window.addEventListener('devicemotion', onMotion); }
-  if (iosPermission) {
+  if (iosPermission && touchDevice) {
     show('tilt', true);
     $('tilt').addEventListener('click', function () {
       DeviceMotionEvent.requestPermission().then(function (state) {
@@ -108,6 +108,12 @@
     if (typeof FS !== 'undefined' && FS.syncfs) save();
   });
   window.addEventListener('pagehide', function () { if (typeof FS !== 'undefined' && FS.syncfs) save(); });
+
+  // When each scene's first frame was drawn, in milliseconds since the page began to load.
+  Module.lanesplitScenes = [];
+  Module.lanesplitSceneShown = function (name) {
+    Module.lanesplitScenes.push({ name: name, ms: performance.now() });
+  };
 
   Module.onAbort = function (what) {
     $('failed').textContent = 'lanesplit stopped: ' + what;

@@ -3,16 +3,32 @@
 // below.
 #include <emscripten.h>
 
+// EM_ASM's JavaScript names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 #include "app/frame_loop.hpp"
+
+#include <memory>
+
 #include "app/game_setup.hpp"
+#include "backends/web/web_device_backend.hpp"
+#include "platform/device/device.hpp"
+#include <string>
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
+#include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace app {
 namespace {
 
 engine::Engine* running = nullptr;
 std::function<void(double)> runningFrame;
+std::string shownScene;
 
 void browserFrame() {
     if (running->quitRequested()) {
@@ -22,11 +38,18 @@ void browserFrame() {
     runningFrame(0.0);
     // The page saves the store's folder to IndexedDB when its files changed.
     EM_ASM({ if (Module.lanesplitAfterFrame) Module.lanesplitAfterFrame(); });
+    // ... and notes when a scene's first frame was drawn (the browser test waits for them).
+    if (running->hasScene() && running->scene().name() != shownScene) {
+        shownScene = running->scene().name();
+        EM_ASM({ if (Module.lanesplitSceneShown) Module.lanesplitSceneShown(UTF8ToString($0)); }, shownScene.c_str());
+    }
 }
 
 }  // namespace
 
 void runFrames(engine::Engine& engine, const std::function<void(double)>& frame) {
+    // Before the menu is built, so it knows there is no quitting a tab.
+    engine.services().get<engine::Device>().setBackend(std::make_unique<backends::WebDeviceBackend>());
     running = &engine;
     runningFrame = frame;
     // Never returns: the callers' locals stay alive for the page's whole life.
@@ -49,6 +72,37 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {
         input->setHasAccelerometer(true);
         input->setAcceleration({x, y, z});
     }
+}
+
+// Where a finger would tap the topmost active button with this command: its centre
+// in the canvas' pixels, left in Module.lanesplitButtonX and Y. False when there is none.
+EMSCRIPTEN_KEEPALIVE bool lanesplit_find_button(const char* command) {
+    if (!app::running) return false;
+    auto* ui = app::running->services().find<engine::UiSystem>();
+    engine::Button* button = ui ? ui->findButton(command) : nullptr;
+    const auto* rect = button ? button->gameObject().getComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return false;
+    const engine::Vec2 at = ui->toScreen(rect->rect().center());
+    EM_ASM({
+        Module.lanesplitButtonX = $0;
+        Module.lanesplitButtonY = $1;
+    }, at.x, at.y);
+    return true;
+}
+
+// What the settings store holds under `key` as text ("" when nothing), for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* lanesplit_pref(const char* key) {
+    static std::string text;
+    text.clear();
+    auto* store = app::running ? app::running->services().find<engine::SettingsStore>() : nullptr;
+    if (const auto value = store ? store->lookup(key) : std::nullopt) {
+        if (const auto* number = std::get_if<std::int32_t>(&*value)) {
+            text = std::to_string(*number);
+        } else {
+            text = std::get<std::string>(*value);
+        }
+    }
+    return text.c_str();
 }
 
 }  // extern "C"
