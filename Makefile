@@ -99,7 +99,14 @@ web: web-configure
 web-serve: web
 	scripts/web-serve $(WEB_BUILD) $(WEB_HOST) $(WEB_PORT)
 
+# The replays and e2e tests are held against the native program of NATIVE_BUILD
+# (after `make test` it is built already).
+NATIVE_BUILD ?= build/dev
+
 web-test: web
+	@if [ ! -f $(NATIVE_BUILD)/CMakeCache.txt ]; then cmake --preset dev; fi
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target lanesplit test_e2e
+	cmake -S . -B $(WEB_BUILD) -DLANESPLIT_NATIVE_BUILD=$(abspath $(NATIVE_BUILD))
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	ctest --test-dir $(WEB_BUILD) -j $(JOBS) --output-on-failure
 	tests/web/browser-test $(WEB_BUILD)
