@@ -80,25 +80,40 @@
   // Tilt: DeviceMotion in the landscape screen's axes, in g. Calibration and
   // sensitivity are the game's, as on any device.
   var iosPermission = window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === 'function';
+  var iOS = /iPad|iPhone|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
   function onMotion(e) {
     var a = e.accelerationIncludingGravity;
     if (!a || a.x === null || !Module._lanesplit_tilt) return;
-    var sign = iosPermission ? -1 : 1;  // iOS reports the opposite direction
+    var sign = iOS ? -1 : 1;  // iOS reports the opposite direction
     var angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
     var flip = (angle === 270 || angle === -90) ? -1 : 1;
     var g = 9.80665;
     Module._lanesplit_tilt(sign * flip * a.y / g, -sign * flip * a.x / g, -sign * a.z / g);
   }
-  function listenToMotion() { window.addEventListener('devicemotion', onMotion); }
-  if (iosPermission && touchDevice) {
-    show('tilt', true);
-    $('tilt').addEventListener('click', function () {
-      DeviceMotionEvent.requestPermission().then(function (state) {
-        if (state === 'granted') listenToMotion();
-      }).catch(function () {}).then(function () { show('tilt', false); });
+  // A touch screen with no readings steers by the on-screen buttons until readings come.
+  var gotMotion = false;
+  function noTilt() { if (!gotMotion && Module._lanesplit_no_tilt) Module._lanesplit_no_tilt(); }
+  function listenToMotion() {
+    window.addEventListener('devicemotion', function (e) {
+      var a = e.accelerationIncludingGravity;
+      if (a && a.x !== null) gotMotion = true;
+      onMotion(e);
     });
-  } else if (window.DeviceMotionEvent && touchDevice) {
+  }
+  function setUpTilt() {
+    if (!touchDevice) return;
+    if (!window.DeviceMotionEvent) { noTilt(); return; }
     listenToMotion();
+    setTimeout(function () {
+      if (gotMotion) return;
+      noTilt();
+      // iOS gives readings only after the player allows them, on a tap.
+      if (!iosPermission) return;
+      show('tilt', true);
+      $('tilt').addEventListener('click', function () {
+        DeviceMotionEvent.requestPermission().catch(function () {}).then(function () { show('tilt', false); });
+      });
+    }, 1000);
   }
 
   // Hidden page: the ride pauses and the progress is saved now.
@@ -126,6 +141,7 @@
     // SDL sizes the canvas to the page on a resize.
     setTimeout(function () { window.dispatchEvent(new Event('resize')); }, 0);
     callMain(Module.arguments);
+    setUpTilt();
   }
 
   // One game per browser: a second tab says so and stays off the saved progress.

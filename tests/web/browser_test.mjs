@@ -46,8 +46,10 @@ const browser = await puppeteer.launch({
   defaultViewport: { width: 1280, height: 720 },
 });
 
-async function openGame() {
+async function openGame(phone = false) {
   const page = await browser.newPage();
+  // A phone in landscape: touch only, no motion readings (headless has no sensors).
+  if (phone) await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true });
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') console.log(`console: ${m.text()}`); });
   await page.goto(url, { waitUntil: 'load' });
@@ -87,9 +89,8 @@ async function pixels(page, name) {
 async function tap(page, command) {
   const found = await page.waitForFunction((cmd) => {
     if (!window.Module?.ccall || !Module.ccall('lanesplit_find_button', 'boolean', ['string'], [cmd])) return null;
-    const canvas = document.getElementById('canvas');
-    return { x: Module.lanesplitButtonX * canvas.clientWidth / canvas.width,
-             y: Module.lanesplitButtonY * canvas.clientHeight / canvas.height };
+    // The game's screen is the window's size, which is the canvas' size in CSS pixels.
+    return { x: Module.lanesplitButtonX, y: Module.lanesplitButtonY };
   }, { timeout: 10000 }, command).then((h) => h.jsonValue(), () => null);
   if (!check(found !== null, `the "${command}" button is on screen`)) {
     await pixels(page, `no-${command}`);
@@ -129,6 +130,18 @@ try {
   await new Promise((r) => setTimeout(r, 500));
   await page.waitForFunction(() => !Module.lanesplitSaving(), { timeout: 10000 }).catch(() => {});
 
+  // Hiding the page (another app, the home screen) pauses the ride.
+  const buttonShown = (command) => page.evaluate((c) => Module.ccall('lanesplit_find_button', 'boolean', ['string'], [c]), command);
+  check(!(await buttonShown('resume')), 'the ride runs before the page is hidden');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete document.visibilityState;
+  });
+  const paused = await page.waitForFunction(() => Module.ccall('lanesplit_find_button', 'boolean', ['string'], ['resume']),
+    { timeout: 5000 }).then(() => true, () => false);
+  check(paused, 'hiding the page pauses the ride');
+
   // A second tab while this one plays.
   const second = await openGame();
   const turnedAway = await second.waitForFunction(() => document.getElementById('othertab').classList.contains('shown'),
@@ -142,7 +155,25 @@ try {
   const kept = Number(await pref(page, 'finalscore'));
   check(kept > 0, `the score survives the reload (finalscore ${kept})`);
 
+  await page.close();
+  const phone = await openGame(true);
+  check(await sceneShown(phone, 'menu'), 'a phone draws the menu');
+  for (const command of ['garage', 'mode', 'endelss', 'onew', 'nextbtn', 'grass', 'locNext']) {
+    if (!await tap(phone, command)) break;
+  }
+  check(await sceneShown(phone, 'gameplay', 15000), 'a phone taps into a ride');
+  await pixels(phone, 'phone-ride');
+  const steer = await phone.evaluate(() => ['steerleft', 'steerright'].every(
+    (name) => Module.ccall('lanesplit_object_active', 'boolean', ['string'], [name])));
+  check(steer, 'a phone without motion readings steers by the on-screen buttons');
+  await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: false });
+  const rotate = await phone.waitForFunction(() => document.getElementById('rotate').classList.contains('shown'),
+    { timeout: 5000 }).then(() => true, () => false);
+  check(rotate, 'an upright phone is asked to turn sideways');
+  await phone.close();
+
   if (perfSeconds > 0) {
+    const page = await openGame();
     // A busy ride at 1280x720: free ride (no crash ends it), throttle held.
     check(await sceneShown(page, 'menu'), 'the menu is drawn again');
     for (const command of ['garage', 'mode', 'freemod', 'onew', 'nextbtn', 'timetrailok', 'grass', 'locNext']) {

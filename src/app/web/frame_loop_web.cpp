@@ -12,6 +12,7 @@
 
 #include "app/game_setup.hpp"
 #include "backends/web/web_device_backend.hpp"
+#include "content/menu_input_settings.hpp"
 #include "platform/device/device.hpp"
 #include <string>
 
@@ -29,11 +30,19 @@ namespace {
 engine::Engine* running = nullptr;
 std::function<void(double)> runningFrame;
 std::string shownScene;
+// A touch screen without motion readings (no permission, no sensor, a page that
+// is not secure) steers by the on-screen buttons, whatever was chosen before.
+bool steerByButtonsOnly = false;
+
+engine::Input* input() { return running ? running->services().find<engine::Input>() : nullptr; }
 
 void browserFrame() {
     if (running->quitRequested()) {
         emscripten_cancel_main_loop();
         return;
+    }
+    if (auto* in = input(); in && steerByButtonsOnly && in->steeringMode() != engine::SteeringMode::Buttons) {
+        in->setSteeringMode(engine::SteeringMode::Buttons);
     }
     runningFrame(0.0);
     // The page saves the store's folder to IndexedDB when its files changed.
@@ -66,12 +75,26 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_page_hidden() {
 }
 
 // A DeviceMotion reading, already turned to the landscape screen's axes, in g.
+// Readings hand the steering back to the player's own choice (or the first-launch question).
 EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {
-    if (!app::running) return;
-    if (auto* input = app::running->services().find<engine::Input>()) {
+    engine::Input* input = app::input();
+    if (!input) return;
+    if (!input->hasAccelerometer()) {
         input->setHasAccelerometer(true);
-        input->setAcceleration({x, y, z});
+        if (app::steerByButtonsOnly) {
+            app::steerByButtonsOnly = false;
+            input->setSteeringMode(engine::SteeringMode::Tilt);
+            if (const auto* store = app::running->services().find<engine::SettingsStore>()) {
+                content::loadInputSettings(*store, *input);
+            }
+        }
     }
+    input->setAcceleration({x, y, z});
+}
+
+// The page found no motion readings on a touch screen.
+EMSCRIPTEN_KEEPALIVE void lanesplit_no_tilt() {
+    if (engine::Input* input = app::input(); !input || !input->hasAccelerometer()) app::steerByButtonsOnly = true;
 }
 
 // Where a finger would tap the topmost active button with this command: its centre
@@ -88,6 +111,11 @@ EMSCRIPTEN_KEEPALIVE bool lanesplit_find_button(const char* command) {
         Module.lanesplitButtonY = $1;
     }, at.x, at.y);
     return true;
+}
+
+// Whether an active object of this name is in the scene (the page's tests look for controls).
+EMSCRIPTEN_KEEPALIVE bool lanesplit_object_active(const char* name) {
+    return app::running && app::running->hasScene() && app::running->scene().find(name) != nullptr;
 }
 
 // What the settings store holds under `key` as text ("" when nothing), for the page's tests.
