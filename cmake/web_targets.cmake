@@ -24,3 +24,6 @@ target_link_options(lanesplit_page PRIVATE
 set_target_properties(lanesplit_page PROPERTIES OUTPUT_NAME lanesplit SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
   LINK_DEPENDS "${web_page_dir}/shell.html;${web_page_dir}/bridge.js")
+
+# The demo program is a desktop tool.
+set_target_properties(lanesplit-demo PROPERTIES EXCLUDE_FROM_ALL TRUE)
