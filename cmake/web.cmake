@@ -54,6 +54,10 @@ if(LANESPLIT_TESTS)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 endif()
 
+# clang 14 warns at every coroutine that its std::experimental form is going away
+# (libc++ 13 has no other), and does not know two of gcc's warning switches.
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
+
 # Memory grows as scenes need it; the tests and the headless runs under node see
 # the real file system.
 add_link_options(-sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)

@@ -123,7 +123,7 @@ unsigned OpenAlAudioBackend::buffer(const engine::AudioClipRef& clip) {
 
 // A clip nobody else holds any more takes its buffer with it, once no voice plays it.
 void OpenAlAudioBackend::dropUnusedBuffers() {
-    std::erase_if(buffers_, [this](Buffer& b) {
+    std::erase_if(buffers_, [](Buffer& b) {
         if (b.clip.use_count() > 1) return false;
         alDeleteBuffers(1, &b.name);
         return alGetError() == AL_NO_ERROR;
