@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/game_hooks.hpp"
 #include "app/frame_loop.hpp"
+#include "app/game_hooks.hpp"
 #include "app/game_setup.hpp"
 #include "app/script.hpp"
 #include "app/script_runner.hpp"

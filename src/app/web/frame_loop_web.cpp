@@ -9,15 +9,14 @@
 #include "app/frame_loop.hpp"
 
 #include <memory>
+#include <string>
 
 #include "app/game_setup.hpp"
 #include "backends/web/web_device_backend.hpp"
 #include "content/menu_input_settings.hpp"
-#include "platform/device/device.hpp"
-#include <string>
-
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/device/device.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
@@ -98,7 +97,8 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_no_tilt() {
 }
 
 // Where a finger would tap the topmost active button with this command: its centre
-// in the canvas' pixels, left in Module.lanesplitButtonX and Y. False when there is none.
+// in the window's (CSS) pixels, left in Module.lanesplitButtonX and Y. False when
+// there is none. For the page's tests, like the two below.
 EMSCRIPTEN_KEEPALIVE bool lanesplit_find_button(const char* command) {
     if (!app::running) return false;
     auto* ui = app::running->services().find<engine::UiSystem>();
@@ -113,12 +113,12 @@ EMSCRIPTEN_KEEPALIVE bool lanesplit_find_button(const char* command) {
     return true;
 }
 
-// Whether an active object of this name is in the scene (the page's tests look for controls).
+// Whether an active object of this name is in the scene.
 EMSCRIPTEN_KEEPALIVE bool lanesplit_object_active(const char* name) {
     return app::running && app::running->hasScene() && app::running->scene().find(name) != nullptr;
 }
 
-// What the settings store holds under `key` as text ("" when nothing), for the page's tests.
+// What the settings store holds under `key` as text ("" when nothing).
 EMSCRIPTEN_KEEPALIVE const char* lanesplit_pref(const char* key) {
     static std::string text;
     text.clear();
