@@ -83,3 +83,38 @@ monkey: bootstrap
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS) --target lanesplit_monkey
 	$(SANITIZER_ENV) ./build/dev/lanesplit_monkey --events $(MONKEY_EVENTS) --seed $(MONKEY_SEED)
+
+# The browser build (docs/PERFORMANCE.md, "Web build"). `make web` makes
+# build/web/lanesplit.html, .js and .wasm (emscripten; SDL2, Bullet and SQLite from
+# Debian's sources, built once into build/web-deps). `make web-serve` serves it on
+# WEB_HOST:WEB_PORT. `make web-test` runs the tests under node and in Chromium.
+WEB_BUILD := build/web
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+export NODE_PATH ?= /usr/share/nodejs
+
+.PHONY: web web-configure web-serve web-test
+
+web-configure: bootstrap
+	JOBS=$(JOBS) scripts/web-deps
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DLANESPLIT_SANITIZE=OFF -DLANESPLIT_WERROR=OFF
+
+web: web-configure
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target lanesplit_page
+
+web-serve: web
+	scripts/web-serve $(WEB_BUILD) $(WEB_HOST) $(WEB_PORT)
+
+# The replays and e2e tests are held against the native program of NATIVE_BUILD
+# (after `make test` it is built already).
+NATIVE_BUILD ?= build/dev
+
+web-test: web
+	@if [ ! -f $(NATIVE_BUILD)/CMakeCache.txt ]; then cmake --preset dev; fi
+	cmake --build $(NATIVE_BUILD) -j $(JOBS) --target lanesplit test_e2e
+	cmake -S . -B $(WEB_BUILD) -DLANESPLIT_NATIVE_BUILD=$(abspath $(NATIVE_BUILD))
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	ctest --test-dir $(WEB_BUILD) -j $(JOBS) --output-on-failure
+	tests/web/browser-test $(WEB_BUILD)

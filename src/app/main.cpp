@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "app/frame_loop.hpp"
 #include "app/game_hooks.hpp"
 #include "app/game_setup.hpp"
 #include "app/script.hpp"
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
             std::printf("lanesplit: ran %ld frames headless; scene \"%s\".\n", frames, eng.scene().name().c_str());
             return 0;
         }
-        while (!eng.quitRequested()) window.frame(0.0);
+        app::runFrames(eng, window.frame);
         return 0;
     };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/portable/portable.hpp"
+
 namespace app {
 namespace {
 
@@ -20,9 +22,8 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 std::optional<double> number(std::string_view w) {
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-    if (ec != std::errc{} || end != w.data() + w.size() || !std::isfinite(v)) return std::nullopt;
+    const std::optional<double> v = engine::portable::parseDouble(w);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 

@@ -13,6 +13,7 @@
 #include "frontend/main_menu_adds.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/menu_tables.hpp"
+#include "platform/device/device.hpp"
 #include "platform/render/render_components.hpp"
 
 namespace content::menu_parts {
@@ -84,8 +85,11 @@ void buildMainPanel(MenuBuild& b) {
                "POLICE RIDE", "policemode", target);
     ui::button(scene, &panel, "Settings", UiRect::at({0.0f, 0.5f}, {44.0f, -212.0f}, {194.0f, 104.0f}), "SETTINGS",
                "setting", target, ui::Role::Quiet, ui::kBodySize);
-    ui::button(scene, &panel, "Quit", UiRect::at({0.0f, 0.5f}, {250.0f, -212.0f}, {194.0f, 104.0f}), "QUIT", "quit",
-               target, ui::Role::Quiet, ui::kBodySize);
+    engine::Button& quit = ui::button(scene, &panel, "Quit", UiRect::at({0.0f, 0.5f}, {250.0f, -212.0f}, {194.0f, 104.0f}),
+                                      "QUIT", "quit", target, ui::Role::Quiet, ui::kBodySize);
+    if (const auto* device = scene.engine().services().find<engine::Device>(); device && !device->canQuit()) {
+        quit.gameObject().setActive(false);
+    }
     // Only the store pages this build has; RATE keeps the corner when MORE is not there.
     if (hasMorePage()) {
         ui::button(scene, &panel, "More Games", UiRect::at({1.0f, 0.0f}, {hasRatePage() ? -254.0f : -30.0f, 30.0f}, {210.0f, 100.0f}),

@@ -11,7 +11,7 @@ namespace game {
 void TakeScreenshot::update() {
     const auto* input = findService<engine::Input>();
     auto* device = findService<engine::Device>();
-    if (!input || !device || !input->getKeyDown("f9")) return;
+    if (!input || !device || !device->canCaptureScreenshots() || !input->getKeyDown("f9")) return;
     // The existence test and the capture look in the same folder.
     const std::filesystem::path folder = device->picturesFolder();
     std::string path;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -430,6 +431,30 @@ TEST_F(MenuSceneTest, TheStoreBannerShowsStartUpMessagesThenTheStoresProblem) {
     EXPECT_FALSE(object("Store Banner")->activeInHierarchy());
     content::StoreBanner::openMessages.clear();
     EXPECT_EQ(content::StoreBanner::wrap("one two three four", 9), "one two\nthree\nfour");
+}
+
+// A platform that cannot quit (a browser tab).
+class NoQuitDevice final : public engine::DeviceBackend {
+public:
+    void vibrate() override {}
+    void setKeepAwake(bool) override {}
+    void quit() override {}
+    bool openUrl(std::string_view) override { return false; }
+    bool captureScreenshot(const std::string&) override { return false; }
+    bool canQuit() const override { return false; }
+};
+
+TEST_F(MenuSceneTest, QuitIsShownOnlyWhereTheGameCanQuit) {
+    openMenu();
+    ASSERT_NE(ui->findButton("quit"), nullptr);
+    engine().scenes().unload();
+
+    engine().services().get<engine::Device>().setBackend(std::make_unique<NoQuitDevice>());
+    openMenu();
+    EXPECT_EQ(ui->findButton("quit"), nullptr);
+    ASSERT_NE(object("Quit"), nullptr);
+    EXPECT_FALSE(object("Quit")->activeSelf());
+    EXPECT_NE(ui->findButton("setting"), nullptr);
 }
 
 }  // namespace

@@ -78,7 +78,10 @@ GameRun launch(const std::string& script, const std::string& store, std::vector<
     const auto errFile = dir / "err.txt";
     std::ofstream(scriptFile) << script;
 
-    std::vector<std::string> args = {LANESPLIT_BINARY, "--script", scriptFile.string(), "--store", store};
+    // LANESPLIT_E2E_BINARY runs the same tests on another build of the game (the browser build under node).
+    const char* binary = std::getenv("LANESPLIT_E2E_BINARY");
+    std::vector<std::string> args = {binary && *binary ? binary : LANESPLIT_BINARY, "--script", scriptFile.string(),
+                                     "--store", store};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
 
     GameRun run;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -183,6 +184,25 @@ TEST_F(Screenshots, NumbersSkipFilesThatExist) {
                                                (folder_ / "screenshot4.png").string()}));
     EXPECT_EQ(key.screenshotCount, 4);
     EXPECT_TRUE(std::filesystem::exists(folder_ / "screenshot4.png"));
+}
+
+// A platform that takes no screenshots (a browser page).
+class NoScreenshotDevice final : public engine::DeviceBackend {
+public:
+    void vibrate() override {}
+    void setKeepAwake(bool) override {}
+    void quit() override {}
+    bool openUrl(std::string_view) override { return false; }
+    bool captureScreenshot(const std::string&) override { return false; }
+    bool canCaptureScreenshots() const override { return false; }
+};
+
+TEST_F(Screenshots, TheKeyDoesNothingWhereThePlatformTakesNoScreenshots) {
+    engine().services().get<engine::Device>().setBackend(std::make_unique<NoScreenshotDevice>());
+    auto& key = make("screenshot key").addComponent<game::TakeScreenshot>();
+    pressF9();
+    EXPECT_TRUE(engine().services().get<engine::Device>().calls().screenshots.empty());
+    EXPECT_EQ(key.screenshotCount, 0);
 }
 
 TEST_F(Screenshots, AFreshComponentStartsAtOneAndTheHeldKeyTakesOneShot) {

@@ -21,6 +21,9 @@ public:
     virtual bool openUrl(std::string_view url) = 0;
     // Writes a PNG of the current frame; false when it could not.
     virtual bool captureScreenshot(const std::string& path) = 0;
+    // What the platform cannot do is hidden from the player (a browser tab cannot quit).
+    virtual bool canQuit() const { return true; }
+    virtual bool canCaptureScreenshots() const { return true; }
 };
 
 class Device final : public EngineSystem {
@@ -41,6 +44,8 @@ public:
     // Writes a PNG to `path`; the outcome is logged.
     bool captureScreenshot(const std::string& path);
     bool fileExists(const std::string& path) const;
+    bool canQuit() const { return backend_->canQuit(); }
+    bool canCaptureScreenshots() const { return backend_->canCaptureScreenshots(); }
     // Where screenshots go: $XDG_PICTURES_DIR, else the desktop's user-dirs pictures
     // folder, else ~/Pictures; the folder is created when missing. Without a home,
     // the working directory.

@@ -4,10 +4,11 @@
 // A routine runs at once up to its first co_await when started, then resumes
 // in the first frame whose game time has reached the end of its wait.
 
-#include <coroutine>
 #include <cstddef>
 #include <exception>
 #include <utility>
+
+#include "platform/portable/portable.hpp"
 
 namespace engine {
 
@@ -34,21 +35,21 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept { freeRoutineFrame(frame, size); }
 
         Routine get_return_object() {
-            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+            return Routine{portable::coroutine_handle<promise_type>::from_promise(*this)};
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        portable::suspend_always initial_suspend() noexcept { return {}; }
+        portable::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
 
-        std::suspend_always await_transform(Wait w) noexcept {
+        portable::suspend_always await_transform(Wait w) noexcept {
             pendingWait = w.seconds;
             return {};
         }
     };
 
     Routine() = default;
-    explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
+    explicit Routine(portable::coroutine_handle<promise_type> h) : handle_(h) {}
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
@@ -75,7 +76,7 @@ public:
     }
 
 private:
-    std::coroutine_handle<promise_type> handle_;
+    portable::coroutine_handle<promise_type> handle_;
 };
 
 }  // namespace engine

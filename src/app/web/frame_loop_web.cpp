@@ -1,0 +1,136 @@
+// The browser's side of the window run: the page's animation frames drive the
+// game, and the page (web/bridge.js) reaches the game through the few functions
+// below.
+#include <emscripten.h>
+
+// EM_ASM's JavaScript names its arguments $0, $1, ...
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
+#include "app/frame_loop.hpp"
+
+#include <memory>
+#include <string>
+
+#include "app/game_setup.hpp"
+#include "backends/web/web_device_backend.hpp"
+#include "content/menu_input_settings.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/device/device.hpp"
+#include "platform/input/input.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/time/engine.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace app {
+namespace {
+
+engine::Engine* running = nullptr;
+std::function<void(double)> runningFrame;
+std::string shownScene;
+// A touch screen without motion readings (no permission, no sensor, a page that
+// is not secure) steers by the on-screen buttons, whatever was chosen before.
+bool steerByButtonsOnly = false;
+
+engine::Input* input() { return running ? running->services().find<engine::Input>() : nullptr; }
+
+void browserFrame() {
+    if (running->quitRequested()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (auto* in = input(); in && steerByButtonsOnly && in->steeringMode() != engine::SteeringMode::Buttons) {
+        in->setSteeringMode(engine::SteeringMode::Buttons);
+    }
+    runningFrame(0.0);
+    // The page saves the store's folder to IndexedDB when its files changed.
+    EM_ASM({ if (Module.lanesplitAfterFrame) Module.lanesplitAfterFrame(); });
+    // ... and notes when a scene's first frame was drawn (the browser test waits for them).
+    if (running->hasScene() && running->scene().name() != shownScene) {
+        shownScene = running->scene().name();
+        EM_ASM({ if (Module.lanesplitSceneShown) Module.lanesplitSceneShown(UTF8ToString($0)); }, shownScene.c_str());
+    }
+}
+
+}  // namespace
+
+void runFrames(engine::Engine& engine, const std::function<void(double)>& frame) {
+    // Before the menu is built, so it knows there is no quitting a tab.
+    engine.services().get<engine::Device>().setBackend(std::make_unique<backends::WebDeviceBackend>());
+    running = &engine;
+    runningFrame = frame;
+    // Never returns: the callers' locals stay alive for the page's whole life.
+    emscripten_set_main_loop(browserFrame, 0, 1);
+}
+
+}  // namespace app
+
+extern "C" {
+
+// The page was hidden (another tab, the phone's home screen): like focus loss.
+EMSCRIPTEN_KEEPALIVE void lanesplit_page_hidden() {
+    if (app::running) app::pauseRide(*app::running);
+}
+
+// A DeviceMotion reading, already turned to the landscape screen's axes, in g.
+// Readings hand the steering back to the player's own choice (or the first-launch question).
+EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {
+    engine::Input* input = app::input();
+    if (!input) return;
+    if (!input->hasAccelerometer()) {
+        input->setHasAccelerometer(true);
+        if (app::steerByButtonsOnly) {
+            app::steerByButtonsOnly = false;
+            input->setSteeringMode(engine::SteeringMode::Tilt);
+            if (const auto* store = app::running->services().find<engine::SettingsStore>()) {
+                content::loadInputSettings(*store, *input);
+            }
+        }
+    }
+    input->setAcceleration({x, y, z});
+}
+
+// The page found no motion readings on a touch screen.
+EMSCRIPTEN_KEEPALIVE void lanesplit_no_tilt() {
+    if (engine::Input* input = app::input(); !input || !input->hasAccelerometer()) app::steerByButtonsOnly = true;
+}
+
+// Where a finger would tap the topmost active button with this command: its centre
+// in the window's (CSS) pixels, left in Module.lanesplitButtonX and Y. False when
+// there is none. For the page's tests, like the two below.
+EMSCRIPTEN_KEEPALIVE bool lanesplit_find_button(const char* command) {
+    if (!app::running) return false;
+    auto* ui = app::running->services().find<engine::UiSystem>();
+    engine::Button* button = ui ? ui->findButton(command) : nullptr;
+    const auto* rect = button ? button->gameObject().getComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return false;
+    const engine::Vec2 at = ui->toScreen(rect->rect().center());
+    EM_ASM({
+        Module.lanesplitButtonX = $0;
+        Module.lanesplitButtonY = $1;
+    }, at.x, at.y);
+    return true;
+}
+
+// Whether an active object of this name is in the scene.
+EMSCRIPTEN_KEEPALIVE bool lanesplit_object_active(const char* name) {
+    return app::running && app::running->hasScene() && app::running->scene().find(name) != nullptr;
+}
+
+// What the settings store holds under `key` as text ("" when nothing).
+EMSCRIPTEN_KEEPALIVE const char* lanesplit_pref(const char* key) {
+    static std::string text;
+    text.clear();
+    auto* store = app::running ? app::running->services().find<engine::SettingsStore>() : nullptr;
+    if (const auto value = store ? store->lookup(key) : std::nullopt) {
+        if (const auto* number = std::get_if<std::int32_t>(&*value)) {
+            text = std::to_string(*number);
+        } else {
+            text = std::get<std::string>(*value);
+        }
+    }
+    return text.c_str();
+}
+
+}  // extern "C"
