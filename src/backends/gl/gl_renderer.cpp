@@ -265,6 +265,7 @@ struct GlRenderer::State {
     UiPainter painter{font};
     RenderLists lists;
     std::vector<const engine::Camera*> cameras;  // this frame's, kept to reuse its storage
+    std::vector<std::pair<float, engine::MeshRenderer*>> nearFirst;  // the meshes by squared distance
     MeshBatch batch;
     WorldTextBatch texts{font};
     ParticleEffects particles;
@@ -439,8 +440,20 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
 
     std::size_t textVertices = 0, particleVertices = 0;
     if (!cameras.empty()) {
+        // Nearest first (to the first camera, the main view): the rasteriser then rejects
+        // most hidden fragments by depth before shading them.
+        const engine::Vec3 eye = cameras.front()->transform().position();
+        s.nearFirst.clear();
+        for (engine::MeshRenderer* r : s.lists.meshes) {
+            if (r->mesh && r->isActiveAndEnabled()) {
+                const engine::Vec3 d = r->transform().position() - eye;
+                s.nearFirst.push_back({glm::dot(d, d), r});
+            }
+        }
+        std::sort(s.nearFirst.begin(), s.nearFirst.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         s.batch.clear();
-        s.batch.collect(s.lists.meshes);
+        for (const auto& [distance, r] : s.nearFirst) s.batch.add(*r);
         stats_.meshes = s.batch.meshCount();
         stats_.triangles = static_cast<int>(s.batch.indices().size() / 3);
         glBindVertexArray(s.meshVao);
@@ -474,23 +487,29 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
                                                          sun->color.b * sun->intensity, 1.0f}
                                          : engine::Color::black();
 
+    // The sky of a camera that clears to it, drawn after the opaque meshes where they
+    // left the depth at the far plane, so no pixel is shaded twice.
+    const auto drawSky = [&](const engine::Camera& camera) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(s.skyProgram);
+        const glm::mat3 rotation = glm::mat3_cast(camera.transform().rotation());
+        glUniformMatrix3fv(s.sky.cameraRotation, 1, GL_FALSE, glm::value_ptr(rotation));
+        const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+        glUniform2f(s.sky.tanHalfFov, tanHalf * aspect, tanHalf);
+        set3(s.sky.top, settings.skybox.top);
+        set3(s.sky.horizon, settings.skybox.horizon);
+        set3(s.sky.bottom, settings.skybox.bottom);
+        glBindVertexArray(s.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    };
     for (const engine::Camera* camera : cameras) {
         ++stats_.cameras;
         if (camera->clearToSky) {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glUseProgram(s.skyProgram);
-            const glm::mat3 rotation = glm::mat3_cast(camera->transform().rotation());
-            glUniformMatrix3fv(s.sky.cameraRotation, 1, GL_FALSE, glm::value_ptr(rotation));
-            const float tanHalf = std::tan(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f);
-            glUniform2f(s.sky.tanHalfFov, tanHalf * aspect, tanHalf);
-            set3(s.sky.top, settings.skybox.top);
-            set3(s.sky.horizon, settings.skybox.horizon);
-            set3(s.sky.bottom, settings.skybox.bottom);
-            glBindVertexArray(s.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
-            glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
         } else if (camera->background.a > 0.0f) {
             const engine::Color& b = camera->background;
@@ -504,6 +523,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glDepthFunc(GL_LESS);
         const engine::Mat4 viewProjection = projection(*camera, aspect) * view(*camera);
         if (s.batch.indices().empty()) {
+            if (camera->clearToSky) drawSky(*camera);
             drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
             continue;
         }
@@ -518,6 +538,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glBindVertexArray(s.meshVao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.batch.indices().size()), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+        if (camera->clearToSky) drawSky(*camera);
         drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
     }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The OpenGL 3.3 core renderer: draws the scene's render state each frame.
-// Every enabled camera in depth order (vertical field of view), its sky as a
-// vertical gradient, all meshes merged into one batch lit by the first
-// directional light and the ambient colour with distance fog, the 3D texts and
-// effect particles in one batch each, then the UI canvases on top in one batch.
+// Every enabled camera in depth order (vertical field of view): all meshes
+// merged into one batch, nearest first, lit by the first directional light and
+// the ambient colour with distance fog; then its sky as a vertical gradient
+// where no mesh was drawn; the 3D texts and effect particles in one batch each;
+// then the UI canvases on top in one batch.
 // A camera with clearToSky draws the sky; otherwise it clears to its
 // background colour, or keeps what is below when that colour is transparent.
 // It needs a current GL 3.3 (or GLES 3) context when made and while it draws. Its GL objects
