@@ -26,4 +26,6 @@ set_target_properties(lanesplit_page PROPERTIES OUTPUT_NAME lanesplit SUFFIX .ht
   LINK_DEPENDS "${web_page_dir}/shell.html;${web_page_dir}/bridge.js")
 
 # The demo program is a desktop tool.
-set_target_properties(lanesplit-demo PROPERTIES EXCLUDE_FROM_ALL TRUE)
+if(TARGET lanesplit-demo)
+  set_target_properties(lanesplit-demo PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()

@@ -22,6 +22,7 @@
 #include "backends/sdl/message_box.hpp"
 #include "content/menu_store_banner.hpp"
 #include "platform/log/log.hpp"
+#include "platform/portable/portable.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_path.hpp"
 #include "platform/time/engine.hpp"
@@ -65,10 +66,8 @@ std::optional<std::uint64_t> parseSeed(const std::string& text) {
 CLI::Validator numberIn(double low, double high, const std::string& what) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
-            double value = 0.0;
-            const char* end = text.data() + text.size();
-            const auto [stop, ec] = std::from_chars(text.data(), end, value);
-            if (ec == std::errc{} && stop == end && value >= low && value <= high) return {};
+            const std::optional<double> value = engine::portable::parseDouble(text);
+            if (value && *value >= low && *value <= high) return {};
             return "takes " + what + ", not \"" + text + "\"";
         },
         "");

@@ -8,6 +8,7 @@
 #include "cameras/smooth.hpp"
 #include "content/models.hpp"
 #include "content/palette.hpp"
+#include "content/ride_engine_note.hpp"
 #include "content/ride_parts.hpp"
 #include "content/ride_tuning.hpp"
 #include "content/sound_bank.hpp"
@@ -155,7 +156,9 @@ void buildRideBikes(RideBuild& b) {
         }
         addPose(&child(scene, "speedb", bike, {0.0f, layout.size.y * 0.7f, layout.size.z * 0.3f}), "needle");
 
-        sound(child(scene, "enginesound", bike, {0.0f, 1.0f, 0.0f}), sounds.engineLoop, tune::kEngineIdleVolume, true);
+        GameObject& engineNote = child(scene, "enginesound", bike, {0.0f, 1.0f, 0.0f});
+        sound(engineNote, sounds.engineLoop, tune::kEngineIdleVolume, true);
+        engineNote.addComponent<EngineNote>();
         if (slot == kPoliceBikeSlot)
             sound(child(scene, "siren", bike, {0.0f, 2.0f, 0.0f}), sounds.siren, tune::kSirenVolume, true);
 

@@ -16,6 +16,7 @@
 #include "cameras/camerhit.hpp"
 #include "cameras/smooth.hpp"
 #include "platform/render/render_components.hpp"
+#include "content/ride_engine_note.hpp"
 #include "content/ride_tuning.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/scene_manager.hpp"
@@ -329,6 +330,39 @@ TEST_F(RideScene, AboveAHundredSpeedLinesRushPastAndTheCameraTremblesWithoutDrif
     frames(2);
     EXPECT_FALSE(fx->isActiveAndEnabled());
     EXPECT_LT(glm::length(rig->transform().position() - rest), 1e-4f) << "the tremble left the rig off its place";
+}
+
+TEST(EngineNote, TheNoteClimbsThroughEachGearAndDropsAtTheChange) {
+    const content::EngineNote note;
+    struct Case {
+        float shown;
+        float factor;
+    };
+    for (const Case& c : {Case{0.0f, 0.8f}, Case{30.0f, 1.025f}, Case{59.99f, 1.25f}, Case{60.0f, 0.8f},
+                          Case{125.0f, 0.8f}, Case{165.0f, 1.25f}, Case{400.0f, 1.25f}}) {
+        EXPECT_NEAR(note.factor(c.shown), c.factor, 1e-3f) << c.shown;
+    }
+}
+
+TEST_F(RideScene, TheThrottlesEngineNoteFollowsTheGearsWithoutDrifting) {
+    GamePlayController::single = true;
+    ride("grass", 1);
+    frames(30);
+    auto* engineSound = active().find("enginesound")->getComponent<engine::AudioSource>();
+    const content::EngineNote note;
+    const auto* throttle = controller().speede->getComponent<game::carcontroller>();
+    pointer(engine::PointerPhase::Down, "throttle");
+    for (int frame = 0; frame < 90; ++frame) {
+        frames(1);
+        // The throttle's rule sets 1.3 each frame it accelerates; the note scales that, never itself.
+        if (bike()->carSpeed < static_cast<float>(throttle->carmaxspeed)) {
+            ASSERT_NEAR(engineSound->pitch, 1.3f * note.factor(GamePlayController::speed), 1e-4f) << "frame " << frame;
+        }
+    }
+    pointer(engine::PointerPhase::Up, "throttle");
+    frames(120);
+    EXPECT_GT(engineSound->pitch, 0.5f);
+    EXPECT_LT(engineSound->pitch, 2.0f);
 }
 
 TEST_F(RideScene, PauseHidesTheRideControlsAndResumeBringsThemBack) {
