@@ -63,16 +63,18 @@ TEST_F(SceneTest, RefTurnsNullWhenTheRemovalTakesEffect) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(cref);
     EXPECT_EQ(ref.get(), nullptr);
-#ifndef NDEBUG
+#if !defined(NDEBUG) && GTEST_HAS_DEATH_TEST
     EXPECT_DEATH(ref->name(), "Ref used after its target was removed");
     EXPECT_DEATH((void)*cref, "Ref used after its target was removed");
 #endif
 }
 
+#if GTEST_HAS_DEATH_TEST
 TEST_F(SceneTest, AskingForAServiceNobodyProvidedStopsWithItsName) {
     struct Missing {};
     EXPECT_DEATH(engine().services().get<Missing>(), "service not provided");
 }
+#endif
 
 TEST_F(SceneTest, DelayedRemovalFollowsGameTime) {
     GameObject& o = make("later");
