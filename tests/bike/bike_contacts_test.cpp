@@ -186,7 +186,7 @@ TEST_F(BikeContacts, DestroyVolumesRemoveTheirParentDependingOnTheMode) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        testing_support::resetRideStatics();
+        testing_support::resetClassLevelFields();
         GamePlayController::twoway = c.twoway;
         GamePlayController::single = c.single;
         GamePlayController::timetrail = c.timetrail;
@@ -305,7 +305,7 @@ TEST_F(BikeContacts, TrafficContactDoesNotCrashWithoutACrashingFlag) {
                      &GamePlayController::timetrail100two,
                      &GamePlayController::mainmenu};
     for (bool* flag : flags) {
-        testing_support::resetRideStatics();
+        testing_support::resetClassLevelFields();
         if (flag) *flag = true;
         engine::Collider& car = volume("car", "trafficCar", false);
         auto& receiver = car.gameObject().addComponent<StopCarReceiver>();

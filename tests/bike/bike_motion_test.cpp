@@ -168,7 +168,7 @@ TEST_F(BikeMotion, OverheadCameraFollowsOnlyInTheTimeTrialFlags) {
                                   {&GamePlayController::timetrail, true},
                                   {&GamePlayController::timetrail100, true}};
     for (const Case& c : cases) {
-        testing_support::resetRideStatics();
+        testing_support::resetClassLevelFields();
         if (c.flag) *c.flag = true;
         overhead->transform().setPosition({7.0f, 7.0f, 7.0f});
         rb->setPosition({0.0f, 0.0f, 100.0f});

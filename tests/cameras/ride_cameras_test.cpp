@@ -195,7 +195,7 @@ TEST_F(SmoothFollowing, DriftsHalfTheSpeedValuePerStepOnlyUnderItsFlags) {
     engine::GameObject& follower = make("follower");
     follower.addComponent<game::SmoothFollow>();
     for (const Case& c : cases) {
-        testing_support::resetRideStatics();
+        testing_support::resetClassLevelFields();
         if (c.flag) *c.flag = true;
         game::playerBIKEControl::movementstatic = {5.0f, 0.0f, 10.0f};
         follower.transform().setPosition({1.0f, 2.0f, 0.0f});

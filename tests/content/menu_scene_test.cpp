@@ -36,11 +36,7 @@ using Ride = game::GamePlayController;
 
 constexpr int kSplashTestIndex = 3;  // 0 is the fixture's own empty scene
 
-void resetRunState() {
-    testing_support::resetRideRegistry();
-    game::mainmenu::BIKEIndex = 0;
-    game::PopUp::AdPopUp = 0;
-}
+void resetRunState() { testing_support::resetClassLevelFields(); }
 
 bool underScrollView(const engine::GameObject& o) {
     for (const engine::GameObject* p = o.parent(); p; p = p->parent()) {

@@ -40,7 +40,7 @@ struct RideCase {
     void (*setFlags)();
 };
 
-void clearWays() { testing_support::resetRideStatics(); }
+void clearWays() { testing_support::resetClassLevelFields(); }
 
 class RideScene : public ::testing::Test, public testing_support::EngineFixture {
 protected:

@@ -27,12 +27,6 @@
 
 namespace menu_testing {
 
-inline void resetFrontEndStatics() {
-    testing_support::resetRideRegistry();
-    game::mainmenu::BIKEIndex = 0;
-    game::PopUp::AdPopUp = 0;
-}
-
 inline engine::AudioClipRef clip(const char* name) {
     auto c = std::make_shared<engine::AudioClip>();
     c->name = name;
@@ -138,7 +132,7 @@ inline void buildMenu(engine::Scene& s) {
 class MenuFixture : public ::testing::Test, public testing_support::EngineFixture {
 protected:
     MenuFixture() : store_(engine::SettingsStore::inMemory()) {
-        resetFrontEndStatics();
+        testing_support::resetClassLevelFields();
         engine().addSystem<engine::AudioSystem>();
         engine().addSystem<engine::Device>(engine());
         engine().addSystem<engine::Input>();
@@ -149,7 +143,7 @@ protected:
     }
     ~MenuFixture() override {
         engine().services().remove<engine::SettingsStore>();
-        resetFrontEndStatics();
+        testing_support::resetClassLevelFields();
     }
 
     game::mainmenu& menu() { return *scene().find("menu")->getComponent<game::mainmenu>(); }

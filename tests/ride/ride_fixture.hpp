@@ -25,16 +25,6 @@
 #include "testing/engine_fixture.hpp"
 #include "testing/ride_state.hpp"
 
-namespace game {
-
-// Reaches the private best-score fields, which persist across tests.
-struct GamePlayControllerProbe {
-    static int& lastscore() { return GamePlayController::lastscore; }
-    static int& highscorel() { return GamePlayController::highscorel; }
-};
-
-}  // namespace game
-
 namespace ride_test {
 
 using game::GamePlayController;
@@ -98,13 +88,7 @@ public:
     // A timer or routine name missing from the controller's table shows up here.
     void TearDown() override { EXPECT_EQ(programmingErrors(), 0); }
 
-    static void resetRideState() {
-        testing_support::resetRideRegistry();
-        game::GamePlayControllerProbe::lastscore() = 0;
-        game::GamePlayControllerProbe::highscorel() = 0;
-        game::playerBIKEControl::thisPosition = engine::Vec3{0.0f};
-        game::camerhit::hitcamera = false;
-    }
+    static void resetRideState() { testing_support::resetClassLevelFields(); }
 
     // Loads (or reloads) the ride scene now; `configure` runs on the controller before it wakes.
     GamePlayController& loadRide(std::function<void(GamePlayController&)> configure = {}) {

@@ -1,7 +1,7 @@
 #pragma once
 // Test support for the bike, pedal and camera components: an engine with the
 // services they use (physics, input, audio, device, an in-memory settings
-// store) and a reset of every class-level field they read or write.
+// store) that puts the class-level fields back to their start values around each test.
 
 #include <memory>
 #include <string>
@@ -23,25 +23,6 @@
 
 namespace testing_support {
 
-// Class-level fields outlive every test: each fixture starts from the program's start values.
-inline void resetRideStatics() {
-    resetRideRegistry();
-
-    game::playerBIKEControl::isDoubleSpeed = 1.0f;
-    game::playerBIKEControl::thisPosition = engine::Vec3{0.0f};
-    game::playerBIKEControl::movementstatic = engine::Vec3{0.0f};
-    game::playerBIKEControl::carcrashtime = false;
-    game::playerBIKEControl::gameEnded.clear();
-    game::playerBIKEControl::switchOnMagnetPower.clear();
-    game::playerBIKEControl::switchOFFMagnetPower.clear();
-
-    game::smooth::camerafov = false;
-    game::smooth::brake = false;
-    game::camerhit::hitcamera = false;
-    game::BIKECamera::Static.reset();
-    game::raycasttrest::carhorns = false;
-}
-
 // A clip of `seconds` of silence, named so the recorder can tell clips apart.
 inline engine::AudioClipRef makeClip(const char* name, double seconds = 1.0) {
     auto clip = std::make_shared<engine::AudioClip>();
@@ -54,7 +35,7 @@ class RideServicesFixture : public EngineFixture {
 public:
     explicit RideServicesFixture(engine::EngineConfig config = {})
         : EngineFixture(config), store_(engine::SettingsStore::inMemory()) {
-        resetRideStatics();
+        resetClassLevelFields();
         engine().addSystem<engine::PhysicsWorld>();
         engine().addSystem<engine::Input>();
         engine().addSystem<engine::AudioSystem>();
@@ -63,7 +44,7 @@ public:
     }
     ~RideServicesFixture() override {
         engine().services().remove<engine::SettingsStore>();
-        resetRideStatics();
+        resetClassLevelFields();
     }
 
     engine::Input& input() { return engine().services().get<engine::Input>(); }

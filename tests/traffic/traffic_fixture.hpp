@@ -14,6 +14,7 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/render_components.hpp"
 #include "testing/engine_fixture.hpp"
+#include "testing/ride_state.hpp"
 #include "traffic/dontcross.hpp"
 #include "traffic/raycasttrest.hpp"
 #include "traffic/road_generator.hpp"
@@ -27,15 +28,7 @@ inline constexpr std::array<float, 5> kLaneX{0.0f, -18.94f, -9.34f, 3.24f, 12.47
 class TrafficFixture : public testing_support::EngineFixture {
 protected:
     TrafficFixture() {
-        game::raycasttrest::carhorns = false;
-        game::raycasttrest::trafraycast = false;
-        game::raycasttrest::rightback = false;
-        game::raycasttrest::m_left = false;
-        game::raycasttrest::leftback = false;
-        game::dontcross::dontcros = false;
-        game::RoadGenerator::roadBlockCount = 1;
-        game::playerBIKEControl::thisPosition = engine::Vec3{0.0f};
-        game::playerBIKEControl::carcrashtime = false;
+        testing_support::resetClassLevelFields();
         engine().addSystem<engine::PhysicsWorld>();
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -216,10 +217,29 @@ GLuint link(const char* vertex, const char* fragment, const char* name) {
     return program;
 }
 
-void attribute(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset)));
+// One float attribute of a vertex: its slot, its number of floats and where it sits.
+struct Attribute {
+    GLuint index;
+    GLint size;
+    std::size_t offset;
+};
+
+// A vertex array over a fresh vertex buffer of `Vertex`es laid out as `attributes`;
+// with `elements`, a fresh index buffer is bound into it too.
+template <typename Vertex>
+void makeVertexArray(GLuint& vao, GLuint& vbo, std::initializer_list<Attribute> attributes,
+                     GLuint* elements = nullptr) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    if (elements) glGenBuffers(1, elements);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (elements) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *elements);
+    for (const Attribute& a : attributes) {
+        glEnableVertexAttribArray(a.index);
+        glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(Vertex)),
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(a.offset)));
+    }
 }
 
 
@@ -308,44 +328,24 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
 
     glGenVertexArrays(1, &s.emptyVao);
 
-    glGenVertexArrays(1, &s.meshVao);
-    glGenBuffers(1, &s.meshVbo);
-    glGenBuffers(1, &s.meshIbo);
-    glBindVertexArray(s.meshVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.meshVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.meshIbo);
-    constexpr auto meshStride = static_cast<GLsizei>(sizeof(MeshVertex));
-    attribute(0, 3, meshStride, offsetof(MeshVertex, position));
-    attribute(1, 3, meshStride, offsetof(MeshVertex, normal));
-    attribute(2, 4, meshStride, offsetof(MeshVertex, color));
-
-    glGenVertexArrays(1, &s.uiVao);
-    glGenBuffers(1, &s.uiVbo);
-    glBindVertexArray(s.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-    constexpr auto uiStride = static_cast<GLsizei>(sizeof(UiVertex));
-    attribute(0, 2, uiStride, offsetof(UiVertex, position));
-    attribute(1, 2, uiStride, offsetof(UiVertex, uv));
-    attribute(2, 4, uiStride, offsetof(UiVertex, color));
-    attribute(3, 4, uiStride, offsetof(UiVertex, clip));
-
-    glGenVertexArrays(1, &s.textVao);
-    glGenBuffers(1, &s.textVbo);
-    glBindVertexArray(s.textVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.textVbo);
-    constexpr auto textStride = static_cast<GLsizei>(sizeof(WorldVertex));
-    attribute(0, 3, textStride, offsetof(WorldVertex, position));
-    attribute(1, 2, textStride, offsetof(WorldVertex, uv));
-    attribute(2, 4, textStride, offsetof(WorldVertex, color));
-
-    glGenVertexArrays(1, &s.particleVao);
-    glGenBuffers(1, &s.particleVbo);
-    glBindVertexArray(s.particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
-    constexpr auto particleStride = static_cast<GLsizei>(sizeof(ParticleVertex));
-    attribute(0, 3, particleStride, offsetof(ParticleVertex, center));
-    attribute(1, 2, particleStride, offsetof(ParticleVertex, corner));
-    attribute(2, 4, particleStride, offsetof(ParticleVertex, color));
+    makeVertexArray<MeshVertex>(s.meshVao, s.meshVbo,
+                                {{0, 3, offsetof(MeshVertex, position)},
+                                 {1, 3, offsetof(MeshVertex, normal)},
+                                 {2, 4, offsetof(MeshVertex, color)}},
+                                &s.meshIbo);
+    makeVertexArray<UiVertex>(s.uiVao, s.uiVbo,
+                              {{0, 2, offsetof(UiVertex, position)},
+                               {1, 2, offsetof(UiVertex, uv)},
+                               {2, 4, offsetof(UiVertex, color)},
+                               {3, 4, offsetof(UiVertex, clip)}});
+    makeVertexArray<WorldVertex>(s.textVao, s.textVbo,
+                                 {{0, 3, offsetof(WorldVertex, position)},
+                                  {1, 2, offsetof(WorldVertex, uv)},
+                                  {2, 4, offsetof(WorldVertex, color)}});
+    makeVertexArray<ParticleVertex>(s.particleVao, s.particleVbo,
+                                    {{0, 3, offsetof(ParticleVertex, center)},
+                                     {1, 2, offsetof(ParticleVertex, corner)},
+                                     {2, 4, offsetof(ParticleVertex, color)}});
     glBindVertexArray(0);
 
     glGenTextures(1, &s.atlas);
