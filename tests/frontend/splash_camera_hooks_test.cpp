@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,7 +145,8 @@ protected:
     Screenshots() {
         static int made = 0;
         folder_ = std::filesystem::temp_directory_path() /
-                  ("lanesplit-shots-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+                  ("lanesplit-shots-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()) + "-" +
+                   std::to_string(++made));
         std::filesystem::create_directories(folder_);
         if (const char* old = std::getenv("XDG_PICTURES_DIR")) previous_ = old;
         ::setenv("XDG_PICTURES_DIR", folder_.c_str(), 1);

@@ -11,7 +11,10 @@ add_test(NAME web.replays_match_native
   COMMAND ${CMAKE_SOURCE_DIR}/tests/web/replay-check ${LANESPLIT_NATIVE_BUILD}/lanesplit ${web_node_runner} ${web_replays})
 # The native end-to-end script tests, driving the wasm program instead.
 add_test(NAME web.e2e_game_flow
-  COMMAND ${LANESPLIT_NATIVE_BUILD}/tests/test_e2e --gtest_filter=GameFlow.*)
+  # The page has no command line, and the browser build catches no exceptions, so a
+  # refused option ends the node run without its message: those checks stay native.
+  COMMAND ${LANESPLIT_NATIVE_BUILD}/tests/test_e2e
+    --gtest_filter=GameFlow.*:-GameFlow.CommandLineValuesOutOfRangeAreRefusedInOneLineWithTheirBounds)
 set_tests_properties(web.replays_match_native web.e2e_game_flow PROPERTIES
   ENVIRONMENT "LANESPLIT_E2E_BINARY=${web_node_runner};LANESPLIT_WEB_BUILD=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
   TIMEOUT 600)
@@ -19,8 +22,10 @@ set_tests_properties(web.replays_match_native web.e2e_game_flow PROPERTIES
 # What wasm cannot do: these show as disabled in the web test run, not as passed.
 # A second game on the store (flock is a no-op there; in the page the one-tab
 # rule is the browser's lock, checked by the browser test), a killed child process
-# (no fork) and a file size limit (no setrlimit).
+# (no fork), a file size limit (no setrlimit), and what reaches the terminal (node's
+# standard error cannot be captured from inside the program).
 set(web_disabled_tests
+  Log.TheTerminalShowsWarningsAndErrorsUnlessAskedForMore
   SettingsStore.RefusesASecondGameOnTheSameStore
   StoreCrash.AWriteThatReturnedSurvivesAKillAtAnyMoment
   StoreFullDisk.FileSizeLimitKeepsTheOldValueOnDiskAndTheStoreUsable)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/device/device.hpp"
@@ -43,7 +44,9 @@ private:
 class DeviceTest : public ::testing::Test, public testing_support::EngineFixture {
 protected:
     DeviceTest() : device(engine().addSystem<Device>(engine())) {
-        dir = fs::temp_directory_path() / ("lanesplit-device-" + std::to_string(::getpid()));
+        // The process id alone is not unique where every process has the same one (wasm under node).
+        dir = fs::temp_directory_path() /
+              ("lanesplit-device-" + std::to_string(::getpid()) + "-" + std::to_string(std::random_device{}()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
