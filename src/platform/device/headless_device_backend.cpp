@@ -1,4 +1,5 @@
 #include "platform/device/headless_device_backend.hpp"
+#include "platform/device/png_file.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +11,6 @@
 #include <stb/stb_image_write.h>  // a system include: its internals do not meet our warnings
 
 namespace engine {
-
-namespace {
 
 // The encoder does not check its own writes (a full disk passed for success), so it
 // encodes into memory and the file is written and closed here, every step checked.
@@ -26,8 +25,6 @@ bool writePngFile(const std::string& path, int width, int height, int components
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     return std::fclose(file) == 0 && written;
 }
-
-}  // namespace
 
 bool HeadlessDeviceBackend::captureScreenshot(const std::string& path) {
     constexpr std::uint8_t kGrey = 128;
