@@ -28,7 +28,10 @@ std::string rideScript(RideKind kind, double settleSeconds) {
 }
 
 RideRig::RideRig(RideKind kind, double settleSeconds, const std::string& storePath) {
-    previousLog_ = engine::setLogSink([](std::string_view) {});
+    // As the program runs: no sink, so lines below the terminal's level cost nothing.
+    previousLog_ = engine::setLogSink({});
+    previousLevel_ = engine::logLevel();
+    engine::setLogLevel(engine::LogLevel::error);
     engine::OpenResult opened = engine::SettingsStore::open({.path = storePath});
     store_ = std::make_unique<engine::SettingsStore>(std::move(opened.store));
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 1});
@@ -48,6 +51,7 @@ RideRig::~RideRig() {
     runner_.reset();
     engine_.reset();
     store_.reset();
+    engine::setLogLevel(previousLevel_);
     engine::setLogSink(std::move(previousLog_));
 }
 

@@ -55,6 +55,7 @@ private:
     std::unique_ptr<app::ScriptRunner> runner_;
     std::string problem_;
     engine::LogSink previousLog_;
+    engine::LogLevel previousLevel_ = engine::LogLevel::warning;
 };
 
 }  // namespace bench

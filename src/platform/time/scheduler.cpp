@@ -91,8 +91,7 @@ bool Scheduler::isInvoking(const Component& owner, std::string_view method) cons
 
 void Scheduler::startRoutine(Component& owner, std::string_view name) {
     if (!owner.gameObject().activeInHierarchy()) {
-        debugLog("routine \"" + std::string(name) + "\" not started: object \"" + owner.gameObject().name() +
-                 "\" is inactive");
+        debugLog("routine \"", name, "\" not started: object \"", owner.gameObject().name(), "\" is inactive");
         return;
     }
     Routine r = owner.makeRoutine(name);
