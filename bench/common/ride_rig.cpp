@@ -10,6 +10,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 
 namespace bench {
@@ -67,6 +68,19 @@ std::size_t RideRig::objectCount() const { return engine_->hasScene() ? engine_-
 
 int RideRig::trafficCars() const {
     return engine_->hasScene() ? static_cast<int>(engine_->scene().findAllWithTag("trafficCar").size()) : 0;
+}
+
+engine::PhysicsRecording RideRig::recordPhysics(int frames) {
+    engine::PhysicsRecording recording;
+    auto& physics = engine_->services().get<engine::PhysicsWorld>();
+    physics.startRecording(recording);
+    for (int i = 0; i < frames; ++i) frame();
+    physics.stopRecording();
+    // The frame the recording stopped in never ran.
+    if (!recording.frames.empty() && recording.frames.back().steps.empty() && recording.frames.back().rays.empty()) {
+        recording.frames.pop_back();
+    }
+    return recording;
 }
 
 MovingShapes RideRig::measureMovingShapes() {
