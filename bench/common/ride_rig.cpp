@@ -10,6 +10,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 
 namespace bench {
@@ -28,7 +29,10 @@ std::string rideScript(RideKind kind, double settleSeconds) {
 }
 
 RideRig::RideRig(RideKind kind, double settleSeconds, const std::string& storePath) {
-    previousLog_ = engine::setLogSink([](std::string_view) {});
+    // As the program runs: no sink, so lines below the terminal's level cost nothing.
+    previousLog_ = engine::setLogSink({});
+    previousLevel_ = engine::logLevel();
+    engine::setLogLevel(engine::LogLevel::error);
     engine::OpenResult opened = engine::SettingsStore::open({.path = storePath});
     store_ = std::make_unique<engine::SettingsStore>(std::move(opened.store));
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.seed = 1});
@@ -48,6 +52,7 @@ RideRig::~RideRig() {
     runner_.reset();
     engine_.reset();
     store_.reset();
+    engine::setLogLevel(previousLevel_);
     engine::setLogSink(std::move(previousLog_));
 }
 
@@ -63,6 +68,19 @@ std::size_t RideRig::objectCount() const { return engine_->hasScene() ? engine_-
 
 int RideRig::trafficCars() const {
     return engine_->hasScene() ? static_cast<int>(engine_->scene().findAllWithTag("trafficCar").size()) : 0;
+}
+
+engine::PhysicsRecording RideRig::recordPhysics(int frames) {
+    engine::PhysicsRecording recording;
+    auto& physics = engine_->services().get<engine::PhysicsWorld>();
+    physics.startRecording(recording);
+    for (int i = 0; i < frames; ++i) frame();
+    physics.stopRecording();
+    // The frame the recording stopped in never ran.
+    if (!recording.frames.empty() && recording.frames.back().steps.empty() && recording.frames.back().rays.empty()) {
+        recording.frames.pop_back();
+    }
+    return recording;
 }
 
 MovingShapes RideRig::measureMovingShapes() {

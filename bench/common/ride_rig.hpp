@@ -8,6 +8,7 @@
 
 #include "app/script_runner.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/physics_recording.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
 
@@ -41,6 +42,8 @@ public:
     // True when the script ran and a ride is under way (the bike has not crashed).
     bool riding() const;
     const std::string& problem() const { return problem_; }
+    // Runs `frames` frames and returns what they handed to Bullet.
+    engine::PhysicsRecording recordPhysics(int frames);
     // Runs six frames and reports what moved in them.
     MovingShapes measureMovingShapes();
     std::size_t objectCount() const;
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<app::ScriptRunner> runner_;
     std::string problem_;
     engine::LogSink previousLog_;
+    engine::LogLevel previousLevel_ = engine::LogLevel::warning;
 };
 
 }  // namespace bench

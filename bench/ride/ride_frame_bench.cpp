@@ -2,7 +2,7 @@
 // beside a bare Bullet world stepping the same moving shapes in the same process;
 // and the heap allocations of its steady frames.
 //
-//   bench_ride                      Google Benchmark: RideFrame, BareFloor, Ratio
+//   bench_ride                      Google Benchmark: RideFrame, BareFloor, Ratio, OwnPhysicsFloor, OwnRatio
 //   bench_ride --alloc-report [N [W]]  after W more frames of warm-up, N frames per ride:
 //                                   allocations per steady frame and the call stacks they come from
 
@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/alloc_hook.hpp"
 #include "common/bare_floor.hpp"
+#include "common/own_physics_floor.hpp"
 #include "common/ride_rig.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
@@ -136,6 +138,105 @@ void ratio(benchmark::State& state, RideKind kind) {
     if (!r.riding()) state.SkipWithError("the ride ended during the run");
 }
 
+// The ride's own physics, recorded once per kind from the same stretch of a fresh ride
+// that `rideFrame` and `ownRatio` time (the rides are deterministic: seed 1).
+const engine::PhysicsRecording& recordedPhysics(RideKind kind) {
+    static std::map<RideKind, engine::PhysicsRecording> recordings;
+    auto it = recordings.find(kind);
+    if (it == recordings.end()) {
+        RideRig r(kind);
+        it = recordings.emplace(kind, r.riding() ? r.recordPhysics(kFrames) : engine::PhysicsRecording{}).first;
+    }
+    return it->second;
+}
+
+struct Spread {
+    double median = 0.0;
+    double mean = 0.0;
+};
+
+Spread spread(std::vector<double> v) {
+    if (v.empty()) return {};
+    double sum = 0.0;
+    for (double t : v) sum += t;
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], sum / static_cast<double>(v.size())};
+}
+
+void ownPhysicsFloor(benchmark::State& state, RideKind kind) {
+    const engine::PhysicsRecording& recording = recordedPhysics(kind);
+    if (recording.frames.empty()) {
+        state.SkipWithError("the ride did not start");
+        return;
+    }
+    bench::OwnPhysicsFloor floor(recording);
+    std::vector<double> perFrame;
+    perFrame.reserve(recording.frames.size());
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        if (floor.frameIndex() == floor.frameCount()) {
+            state.PauseTiming();
+            floor.restart();
+            state.ResumeTiming();
+        }
+        const auto t0 = Clock::now();
+        floor.frame();
+        perFrame.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    const Spread s = spread(perFrame);
+    state.counters["medianUs"] = s.median;
+    state.counters["meanUs"] = s.mean;
+    state.counters["objects"] = static_cast<double>(recording.objects.size());
+    std::size_t steps = 0;
+    std::size_t moves = 0;
+    std::size_t rays = 0;
+    for (const auto& f : recording.frames) {
+        steps += f.steps.size();
+        rays += f.rays.size();
+        for (const auto& st : f.steps) moves += st.moves.size();
+    }
+    const auto frames = static_cast<double>(recording.frames.size());
+    state.counters["raysPerFrame"] = static_cast<double>(rays) / frames;
+    state.counters["movesPerStep"] = steps ? static_cast<double>(moves) / static_cast<double>(steps) : 0.0;
+}
+
+// Our frame against the replay of its own physics, frame for frame, in alternating blocks of
+// 60 frames: the ride's frames i..i+59, then the replay of those same frames.
+void ownRatio(benchmark::State& state, RideKind kind) {
+    const engine::PhysicsRecording& recording = recordedPhysics(kind);
+    RideRig r(kind);
+    if (recording.frames.empty() || !r.riding()) {
+        state.SkipWithError(("the ride did not start: " + r.problem()).c_str());
+        return;
+    }
+    bench::OwnPhysicsFloor floor(recording);
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 60;
+    std::vector<double> ours;
+    std::vector<double> bare;
+    for (auto _ : state) {
+        for (int i = 0; i < kBlock; ++i) {
+            const auto t0 = Clock::now();
+            r.frame();
+            ours.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        for (int i = 0; i < kBlock && floor.frameIndex() < floor.frameCount(); ++i) {
+            const auto t0 = Clock::now();
+            floor.frame();
+            bare.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+    }
+    const Spread o = spread(ours);
+    const Spread b = spread(bare);
+    state.counters["ourMedianUs"] = o.median;
+    state.counters["ourMeanUs"] = o.mean;
+    state.counters["floorMedianUs"] = b.median;
+    state.counters["floorMeanUs"] = b.mean;
+    state.counters["ratioOfMeans"] = b.mean > 0 ? o.mean / b.mean : 0.0;
+    state.counters["ratioOfMedians"] = b.median > 0 ? o.median / b.median : 0.0;
+    if (!r.riding()) state.SkipWithError("the ride ended during the run");
+}
+
 BENCHMARK_CAPTURE(rideFrame, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 BENCHMARK_CAPTURE(rideFrame, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 BENCHMARK_CAPTURE(bareFloor, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
@@ -143,6 +244,10 @@ BENCHMARK_CAPTURE(bareFloor, twoWayEndless, RideKind::TwoWayEndless)->Unit(bench
 // Blocks of 60 frames of each, alternating: kFrames / 60 blocks.
 BENCHMARK_CAPTURE(ratio, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMillisecond)->Iterations(kFrames / 60);
 BENCHMARK_CAPTURE(ratio, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMillisecond)->Iterations(kFrames / 60);
+BENCHMARK_CAPTURE(ownPhysicsFloor, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK_CAPTURE(ownPhysicsFloor, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK_CAPTURE(ownRatio, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMillisecond)->Iterations(kFrames / 60);
+BENCHMARK_CAPTURE(ownRatio, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMillisecond)->Iterations(kFrames / 60);
 
 // Steady frames only: a frame that spawned or removed an object is not counted.
 int allocReport(int frames, int warmup) {

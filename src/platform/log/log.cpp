@@ -5,8 +5,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 namespace engine {
+
+std::atomic<int> detail::receivedLevel{static_cast<int>(LogLevel::warning)};
+
 namespace {
 
 LogSink& sink() {
@@ -26,13 +31,74 @@ ProgrammingErrorHandler& errorHandler() {
 
 constexpr std::array<std::string_view, 4> kLevelNames = {"error", "warning", "info", "debug"};
 
+void updateReceivedLevel() {
+    const LogLevel level = sink() ? LogLevel::debug : shownLevel().load(std::memory_order_relaxed);
+    detail::receivedLevel.store(static_cast<int>(level), std::memory_order_relaxed);
+}
+
+// The terminal's pending lines. A fixed array: no allocation, and nothing to destroy
+// before the flush at exit.
+class TerminalBuffer {
+public:
+    void append(std::string_view line) {
+        const std::lock_guard lock(mutex_);
+        if (!flushAtExit_) {
+            flushAtExit_ = true;
+            std::atexit([] { flushLog(); });
+        }
+        if (used_ + line.size() + 1 > sizeof bytes_) writeLocked();
+        if (line.size() + 1 > sizeof bytes_) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+            return;
+        }
+        std::memcpy(bytes_ + used_, line.data(), line.size());
+        used_ += line.size();
+        bytes_[used_++] = '\n';
+    }
+
+    void flush() {
+        const std::lock_guard lock(mutex_);
+        writeLocked();
+    }
+
+    // A warning or an error goes out at once, after the lines before it.
+    void writeNow(std::string_view line) {
+        const std::lock_guard lock(mutex_);
+        writeLocked();
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+
+private:
+    void writeLocked() {
+        if (used_ == 0) return;
+        std::fwrite(bytes_, 1, used_, stderr);
+        std::fflush(stderr);
+        used_ = 0;
+    }
+
+    std::mutex mutex_;
+    char bytes_[16 * 1024];
+    std::size_t used_ = 0;
+    bool flushAtExit_ = false;
+};
+
+TerminalBuffer& terminal() {
+    static TerminalBuffer t;
+    return t;
+}
+
 void write(const LogLine& l) {
     if (auto& s = sink()) {
         s(l);
         return;
     }
     if (l.level > shownLevel().load(std::memory_order_relaxed)) return;
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(l.line.size()), l.line.data());
+    if (l.level <= LogLevel::warning) {
+        terminal().writeNow(l.line);
+    } else {
+        terminal().append(l.line);
+    }
 }
 
 }  // namespace
@@ -47,6 +113,7 @@ std::optional<LogLevel> parseLogLevel(std::string_view word) {
 std::string_view logLevelName(LogLevel level) { return kLevelNames.at(static_cast<std::size_t>(level)); }
 
 void log(LogLevel level, std::string_view tag, std::string_view text) {
+    if (!logReceives(level)) return;
     if (tag.empty()) {
         write({level, tag, text});
         return;
@@ -57,15 +124,21 @@ void log(LogLevel level, std::string_view tag, std::string_view text) {
     write({level, tag, line});
 }
 
-void debugLog(std::string_view line) { write({LogLevel::debug, {}, line}); }
+void detail::writeDebug(std::string_view line) { write({LogLevel::debug, {}, line}); }
 
-void setLogLevel(LogLevel level) { shownLevel().store(level, std::memory_order_relaxed); }
+void flushLog() { terminal().flush(); }
+
+void setLogLevel(LogLevel level) {
+    shownLevel().store(level, std::memory_order_relaxed);
+    updateReceivedLevel();
+}
 
 LogLevel logLevel() { return shownLevel().load(std::memory_order_relaxed); }
 
 LogSink setLogSink(LogSink s) {
     LogSink previous = std::move(sink());
     sink() = std::move(s);
+    updateReceivedLevel();
     return previous;
 }
 
@@ -91,12 +164,13 @@ std::optional<LogLevel> LogCapture::levelOf(std::string_view line) const {
 }
 
 void programmingError(std::string_view message) {
-    write({LogLevel::error, {}, message});
+    write({LogLevel::error, {}, message});  // errors go out at once, the buffer first
     if (auto& h = errorHandler()) {
         h(message);
         return;
     }
 #ifndef NDEBUG
+    flushLog();
     std::abort();
 #endif
 }

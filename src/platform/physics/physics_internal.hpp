@@ -10,6 +10,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/physics_recording.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 
@@ -104,6 +105,8 @@ struct PhysicsWorld::Impl {
 
     struct Bullet;
     std::unique_ptr<Bullet> bt;
+    struct Recorder;  // set while a recording is made
+    std::unique_ptr<Recorder> recorder;
 
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     double dt = 0.02;  // the step length the drag values were converted for

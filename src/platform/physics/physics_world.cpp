@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <btBulletDynamicsCommon.h>
@@ -254,6 +255,136 @@ struct PhysicsWorld::Impl::Bullet {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+// Notes each step's world as Bullet holds it: objects by address, a new entry when an
+// object's shape or filtering changes.
+struct PhysicsWorld::Impl::Recorder {
+    explicit Recorder(PhysicsRecording& r) : out(r) { out.frames.emplace_back(); }
+
+    struct Known {
+        std::uint32_t index;
+        std::uint64_t seenAt;
+        btTransform pose;
+        btVector3 velocity, angularVelocity;
+    };
+
+    PhysicsRecording& out;
+    std::unordered_map<const btCollisionObject*, Known> known;
+    std::unordered_map<const void*, std::uint32_t> carriers;
+    std::uint64_t steps = 0;
+
+    static void boxesOf(const btCollisionShape& shape, PhysicsRecording::Object& o) {
+        o.boxes.clear();
+        auto box = [](const btCollisionShape& s, const btTransform& at) {
+            PhysicsRecording::Box b;
+            b.position = toVec(at.getOrigin());
+            b.rotation = toQuat(at.getRotation());
+            if (s.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                b.halfExtents = toVec(static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin());
+            }
+            return b;
+        };
+        o.compound = shape.isCompound();
+        if (!o.compound) {
+            o.boxes.push_back(box(shape, btTransform::getIdentity()));
+            return;
+        }
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            o.boxes.push_back(box(*compound.getChildShape(i), compound.getChildTransform(i)));
+        }
+    }
+
+    PhysicsRecording::Object describe(const btCollisionObject& o) {
+        PhysicsRecording::Object d;
+        boxesOf(*o.getCollisionShape(), d);
+        d.flags = o.getCollisionFlags();
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        d.group = proxy ? proxy->m_collisionFilterGroup : 0;
+        d.mask = proxy ? proxy->m_collisionFilterMask : 0;
+        d.sleeping = o.getActivationState() == ISLAND_SLEEPING;
+        d.alwaysAwake = o.getActivationState() == DISABLE_DEACTIVATION;
+        if (const Rigidbody::Internal* b = carrierOf(&o)) {
+            d.carrier = carriers.try_emplace(b, static_cast<std::uint32_t>(carriers.size() + 1)).first->second;
+        }
+        d.friction = static_cast<float>(o.getFriction());
+        d.restitution = static_cast<float>(o.getRestitution());
+        if (const btRigidBody* rb = btRigidBody::upcast(&o)) {
+            d.rigid = true;
+            d.mass = rb->getInvMass() > 0 ? static_cast<float>(1.0 / rb->getInvMass()) : 0.0f;
+            d.inertia = toVec(rb->getLocalInertia());
+            d.linearFactor = toVec(rb->getLinearFactor());
+            d.angularFactor = toVec(rb->getAngularFactor());
+            d.linearDamping = static_cast<float>(rb->getLinearDamping());
+            d.angularDamping = static_cast<float>(rb->getAngularDamping());
+        }
+        return d;
+    }
+
+    static bool sameObject(const PhysicsRecording::Object& a, const PhysicsRecording::Object& b) {
+        if (a.boxes.size() != b.boxes.size() || a.flags != b.flags || a.group != b.group || a.mask != b.mask ||
+            a.mass != b.mass || a.compound != b.compound) {
+            return false;
+        }
+        for (std::size_t i = 0; i < a.boxes.size(); ++i) {
+            if (a.boxes[i].position != b.boxes[i].position || a.boxes[i].rotation != b.boxes[i].rotation ||
+                a.boxes[i].halfExtents != b.boxes[i].halfExtents) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void step(btDiscreteDynamicsWorld& world, double dt) {
+        ++steps;
+        PhysicsRecording::Step& s = out.frames.back().steps.emplace_back();
+        s.dt = static_cast<float>(dt);
+        out.gravity = toVec(world.getGravity());
+        const btCollisionObjectArray& all = world.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            const btCollisionObject& o = *all[i];
+            const btRigidBody* rb = btRigidBody::upcast(&o);
+            const btVector3 v = rb ? rb->getLinearVelocity() : btVector3(0, 0, 0);
+            const btVector3 w = rb ? rb->getAngularVelocity() : btVector3(0, 0, 0);
+            auto it = known.find(&o);
+            PhysicsRecording::Object d = describe(o);
+            bool fresh = it == known.end();
+            if (!fresh && !sameObject(out.objects[it->second.index], d)) {
+                s.removed.push_back(it->second.index);
+                known.erase(it);
+                fresh = true;
+            }
+            if (fresh) {
+                const auto index = static_cast<std::uint32_t>(out.objects.size());
+                out.objects.push_back(std::move(d));
+                s.added.push_back(index);
+                it = known.emplace(&o, Known{index, steps, o.getWorldTransform(), v, w}).first;
+            } else if (it->second.pose == o.getWorldTransform() && it->second.velocity == v &&
+                       it->second.angularVelocity == w) {
+                it->second.seenAt = steps;
+                continue;
+            }
+            Known& k = it->second;
+            k.seenAt = steps;
+            k.pose = o.getWorldTransform();
+            k.velocity = v;
+            k.angularVelocity = w;
+            s.moves.push_back({k.index, toVec(k.pose.getOrigin()), toQuat(k.pose.getRotation()), toVec(v), toVec(w)});
+        }
+        for (auto it = known.begin(); it != known.end();) {
+            if (it->second.seenAt == steps) {
+                ++it;
+                continue;
+            }
+            s.removed.push_back(it->second.index);
+            it = known.erase(it);
+        }
+    }
+
+    void ray(const btVector3& from, const btVector3& to) {
+        out.frames.back().rays.push_back({toVec(from), toVec(to), static_cast<int>(out.frames.back().steps.size())});
+    }
 };
 
 Collider::Internal::Internal(PhysicsWorld::Impl& w, Collider& c, std::uint64_t s)
@@ -918,6 +1049,7 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
         b->pendingAngularAcceleration = Vec3{0.0f};
     }
     triggerPairs.clear();
+    if (recorder) recorder->step(bt->world, dt);
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
     for (auto& b : bodies) b->boundsFresh = false;
     writeBack();
@@ -934,6 +1066,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
     const Vec3 d = direction / length;
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + d * maxDistance);
+    if (recorder) recorder->ray(from, to);
     SolidRay ray(from, to);
     bt->world.rayTest(from, to, ray);
     if (!ray.hasHit()) return std::nullopt;
@@ -983,6 +1116,13 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 
 void PhysicsWorld::fixedStep(Engine& engine, double dt) { impl_->step(engine, dt); }
+
+void PhysicsWorld::startRecording(PhysicsRecording& into) { impl_->recorder = std::make_unique<Impl::Recorder>(into); }
+void PhysicsWorld::stopRecording() { impl_->recorder.reset(); }
+
+void PhysicsWorld::endFrame(Engine&) {
+    if (impl_->recorder) impl_->recorder->out.frames.emplace_back();
+}
 void PhysicsWorld::sceneUnloaded(Engine&, Scene& scene) { impl_->sceneUnloaded(scene); }
 
 }  // namespace engine

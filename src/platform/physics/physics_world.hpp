@@ -29,6 +29,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+struct PhysicsRecording;
 class Rigidbody;
 
 struct RaycastHit {
@@ -63,7 +64,13 @@ public:
     std::size_t bodyCount() const;
     std::size_t colliderCount() const;
 
+    // Records into `into` (which must outlive the recording) what every step and ray
+    // hands to Bullet from now on, until stopRecording. For benchmarks.
+    void startRecording(PhysicsRecording& into);
+    void stopRecording();
+
     void fixedStep(Engine& engine, double dt) override;
+    void endFrame(Engine& engine) override;
     void sceneUnloaded(Engine& engine, Scene& scene) override;
 
     struct Impl;

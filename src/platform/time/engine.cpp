@@ -79,6 +79,7 @@ void Engine::frame(double seconds) {
     if (sc) sc->flushRemovals();
     for (auto& s : systems_) s->endFrame(*this);
     scenes_.applyPendingLoad();
+    flushLog();
 }
 
 void Engine::runFrames(int count, double fps) {

@@ -15,6 +15,12 @@ namespace {
 // frame because sixty 1/60 steps add up to 0.9999999999999999.
 constexpr double kDueSlack = 1e-9;
 
+// For std::push_heap's max-heap: the soonest due, then the first made, on top.
+template <class Node>
+bool comesLater(const Node& a, const Node& b) {
+    return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+}
+
 bool isUnder(const GameObject& object, const GameObject& root) {
     for (const GameObject* o = &object; o; o = o->parent()) {
         if (o == &root) return true;
@@ -36,6 +42,8 @@ Scheduler::Entry& Scheduler::add(Component& owner, std::string_view name) {
         for (std::size_t i = kBlock; i-- > 0;) spare_.push_back(&block[i]);
         entries_.reserve(blocks_.size() * kBlock);
         due_.reserve(blocks_.size() * kBlock);
+        dying_.reserve(blocks_.size() * kBlock);
+        heap_.reserve(blocks_.size() * kBlock * 2 + kBlock);
     }
     Entry* e = spare_.back();
     spare_.pop_back();
@@ -50,8 +58,24 @@ Scheduler::Entry& Scheduler::add(Component& owner, std::string_view name) {
     ++owner.scheduled_;
     e->name.assign(name);
     e->sequence = ++sequence_;
+    e->queuedForPurge = false;
+    e->slot = entries_.size();
     entries_.push_back(e);
     return *e;
+}
+
+void Scheduler::schedule(Entry& e) {
+    heap_.push_back({e.due, e.sequence, &e});
+    std::push_heap(heap_.begin(), heap_.end(), comesLater<DueNode>);
+}
+
+void Scheduler::kill(Entry& e) {
+    e.dead = true;
+    if (!e.running) e.routine.reset();
+    if (!e.queuedForPurge) {
+        e.queuedForPurge = true;
+        dying_.push_back(&e);
+    }
 }
 
 void Scheduler::invokeRepeating(Component& owner, std::string_view method, double firstDelay, double period) {
@@ -64,6 +88,7 @@ void Scheduler::invokeRepeating(Component& owner, std::string_view method, doubl
     e.period = period;
     e.repeating = period > 0.0;
     e.notBeforeFrame = 0;
+    schedule(e);
 }
 
 void Scheduler::invoke(Component& owner, std::string_view method, double delay) {
@@ -73,13 +98,13 @@ void Scheduler::invoke(Component& owner, std::string_view method, double delay) 
 void Scheduler::cancel(const Component& owner) {
     if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
-        if (!e->isRoutine && e->owner.get() == &owner) e->dead = true;
+        if (!e->isRoutine && e->owner.get() == &owner) kill(*e);
     }
 }
 
 void Scheduler::cancel(const Component& owner, std::string_view method) {
     for (auto& e : entries_) {
-        if (!e->isRoutine && e->name == method && e->owner.get() == &owner) e->dead = true;
+        if (!e->isRoutine && e->name == method && e->owner.get() == &owner) kill(*e);
     }
 }
 
@@ -91,8 +116,7 @@ bool Scheduler::isInvoking(const Component& owner, std::string_view method) cons
 
 void Scheduler::startRoutine(Component& owner, std::string_view name) {
     if (!owner.gameObject().activeInHierarchy()) {
-        debugLog("routine \"" + std::string(name) + "\" not started: object \"" + owner.gameObject().name() +
-                 "\" is inactive");
+        debugLog("routine \"", name, "\" not started: object \"", owner.gameObject().name(), "\" is inactive");
         return;
     }
     Routine r = owner.makeRoutine(name);
@@ -119,19 +143,18 @@ void Scheduler::resumeRoutine(Entry& e) {
     const double waitSeconds = e.routine.resume();
     e.running = false;
     if (e.dead || e.routine.done()) {
-        e.dead = true;
-        e.routine.reset();
+        kill(e);
         return;
     }
     e.due = time_.time() + waitSeconds;
     e.notBeforeFrame = frame_ + 1;
+    schedule(e);
 }
 
 void Scheduler::stopRoutine(const Component& owner, std::string_view name) {
     for (auto& e : entries_) {
         if (e->isRoutine && e->name == name && e->owner.get() == &owner) {
-            e->dead = true;
-            if (!e->running) e->routine.reset();
+            kill(*e);
         }
     }
 }
@@ -140,8 +163,7 @@ void Scheduler::stopAllRoutines(const Component& owner) {
     if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (e->isRoutine && e->owner.get() == &owner) {
-            e->dead = true;
-            if (!e->running) e->routine.reset();
+            kill(*e);
         }
     }
 }
@@ -151,8 +173,7 @@ void Scheduler::endRoutinesUnder(const GameObject& root) {
         if (!e->isRoutine || e->dead) continue;
         Component* c = e->owner.get();
         if (c && isUnder(c->gameObject(), root)) {
-            e->dead = true;
-            if (!e->running) e->routine.reset();
+            kill(*e);
         }
     }
 }
@@ -168,8 +189,7 @@ void Scheduler::dropOwner(const Component& owner) {
     if (owner.scheduled_ == 0) return;
     for (auto& e : entries_) {
         if (e->owner.get() == &owner) {
-            e->dead = true;
-            if (!e->running) e->routine.reset();
+            kill(*e);
         }
     }
 }
@@ -177,20 +197,30 @@ void Scheduler::dropOwner(const Component& owner) {
 void Scheduler::runDue() {
     ++passDepth_;
     const double now = time_.time();
+    // Everything due now, taken off in due order; what this pass adds or moves on waits for the next.
     due_.clear();
-    for (auto& e : entries_) {
-        if (!e->dead && !e->running && e->due <= now + kDueSlack && frame_ >= e->notBeforeFrame) {
-            due_.push_back(e);
+    while (!heap_.empty() && heap_.front().due <= now + kDueSlack) {
+        std::pop_heap(heap_.begin(), heap_.end(), comesLater<DueNode>);
+        const DueNode n = heap_.back();
+        heap_.pop_back();
+        Entry* e = n.entry;
+        if (e->sequence != n.sequence || e->dead || e->due != n.due) continue;
+        if (e->running || frame_ < e->notBeforeFrame) {
+            held_.push_back(n);
+            continue;
         }
+        due_.push_back(e);
     }
-    std::sort(due_.begin(), due_.end(), [](const Entry* a, const Entry* b) {
-        return a->due != b->due ? a->due < b->due : a->sequence < b->sequence;
-    });
+    for (const DueNode& n : held_) {
+        heap_.push_back(n);
+        std::push_heap(heap_.begin(), heap_.end(), comesLater<DueNode>);
+    }
+    held_.clear();
     for (Entry* e : due_) {
         if (e->dead) continue;
         Component* owner = e->owner.get();
         if (!owner) {
-            e->dead = true;
+            kill(*e);
             continue;
         }
         if (e->isRoutine) {
@@ -201,8 +231,9 @@ void Scheduler::runDue() {
         if (e->dead) continue;  // cancelled by the call itself
         if (e->repeating) {
             e->due += e->period;
+            schedule(*e);
         } else {
-            e->dead = true;
+            kill(*e);
         }
     }
     due_.clear();
@@ -212,18 +243,31 @@ void Scheduler::runDue() {
 
 void Scheduler::purge() {
     if (passDepth_ > 0) return;
-    auto kept = entries_.begin();
-    for (auto& e : entries_) {
-        if ((e->dead && !e->running) || !e->owner) {
-            e->routine.reset();
-            if (Component* owner = e->owner.get()) --owner->scheduled_;
-            e->owner = {};
-            spare_.push_back(e);
-        } else {
-            *kept++ = e;
+    std::size_t kept = 0;
+    for (Entry* e : dying_) {
+        if (e->running) {  // a routine ended from inside itself: given back once it returns
+            dying_[kept++] = e;
+            continue;
         }
+        e->routine.reset();
+        if (Component* owner = e->owner.get()) --owner->scheduled_;
+        e->owner = {};
+        e->queuedForPurge = false;
+        Entry* last = entries_.back();
+        entries_[e->slot] = last;
+        last->slot = e->slot;
+        entries_.pop_back();
+        spare_.push_back(e);
     }
-    entries_.erase(kept, entries_.end());
+    dying_.resize(kept);
+    // Stale nodes of cancelled entries wait for their due time; many of them, and the heap starts afresh.
+    if (heap_.size() > 2 * entries_.size() + 64) {
+        heap_.clear();
+        for (Entry* e : entries_) {
+            if (!e->dead) heap_.push_back({e->due, e->sequence, e});
+        }
+        std::make_heap(heap_.begin(), heap_.end(), comesLater<DueNode>);
+    }
 }
 
 std::vector<Scheduler::EntryState> Scheduler::liveEntries() const {
@@ -239,12 +283,12 @@ std::vector<Scheduler::EntryState> Scheduler::liveEntries() const {
 
 std::size_t Scheduler::timerCount() const {
     return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead && !e->isRoutine; }));
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead && e->owner && !e->isRoutine; }));
 }
 
 std::size_t Scheduler::routineCount() const {
     return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead && e->isRoutine; }));
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->dead && e->owner && e->isRoutine; }));
 }
 
 }  // namespace engine

@@ -76,20 +76,34 @@ private:
         bool isRoutine = false;
         bool dead = false;
         bool running = false;
+        bool queuedForPurge = false;
+        std::size_t slot = 0;  // place in entries_
         Routine routine;
+    };
+    // An entry's place in due order. A node whose entry died, was reused or moved on is
+    // stale and skipped when it comes up.
+    struct DueNode {
+        double due = 0.0;
+        std::uint64_t sequence = 0;
+        Entry* entry = nullptr;
     };
 
     Entry& add(Component& owner, std::string_view name);
     void begin(Component& owner, std::string_view name, Routine routine);
     void resumeRoutine(Entry& e);
+    void schedule(Entry& e);
+    void kill(Entry& e);
     void purge();
 
     const Time& time_;
     // Entries live in blocks that are allocated as the busiest moment needs and kept,
     // so a routine started every frame costs no allocation once the pool has grown.
     std::vector<std::unique_ptr<Entry[]>> blocks_;
-    std::vector<Entry*> entries_;
-    std::vector<Entry*> spare_;  // spent entries, reused by add()
+    std::vector<Entry*> entries_;  // in no order
+    std::vector<Entry*> spare_;    // spent entries, reused by add()
+    std::vector<Entry*> dying_;    // dead entries not yet given back
+    std::vector<DueNode> heap_;    // soonest due (then first made) on top
+    std::vector<DueNode> held_;    // due, but waiting for a later frame
     std::vector<Entry*> due_;
     std::uint64_t sequence_ = 0;
     std::uint64_t frame_ = 0;

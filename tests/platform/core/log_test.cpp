@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@ std::string terminalAt(LogLevel shown) {
     engine::logInfo("audio", "i");
     engine::debugLog("do stuck");
     engine::setLogLevel(before);
+    engine::flushLog();
     return testing::internal::GetCapturedStderr();
 }
 
@@ -44,6 +47,57 @@ TEST(Log, ACaptureReceivesEveryLineWithItsLevelWhateverTheTerminalShows) {
     EXPECT_EQ(log.levelOf("Settings store: checkpoint failed"), LogLevel::warning);
     EXPECT_EQ(log.levelOf("screenshot saved to a.png"), LogLevel::info);
     EXPECT_EQ(log.levelOf("never written"), std::nullopt);
+}
+
+TEST(Log, InfoAndDebugLinesWaitForTheFlushAndAWarningTakesThemOutFirst) {
+    engine::setLogLevel(LogLevel::debug);
+    testing::internal::CaptureStderr();
+    engine::debugLog("path generated");
+    engine::logInfo("store", "opened");
+    std::fflush(stderr);
+    const std::string beforeFlush = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    engine::flushLog();
+    engine::debugLog("rand number", 7, " of ", -12);
+    engine::logWarning("audio", "w");
+    engine::debugLog("after");
+    const std::string afterWarning = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    engine::flushLog();
+    const std::string last = testing::internal::GetCapturedStderr();
+    engine::setLogLevel(LogLevel::warning);
+    EXPECT_EQ(beforeFlush, "");
+    EXPECT_EQ(afterWarning, "path generated\nstore: opened\nrand number7 of -12\naudio: w\n");
+    EXPECT_EQ(last, "after\n");
+}
+
+// Counts how often a line was put together.
+struct CountedText {
+    int* made;
+    operator std::string_view() const {
+        ++*made;
+        return "x";
+    }
+};
+
+TEST(Log, ALineNobodyReceivesIsNeverPutTogether) {
+    int made = 0;
+    EXPECT_FALSE(engine::logReceives(LogLevel::debug));
+    EXPECT_FALSE(engine::logReceives(LogLevel::info));
+    EXPECT_TRUE(engine::logReceives(LogLevel::warning));
+    testing::internal::CaptureStderr();
+    engine::debugLog("parts ", CountedText{&made}, 3);
+    engine::flushLog();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(made, 0);
+    {
+        engine::LogCapture log;
+        EXPECT_TRUE(engine::logReceives(LogLevel::debug));
+        engine::debugLog("parts ", CountedText{&made}, 3);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"parts x3"});
+    }
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(engine::logReceives(LogLevel::debug)) << "the capture's end restores the terminal's level";
 }
 
 TEST(Log, ASinkOfPlainLinesSeesTheTaggedText) {

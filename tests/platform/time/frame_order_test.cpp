@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -150,6 +151,23 @@ TEST_F(FrameOrder, AFrameOrAnImmediateLoadFromInsideAFrameIsRefused) {
     EXPECT_EQ(programmingErrors(), 2);
     EXPECT_EQ(scene().name(), "test");
     EXPECT_FALSE(engine().inFrame());
+}
+
+class Chatty final : public Behaviour<Chatty> {
+public:
+    void update() override { debugLog("frame ", static_cast<int>(time().frameCount())); }
+};
+
+TEST_F(FrameOrder, TheTerminalsBufferedLinesAreWrittenAtTheEndOfEachFrame) {
+    make("chatty").addComponent<Chatty>();
+    setLogLevel(LogLevel::debug);
+    testing::internal::CaptureStderr();
+    frames(2);
+    debugLog("between frames");
+    const std::string written = testing::internal::GetCapturedStderr();
+    flushLog();
+    setLogLevel(LogLevel::warning);
+    EXPECT_EQ(written, "frame 1\nframe 2\n");
 }
 
 }  // namespace

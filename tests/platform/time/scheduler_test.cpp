@@ -127,6 +127,23 @@ TEST_F(Timers, CancelStopsTimersAndATimerMayCancelItself) {
     EXPECT_GE(n, 5u);
 }
 
+TEST_F(Timers, ATimerCancelledAndMadeAgainEveryFrameFiresOnlyAsItsLastSelf) {
+    // Each frame puts the old timer (and its place in due order) aside and makes a new one,
+    // whose spent entry is reused: the old due times must never fire it.
+    ticker.invoke("tick", 0.5);
+    for (int i = 0; i < 200; ++i) {
+        ticker.cancelInvoke("tick");
+        ticker.invoke("tick", i < 150 ? 0.5 : 0.05);
+        frames(1);
+    }
+    EXPECT_TRUE(ticker.at.empty()) << "every timer was cancelled before it was due";
+    seconds(2);
+    ASSERT_EQ(ticker.at.size(), 1u) << "only the last timer";
+    EXPECT_GE(ticker.at[0], 199.0 / 60.0 + 0.05 - 1e-9);
+    EXPECT_LT(ticker.at[0], 199.0 / 60.0 + 0.05 + 1.0 / 60.0);
+    EXPECT_EQ(engine().scheduler().timerCount(), 0u);
+}
+
 TEST_F(Timers, TimeScaleZeroFreezesAndHalfHalvesTheRate) {
     ticker.invokeRepeating("tick", 0.0, 1.0);
     engine().time().setTimeScale(0.0f);
