@@ -245,7 +245,55 @@ TEST_F(RenderTest, WholeSceneDrawsInAFewCalls) {
     const backends::FrameStats& stats = renderer_->lastFrame();
     EXPECT_EQ(stats.cameras, 1);
     EXPECT_GE(stats.meshes, 6);
-    EXPECT_EQ(stats.drawCalls, 4) << "sky, meshes, 3D text, UI";
+    EXPECT_EQ(stats.drawCalls, 3 + stats.meshDraws) << "sky, meshes, 3D text, UI";
+    EXPECT_GE(stats.meshDraws, 1);
+    EXPECT_LT(stats.meshDraws, stats.meshes) << "renderers sharing a mesh share its draw";
+}
+
+TEST_F(RenderTest, MeshesOutsideTheViewAreNotSubmitted) {
+    draw();
+    const backends::FrameStats before = renderer_->lastFrame();
+    // A copy of a drawn mesh behind the camera: outside its view volume.
+    engine::MeshRenderer* shown = nullptr;
+    for (engine::Component* c : engine_->scene().components()) {
+        if (auto* r = dynamic_cast<engine::MeshRenderer*>(c); r && r->mesh && !shown) shown = r;
+    }
+    ASSERT_NE(shown, nullptr);
+    engine::GameObject& behind = engine_->scene().createObject("Behind");
+    behind.transform().setPosition(camera().transform().position() - camera().transform().forward() * 20.0f);
+    behind.addComponent<engine::MeshRenderer>().mesh = shown->mesh;
+    draw();
+    EXPECT_EQ(renderer_->lastFrame().meshes, before.meshes);
+    EXPECT_EQ(renderer_->lastFrame().triangles, before.triangles);
+    // Turned to face it, the camera draws it.
+    camera().transform().setRotation(camera().transform().rotation() * glm::angleAxis(glm::pi<float>(), Vec3{0, 1, 0}));
+    draw();
+    EXPECT_GE(renderer_->lastFrame().meshes, 1);
+    EXPECT_GT(renderer_->lastFrame().triangles, 0);
+}
+
+TEST_F(RenderTest, ManyDistinctMeshesStayUnderFiftyDrawCallsAndAreAllDrawn) {
+    // Eighty boxes each with its own mesh, all in front of the camera.
+    const engine::Transform& eye = camera().transform();
+    int expectedTriangles = 0;
+    for (int i = 0; i < 80; ++i) {
+        auto mesh = std::make_shared<engine::Mesh>();
+        const float s = 0.05f + 0.001f * static_cast<float>(i);
+        mesh->positions = {{-s, -s, 0}, {s, -s, 0}, {0, s, 0}};
+        mesh->colors = {engine::Color::white(), engine::Color::white(), engine::Color::white()};
+        mesh->finish();
+        expectedTriangles += 1;
+        engine::GameObject& o = engine_->scene().createObject("Tri");
+        o.transform().setPosition(eye.position() + eye.forward() * 4.0f +
+                                  eye.right() * (static_cast<float>(i % 10) * 0.2f - 1.0f) +
+                                  eye.up() * (static_cast<float>(i / 10) * 0.2f - 0.8f));
+        o.addComponent<engine::MeshRenderer>().mesh = mesh;
+    }
+    draw();
+    const backends::FrameStats& stats = renderer_->lastFrame();
+    EXPECT_LT(stats.drawCalls, 50);
+    EXPECT_GE(stats.meshes, 80);
+    EXPECT_GE(stats.triangles, expectedTriangles);
 }
 
 class BusyRenderTest : public RenderTest {
@@ -257,7 +305,8 @@ TEST_F(BusyRenderTest, AHundredMovingBoxesCostNoExtraDrawCalls) {
     for (int i = 0; i < 5; ++i) engine_->frame(1.0 / 60.0);
     const backends::FrameStats& stats = renderer_->lastFrame();
     EXPECT_GE(stats.meshes, 106);
-    EXPECT_EQ(stats.drawCalls, 5) << "sky, meshes, 3D text, the exhaust's particles, UI";
+    EXPECT_EQ(stats.drawCalls, 4 + stats.meshDraws) << "sky, meshes, 3D text, the exhaust's particles, UI";
+    EXPECT_LE(stats.meshDraws, 5) << "the boxes share one mesh, so one draw";
 }
 
 TEST_F(RenderTest, SignTextAndEffectParticlesAreDrawnInTheWorld) {
@@ -289,7 +338,7 @@ TEST_F(RenderTest, SignTextAndEffectParticlesAreDrawnInTheWorld) {
     for (int i = 0; i < 10; ++i) engine_->frame(1.0 / 60.0);
     const backends::FrameStats stats = renderer_->lastFrame();
     EXPECT_GT(stats.particles, 100);
-    EXPECT_EQ(stats.drawCalls, 4) << "sky, meshes, particles, UI";
+    EXPECT_EQ(stats.drawCalls, 3 + stats.meshDraws) << "sky, meshes, particles, UI";
     const backends::PixelImage image = renderer_->readPixels();
     const auto sparkColour = [](Rgb c) { return c.r > 0.85f && c.g > 0.45f && c.b < 0.6f ? 1 : 0; };
     EXPECT_GT(count(image, around(project(sparks.transform().position()), 200.0f, 200.0f), sparkColour), 50);
@@ -298,7 +347,7 @@ TEST_F(RenderTest, SignTextAndEffectParticlesAreDrawnInTheWorld) {
     effect.setEnabled(false);
     for (int i = 0; i < 60; ++i) engine_->frame(1.0 / 60.0);
     EXPECT_EQ(renderer_->lastFrame().particles, 0);
-    EXPECT_EQ(renderer_->lastFrame().drawCalls, 3);
+    EXPECT_EQ(renderer_->lastFrame().drawCalls, 2 + renderer_->lastFrame().meshDraws);
 }
 
 TEST_F(RenderTest, DeviceScreenshotIsThePngOfTheDrawnFrame) {

@@ -9,7 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "backends/gl/mesh_batch.hpp"
+#include "backends/gl/mesh_instances.hpp"
 #include "backends/gl/particle_effects.hpp"
 #include "backends/gl/png_writer.hpp"
 #include "backends/gl/render_lists.hpp"
@@ -57,15 +57,25 @@ constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+// Per renderer: its model matrix, normal matrix and tint.
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
-    vWorld = aPosition;
-    vNormal = aNormal;
-    vColor = aColor;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vColor = aColor * aTint;
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -265,6 +275,10 @@ OverlayUniforms overlayUniforms(GLuint program) {
             glGetUniformLocation(program, "uSolidUv"),        glGetUniformLocation(program, "uScreen")};
 }
 
+// Mesh draws per frame, shared out between the cameras; the rest of the frame
+// (skies, texts, particles, UI) adds a few, so a frame stays under 50.
+constexpr int kMeshDrawBudget = 32;
+
 void set3(GLint location, engine::Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 void set3(GLint location, engine::Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
@@ -278,15 +292,14 @@ struct GlRenderer::State {
     GLuint emptyVao = 0;
     GLuint textVao = 0, textVbo = 0;
     GLuint particleVao = 0, particleVbo = 0;
-    GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint atlas = 0;
     UiFont font;
     UiPainter painter{font};
     RenderLists lists;
     std::vector<const engine::Camera*> cameras;  // this frame's, kept to reuse its storage
-    std::vector<std::pair<float, engine::MeshRenderer*>> nearFirst;  // the meshes by squared distance
-    MeshBatch batch;
+    std::vector<engine::Camera::ViewVolume> volumes;  // this frame's cameras'
+    MeshInstances meshes;
     WorldTextBatch texts{font};
     ParticleEffects particles;
     bool ready = false;
@@ -328,11 +341,6 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
 
     glGenVertexArrays(1, &s.emptyVao);
 
-    makeVertexArray<MeshVertex>(s.meshVao, s.meshVbo,
-                                {{0, 3, offsetof(MeshVertex, position)},
-                                 {1, 3, offsetof(MeshVertex, normal)},
-                                 {2, 4, offsetof(MeshVertex, color)}},
-                                &s.meshIbo);
     makeVertexArray<UiVertex>(s.uiVao, s.uiVbo,
                               {{0, 2, offsetof(UiVertex, position)},
                                {1, 2, offsetof(UiVertex, uv)},
@@ -370,10 +378,11 @@ void GlRenderer::releaseGl() {
     if (!s.ready) return;
     s.ready = false;
     glDeleteTextures(1, &s.atlas);
-    const GLuint buffers[] = {s.meshVbo, s.meshIbo, s.uiVbo, s.textVbo, s.particleVbo};
-    glDeleteBuffers(5, buffers);
-    const GLuint arrays[] = {s.emptyVao, s.meshVao, s.uiVao, s.textVao, s.particleVao};
-    glDeleteVertexArrays(5, arrays);
+    s.meshes.release();
+    const GLuint buffers[] = {s.uiVbo, s.textVbo, s.particleVbo};
+    glDeleteBuffers(3, buffers);
+    const GLuint arrays[] = {s.emptyVao, s.uiVao, s.textVao, s.particleVao};
+    glDeleteVertexArrays(4, arrays);
     for (GLuint program : {s.skyProgram, s.meshProgram, s.uiProgram, s.textProgram, s.particleProgram}) {
         glDeleteProgram(program);
     }
@@ -438,30 +447,17 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     std::size_t textVertices = 0, particleVertices = 0;
     if (!cameras.empty()) {
-        // Nearest first (to the first camera, the main view): the rasteriser then rejects
-        // most hidden fragments by depth before shading them.
-        const engine::Vec3 eye = cameras.front()->transform().position();
-        s.nearFirst.clear();
-        for (engine::MeshRenderer* r : s.lists.meshes) {
-            if (r->mesh && r->isActiveAndEnabled()) {
-                const engine::Vec3 d = r->transform().position() - eye;
-                s.nearFirst.push_back({glm::dot(d, d), r});
-            }
-        }
-        std::sort(s.nearFirst.begin(), s.nearFirst.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        s.batch.clear();
-        for (const auto& [distance, r] : s.nearFirst) s.batch.add(*r);
-        stats_.meshes = s.batch.meshCount();
-        stats_.triangles = static_cast<int>(s.batch.indices().size() / 3);
-        glBindVertexArray(s.meshVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.meshVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.vertices().size() * sizeof(MeshVertex)),
-                     s.batch.vertices().data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.batch.indices().size() * sizeof(std::uint32_t)),
-                     s.batch.indices().data(), GL_STREAM_DRAW);
+        // The same view volumes the visibility pass tests with, for this framebuffer's shape;
+        // sorted nearest to the first camera (the main view).
+        s.volumes.clear();
+        for (const engine::Camera* camera : cameras) s.volumes.push_back(camera->viewVolume(aspect));
+        const int drawBudget = kMeshDrawBudget / static_cast<int>(cameras.size());
+        s.meshes.prepare(s.lists.meshes, s.volumes, cameras.front()->transform().position(), drawBudget);
+        stats_.meshes = s.meshes.meshCount();
+        stats_.triangles = s.meshes.triangleCount();
 
         s.texts.collect(s.lists.texts);
         textVertices = s.texts.vertices().size();
@@ -480,7 +476,6 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         }
     }
 
-    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const engine::Vec3 lightDirection =
         sun ? glm::normalize(sun->transform().forward()) : engine::Vec3(0.0f, -1.0f, 0.0f);
     const engine::Color lightColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
@@ -522,7 +517,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         const engine::Mat4 viewProjection = projection(*camera, aspect) * view(*camera);
-        if (s.batch.indices().empty()) {
+        if (s.meshes.empty()) {
             if (camera->clearToSky) drawSky(*camera);
             drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
             continue;
@@ -535,9 +530,9 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         set3(s.mesh.cameraPosition, camera->transform().position());
         set3(s.mesh.fog, engine::Vec3(settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f));
         set3(s.mesh.fogColor, settings.fogColor);
-        glBindVertexArray(s.meshVao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.batch.indices().size()), GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        const int meshDraws = s.meshes.draw();
+        stats_.meshDraws += meshDraws;
+        stats_.drawCalls += meshDraws;
         if (camera->clearToSky) drawSky(*camera);
         drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL 3.3 core renderer: draws the scene's render state each frame.
-// Every enabled camera in depth order (vertical field of view): all meshes
-// merged into one batch, nearest first, lit by the first directional light and
+// Every enabled camera in depth order (vertical field of view): the meshes in
+// any camera's view volume, each shared mesh kept on the GPU and drawn
+// instanced, nearest first, lit by the first directional light and
 // the ambient colour with distance fog; then its sky as a vertical gradient
 // where no mesh was drawn; the 3D texts and effect particles in one batch each;
 // then the UI canvases on top in one batch.
@@ -31,6 +32,7 @@ namespace backends {
 
 struct FrameStats {
     int drawCalls = 0;
+    int meshDraws = 0;  // of drawCalls: one per shared mesh in view per camera, plus the merged rest
     int cameras = 0;
     int meshes = 0;
     int triangles = 0;

@@ -33,7 +33,8 @@ void UiPainter::paint(const engine::Scene& scene, const ToPixels& toPixels) {
     vertices_.clear();
     texts_ = 0;
     toPixels_ = toPixels;
-    std::vector<const engine::Canvas*> canvases;
+    std::vector<const engine::Canvas*>& canvases = canvases_;
+    canvases.clear();
     for (engine::Component* c : scene.components()) {
         auto* canvas = dynamic_cast<engine::Canvas*>(c);
         if (canvas && canvas->isActiveAndEnabled() && !hasCanvasAbove(canvas->gameObject())) canvases.push_back(canvas);
@@ -160,7 +161,8 @@ void UiPainter::paintText(const engine::Text& text, const engine::Rect& rect) {
 
     // Lines break at newlines and, where a line is wider than the rect, between words.
     const float maxWidth = bottomRight.x - topLeft.x;
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
     const std::string_view all = s;
     for (std::size_t start = 0;;) {
         const std::size_t end = all.find('\n', start);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "backends/gl/ui_font.hpp"
@@ -54,6 +55,9 @@ private:
     float clip_[4] = {};
     std::vector<UiVertex> vertices_;
     std::vector<GlyphQuad> glyphs_;
+    // Scratch lists kept between frames so painting allocates nothing once warm.
+    std::vector<const engine::Canvas*> canvases_;
+    std::vector<std::string_view> lines_;
     std::vector<Vec2> outline_;
     int texts_ = 0;
 };

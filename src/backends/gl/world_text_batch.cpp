@@ -29,7 +29,8 @@ void WorldTextBatch::add(const engine::TextMesh& text) {
     if (!font_.valid() || text.color.a <= 0.0f || text.characterSize <= 0.0f) return;
     const float size = text.characterSize;
     const float lineHeight = font_.ascent(size) + font_.descent(size) + font_.lineGap(size);
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
     const std::string_view all = text.text;
     for (std::size_t start = 0;;) {
         const std::size_t end = all.find('\n', start);

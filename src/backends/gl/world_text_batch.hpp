@@ -4,6 +4,7 @@
 // along its forward axis, as a camera behind it does), one characterSize tall,
 // anchored left, centre or right on the object and centred vertically.
 
+#include <string_view>
 #include <vector>
 
 #include "backends/gl/ui_font.hpp"
@@ -34,6 +35,7 @@ private:
     const UiFont& font_;
     std::vector<WorldVertex> vertices_;
     std::vector<GlyphQuad> glyphs_;
+    std::vector<std::string_view> lines_;  // kept between frames: no allocation once warm
     int texts_ = 0;
 };
 
