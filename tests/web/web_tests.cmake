@@ -26,6 +26,8 @@ set_tests_properties(web.replays_match_native web.e2e_game_flow PROPERTIES
 # standard error cannot be captured from inside the program).
 set(web_disabled_tests
   Log.TheTerminalShowsWarningsAndErrorsUnlessAskedForMore
+  Log.InfoAndDebugLinesWaitForTheFlushAndAWarningTakesThemOutFirst
+  FrameOrder.TheTerminalsBufferedLinesAreWrittenAtTheEndOfEachFrame
   SettingsStore.RefusesASecondGameOnTheSameStore
   StoreCrash.AWriteThatReturnedSurvivesAKillAtAnyMoment
   StoreFullDisk.FileSizeLimitKeepsTheOldValueOnDiskAndTheStoreUsable)
