@@ -336,10 +336,10 @@ struct PhysicsWorld::Impl::Recorder {
         return true;
     }
 
-    void step(btDiscreteDynamicsWorld& world, double dt) {
+    void step(btDiscreteDynamicsWorld& world, double stepSeconds) {
         ++steps;
         PhysicsRecording::Step& s = out.frames.back().steps.emplace_back();
-        s.dt = static_cast<float>(dt);
+        s.dt = static_cast<float>(stepSeconds);
         out.gravity = toVec(world.getGravity());
         const btCollisionObjectArray& all = world.getCollisionObjectArray();
         for (int i = 0; i < all.size(); ++i) {
