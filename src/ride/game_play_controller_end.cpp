@@ -166,7 +166,7 @@ void GamePlayController::banking() {
     if (!prefs) return;
     int bonus = 0;
     const std::string unlock = bankLevelCompletion(bonus);
-    save::bankRide(*prefs, bonus, unlock);
+    save::bankRide(*prefs, bonus, unlock, lastscore);
     label(finalScores, std::to_string(prefs->getInt(save::lastscore, 0)));
 }
 

@@ -32,8 +32,10 @@ void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem&
     audio.setGroupMuted(engine::AudioGroup::Effects, store.getString(sound, "") == off);
 }
 
-void bankRide(engine::SettingsStore& store, int reward, std::string_view unlockKey) {
-    const std::int64_t total = std::int64_t{store.getInt(finalscore, 0)} + store.getInt(lastscore, 0) + reward;
+void bankRide(engine::SettingsStore& store, int reward, std::string_view unlockKey, int rideScore) {
+    // The score tick may lag a close-call bonus: the cash takes the score the result panel shows.
+    const std::int64_t ride = std::max(store.getInt(finalscore, 0), rideScore);
+    const std::int64_t total = ride + store.getInt(lastscore, 0) + reward;
     const std::int64_t clamped = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max());
     // The cash and the level it opened go in one transaction, so neither is ever left without the other.

@@ -65,9 +65,10 @@ bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int pri
 // silences, so a store that has never seen the menu plays sound.
 void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem& audio);
 
-// Adds the ride's score and any level reward to the cash, read now, and sets the
-// flag `unlockKey` (a completed level's) in the same write; the cash stops at the
+// Adds the ride's score (the stored "finalscore", or `rideScore` when that is
+// higher) and any level reward to the cash, read now, and sets the flag
+// `unlockKey` (a completed level's) in the same write; the cash stops at the
 // largest int.
-void bankRide(engine::SettingsStore& store, int reward = 0, std::string_view unlockKey = {});
+void bankRide(engine::SettingsStore& store, int reward = 0, std::string_view unlockKey = {}, int rideScore = 0);
 
 }  // namespace save

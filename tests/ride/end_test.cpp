@@ -172,6 +172,17 @@ TEST_F(RideEnd, CrashSequenceStepByStep) {
     EXPECT_FALSE(parts().bike->gameover);
 }
 
+TEST_F(RideEnd, ABonusAfterTheLastScoreTickIsBankedAndRecorded) {
+    C::single = true;
+    GamePlayController& c = rideWithScore(40, 100);
+    c.score = 90;  // a close-call bonus the score tick has not stored yet
+    crash();
+    ASSERT_TRUE(runUntil([&] { return resultShown(); }));
+    EXPECT_EQ(store().getInt("lastscore", 0), 190);
+    EXPECT_EQ(c.finalScores->text(), "190");
+    EXPECT_EQ(store().getInt("oneway", 0), 90);
+}
+
 TEST_F(RideEnd, CrashAfterALevelShowsTheLevelPartOfTheResult) {
     C::single = true;
     C::levelscheck = true;  // left set by an earlier level ride
