@@ -189,7 +189,7 @@ std::string GamePlayController::bankLevelCompletion(int& bonus) {
 
 void GamePlayController::recordFreeRide() {
     // A free ride never ends by itself: leaving it is when its best is known. No cash, no risk.
-    if (rideEnded_ || levelsmode || !(timetrail || timetrailtwo) || bestScoreKey() != save::freemode) return;
+    if (rideEnded_ || bestScoreKey() != save::freemode) return;
     engine::SettingsStore* prefs = store();
     if (prefs && score > prefs->getInt(save::freemode, 0)) prefs->setInt(save::freemode, score);
 }

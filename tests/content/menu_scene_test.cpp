@@ -14,6 +14,7 @@
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/mainmenu.hpp"
+#include "testing/limited_device.hpp"
 #include "frontend/menu_tables.hpp"
 #include "frontend/pop_up.hpp"
 #include "platform/ads/ad_service.hpp"
@@ -429,23 +430,12 @@ TEST_F(MenuSceneTest, TheStoreBannerShowsStartUpMessagesThenTheStoresProblem) {
     EXPECT_EQ(content::StoreBanner::wrap("one two three four", 9), "one two\nthree\nfour");
 }
 
-// A platform that cannot quit (a browser tab).
-class NoQuitDevice final : public engine::DeviceBackend {
-public:
-    void vibrate() override {}
-    void setKeepAwake(bool) override {}
-    void quit() override {}
-    bool openUrl(std::string_view) override { return false; }
-    bool captureScreenshot(const std::string&) override { return false; }
-    bool canQuit() const override { return false; }
-};
-
 TEST_F(MenuSceneTest, QuitIsShownOnlyWhereTheGameCanQuit) {
     openMenu();
     ASSERT_NE(ui->findButton("quit"), nullptr);
     engine().scenes().unload();
 
-    engine().services().get<engine::Device>().setBackend(std::make_unique<NoQuitDevice>());
+    engine().services().get<engine::Device>().setBackend(std::make_unique<testing_support::LimitedDevice>(testing_support::LimitedDevice::Can{.quit = false}));
     openMenu();
     EXPECT_EQ(ui->findButton("quit"), nullptr);
     ASSERT_NE(object("Quit"), nullptr);

@@ -33,13 +33,17 @@ const char* kCrashAndBackToTheMenu =
     "click menu\n"
     "seconds 0.5\n";
 
+// An endless two-way ride after `before` (store writes), ridden to its crash, then `after`.
+e2e::GameRun twoWayRide(const std::string& store, const std::string& before, const std::string& after) {
+    return runGame(before + "seconds 3.5\ncall endelss\ncall twow\ncall nextbtn\ncall grass\ncall locNext\nseconds 1.5\n" +
+                       kCrashAndBackToTheMenu + after,
+                   store, {"--seed", "3"});
+}
+
 TEST(Progress, ABestIsJudgedAndStoredUnderItsOwnWayOfPlaying) {
     const std::string store = e2e::freshFolder("best") + "/progress.db";
     // A huge one-way record must not hide a first two-way score.
-    auto first = runGame(std::string("pref oneway int 900000\nseconds 3.5\n") +
-                             "call endelss\ncall twow\ncall nextbtn\ncall grass\ncall locNext\nseconds 1.5\n" +
-                             kCrashAndBackToTheMenu + "print pref oneway\nprint pref twoway\nprint text twowayBest\n",
-                         store, {"--seed", "3"});
+    auto first = twoWayRide(store, "pref oneway int 900000\n", "print pref oneway\nprint pref twoway\nprint text twowayBest\n");
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_EQ(first.find("highestscore"), R"({"active":"highestscore","value":true})");
     EXPECT_EQ(prefValue(first, "oneway"), 900000);
@@ -48,10 +52,7 @@ TEST(Progress, ABestIsJudgedAndStoredUnderItsOwnWayOfPlaying) {
     EXPECT_EQ(first.find("twowayBest"), "{\"text\":\"twowayBest\",\"value\":\"" + std::to_string(twoway) + "\"}");
 
     // Below its own record: no badge, the record stays.
-    auto second = runGame(std::string("pref twoway int 900000\nseconds 3.5\n") +
-                              "call endelss\ncall twow\ncall nextbtn\ncall grass\ncall locNext\nseconds 1.5\n" +
-                              kCrashAndBackToTheMenu + "print pref twoway\n",
-                          store, {"--seed", "3"});
+    auto second = twoWayRide(store, "pref twoway int 900000\n", "print pref twoway\n");
     ASSERT_EQ(second.exitCode, 0) << second.errors;
     EXPECT_EQ(second.find("highestscore"), R"({"active":"highestscore","value":false})");
     EXPECT_EQ(prefValue(second, "twoway"), 900000);

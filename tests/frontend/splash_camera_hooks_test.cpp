@@ -29,6 +29,7 @@
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "testing/engine_fixture.hpp"
+#include "testing/limited_device.hpp"
 
 namespace {
 
@@ -188,19 +189,8 @@ TEST_F(Screenshots, NumbersSkipFilesThatExist) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / "screenshot4.png"));
 }
 
-// A platform that takes no screenshots (a browser page).
-class NoScreenshotDevice final : public engine::DeviceBackend {
-public:
-    void vibrate() override {}
-    void setKeepAwake(bool) override {}
-    void quit() override {}
-    bool openUrl(std::string_view) override { return false; }
-    bool captureScreenshot(const std::string&) override { return false; }
-    bool canCaptureScreenshots() const override { return false; }
-};
-
 TEST_F(Screenshots, TheKeyDoesNothingWhereThePlatformTakesNoScreenshots) {
-    engine().services().get<engine::Device>().setBackend(std::make_unique<NoScreenshotDevice>());
+    engine().services().get<engine::Device>().setBackend(std::make_unique<testing_support::LimitedDevice>(testing_support::LimitedDevice::Can{.screenshots = false}));
     auto& key = make("screenshot key").addComponent<game::TakeScreenshot>();
     pressF9();
     EXPECT_TRUE(engine().services().get<engine::Device>().calls().screenshots.empty());

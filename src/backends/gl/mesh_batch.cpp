@@ -1,7 +1,6 @@
 #include "backends/gl/mesh_batch.hpp"
 
 #include "platform/core/game_object.hpp"
-#include "platform/core/scene.hpp"
 #include "platform/render/render_components.hpp"
 
 namespace backends {
@@ -10,19 +9,6 @@ void MeshBatch::clear() {
     vertices_.clear();
     indices_.clear();
     meshes_ = 0;
-}
-
-void MeshBatch::collect(const engine::Scene& scene) {
-    for (engine::Component* c : scene.components()) {
-        auto* r = dynamic_cast<engine::MeshRenderer*>(c);
-        if (r && r->mesh && r->isActiveAndEnabled()) add(*r);
-    }
-}
-
-void MeshBatch::collect(const std::vector<engine::MeshRenderer*>& renderers) {
-    for (const engine::MeshRenderer* r : renderers) {
-        if (r->mesh && r->isActiveAndEnabled()) add(*r);
-    }
 }
 
 void MeshBatch::add(const engine::MeshRenderer& renderer) {

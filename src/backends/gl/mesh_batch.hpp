@@ -1,6 +1,6 @@
 #pragma once
-// All mesh renderers of a scene merged into one world-space vertex list per
-// frame, so the whole scene draws in one call whatever the number of meshes.
+// Mesh renderers merged into one world-space vertex list, uploaded each frame:
+// what is left when a frame has more distinct meshes than instanced draws.
 
 #include <cstdint>
 #include <vector>
@@ -8,7 +8,6 @@
 #include "platform/core/math.hpp"
 
 namespace engine {
-class Scene;
 class MeshRenderer;
 }  // namespace engine
 
@@ -23,9 +22,6 @@ struct MeshVertex {
 class MeshBatch {
 public:
     void clear();
-    // Adds every active, enabled renderer with a mesh.
-    void collect(const engine::Scene& scene);
-    void collect(const std::vector<engine::MeshRenderer*>& renderers);
     void add(const engine::MeshRenderer& renderer);
 
     const std::vector<MeshVertex>& vertices() const { return vertices_; }
