@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -65,9 +64,10 @@ std::string show(const std::optional<Value>& v) {
 }
 
 // A child's ride: from the menu into a one-way free ride (it never ends by itself) with
-// the throttle held, reporting every key that changed after each frame. Runs until
-// killed, or `frames`.
-[[noreturn]] void rideAndReport(const std::string& path, int out, long frames) {
+// the throttle held, reporting every key that changed after each frame. Rides `frames`
+// frames, then exits, or with `thenWait` waits there to be killed: a rider never gets
+// past the frames the reference ride recorded, however fast it runs.
+[[noreturn]] void rideAndReport(const std::string& path, int out, long frames, bool thenWait) {
     engine::setLogSink([](std::string_view) {});
     auto opened = SettingsStore::open({path, std::chrono::milliseconds(5)});  // checkpoints often, so kills land in them
     if (opened.status == OpenStatus::AlreadyInUse) _exit(3);
@@ -105,6 +105,7 @@ std::string show(const std::optional<Value>& v) {
         }
         s.frame();
     }
+    while (thenWait) pause();
     _exit(0);
 }
 
@@ -124,7 +125,7 @@ ReferenceRide referenceRide(const std::string& path, long frames, long timedFram
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        rideAndReport(path, ends[1], frames);
+        rideAndReport(path, ends[1], frames, false);
     }
     close(ends[1]);
     Report r;
@@ -174,9 +175,9 @@ int killTrials() {
 // as it was and holds every write that had been reported, or the one write of the
 // frame under way.
 TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
-    // The kills land within the time the reference took for kTimedFrames; the riders
-    // themselves run on until killed, and the reference covers twice as many frames so
-    // a rider that outruns it is still checked against what it wrote.
+    // The kills land within the time the reference took for kTimedFrames; a rider that
+    // outruns the reference (it may have been timed on a busy machine) stops at the last
+    // frame the reference recorded and waits there for its kill.
     constexpr long kTimedFrames = 900;
     constexpr long kFrames = 2 * kTimedFrames;
     constexpr int kParallel = 8;
@@ -191,7 +192,7 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
 
     std::mt19937 random(20261223);
     const int trials = killTrials();
-    long checkedWrites = 0, inFlightSeen = 0, reportedWrites = 0, killedRiding = 0;
+    long checkedWrites = 0, inFlightSeen = 0, reportedWrites = 0, killedRiding = 0, killedWaiting = 0;
     for (int first = 0; first < trials; first += kParallel) {
         std::vector<Trial> batch;
         for (int n = first; n < std::min(trials, first + kParallel); ++n) {
@@ -203,7 +204,7 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
             ASSERT_GE(t.child, 0);
             if (t.child == 0) {
                 close(ends[0]);
-                rideAndReport(t.path, ends[1], std::numeric_limits<long>::max());
+                rideAndReport(t.path, ends[1], kFrames, true);
             }
             close(ends[1]);
             t.pipe = ends[0];
@@ -232,11 +233,16 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
             drain(t);
             close(t.pipe);
             reportedWrites += t.reported;
-            if (t.framesDone > kRideFrom) ++killedRiding;
+            if (t.framesDone >= kFrames) {
+                ++killedWaiting;
+            } else if (t.framesDone > kRideFrom) {
+                ++killedRiding;
+            }
             SCOPED_TRACE(t.path + " killed after frame " + std::to_string(t.framesDone));
             auto opened = SettingsStore::open({t.path});
             ASSERT_EQ(opened.status, OpenStatus::Opened) << (opened.messages.empty() ? "" : opened.messages[0]);
-            const auto& inFlight = reference[std::min<std::size_t>(static_cast<std::size_t>(t.framesDone), kFrames)];
+            ASSERT_LE(t.framesDone, kFrames);
+            const auto& inFlight = reference[static_cast<std::size_t>(t.framesDone)];
             for (std::size_t k = 0; k < trackedKeys().size(); ++k) {
                 const auto key = static_cast<std::int32_t>(k);
                 const auto stored = opened.store.lookup(trackedKeys()[k]);
@@ -253,9 +259,9 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
         }
         if (HasFatalFailure()) return;
     }
-    std::printf("kill trials: %d (%ld killed while riding), writes reported %ld, keys checked %ld, "
-                "writes of the frame under way found on disk %ld\n",
-                trials, killedRiding, reportedWrites, checkedWrites, inFlightSeen);
+    std::printf("kill trials: %d (%ld killed while riding, %ld after the last frame), writes reported %ld, "
+                "keys checked %ld, writes of the frame under way found on disk %ld\n",
+                trials, killedRiding, killedWaiting, reportedWrites, checkedWrites, inFlightSeen);
     EXPECT_GT(checkedWrites, trials) << "most kills should land after some writes";
 }
 
