@@ -414,14 +414,14 @@ TEST_F(MenuFlow, BackCommandsStepBackOnePanel) {
         bool backSound;
         bool click;
     };
-    const std::vector<MenuPanel> freeRides{kFreeRideOneWayPanel, kLocationPanel, kGaragePanel, kMainPanel,
-                                           kFreeRideTwoWayPanel};
+    const std::vector<MenuPanel> fromFreeRide{kFreeRideOneWayPanel, kLocationPanel, kGaragePanel, kMainPanel,
+                                              kFreeRideTwoWayPanel};
     const std::vector<Case> cases{
         {"back", {kMainPanel, kLoadingPanel}, {kLocationPanel, kModePanel, kGaragePanel}, true, true},
         {"backmode", {kGaragePanel, kLoadingPanel}, {kLocationPanel, kModePanel, kMainPanel}, true, true},
         {"backlocation", {kModePanel, kLoadingPanel}, {kLocationPanel, kGaragePanel, kMainPanel}, true, true},
-        {"freerride", {kModePanel, kLoadingPanel}, freeRides, false, true},
-        {"freerridee", {kModePanel, kLoadingPanel}, freeRides, false, true},
+        {"freerride", {kModePanel, kLoadingPanel}, fromFreeRide, false, true},
+        {"freerridee", {kModePanel, kLoadingPanel}, fromFreeRide, false, true},
         {"levelsback", {kModePanel, kLoadingPanel}, {kLevelListPanel}, true, false},
         {"camera", {kCameraViewPanel}, {kGaragePanel, kGarageControls}, true, false},
         {"cameraback", {kGaragePanel, kGarageControls}, {kCameraViewPanel}, true, false},
