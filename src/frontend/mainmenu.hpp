@@ -23,6 +23,7 @@ class SettingsStore;
 namespace game {
 
 namespace menu {
+struct FlowRow;
 struct LevelRow;
 }
 
@@ -36,10 +37,7 @@ public:
     // browses on from where the player left.
     static inline int BIKEIndex = 0;
 
-    // Panels: 0 main, 1 garage, 2 mode, 3 location, 4 loading, 6 free ride one-way,
-    // 7 purchase message, 8 settings, 9 sound on, 10 and 11 music on, 12 quit
-    // confirmation, 13 level list, 14 garage piece hidden in camera view,
-    // 15 camera view, 16 free ride two-way. Slot 5 is unused.
+    // Panels, indexed by menu::MenuPanel (frontend/menu_flow.hpp).
     std::array<ObjectRef, 17> menues{};
     // Highlight pairs: 0 levels, 2 endless, 4 time trial, 6 free ride, 8 one-way,
     // 10 two-way, 12 grass, 14 desert, 16 snow, 18 autumn.
@@ -117,6 +115,8 @@ private:
     bool flowCommand(std::string_view command);
     bool levelCommand(std::string_view command);
     bool garageCommand(std::string_view command);
+    // One navigation row: its flags, sound, level map, panels, cameras and loading panel.
+    void follow(const menu::FlowRow& row);
 
     // Per-frame pieces.
     void audioDisplay();

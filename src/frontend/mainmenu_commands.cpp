@@ -1,10 +1,12 @@
-// The menu's panel flow: ways of playing and road directions, the commands that
-// start a ride, locations and their purchases, navigation and settings.
+// The menu's panel flow: the navigation rows walked step by step, and the commands
+// with logic of their own: ways of playing and road directions, locations and their
+// purchases, the garage, the settings switches and the device.
 
 #include <array>
 #include <string>
 
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
 #include "platform/core/scene_manager.hpp"
 #include "platform/device/device.hpp"
@@ -26,8 +28,6 @@ namespace {
 using Ride = GamePlayController;
 using namespace menu;
 
-constexpr int kNone = -1;
-
 // The mode panel's four ways of playing; each lights its own highlight pair.
 struct ModeRow {
     std::string_view command;
@@ -46,43 +46,16 @@ constexpr std::array<ModeRow, 4> kModes{{
     {"freemod", 3, true, kRideClears},
 }};
 
-// Commands that start a way of playing. Every one but the two-way free ride
-// clears `timetrailtwo`, so an old free-ride choice never adds two-way traffic.
-struct StartRow {
-    std::string_view command;
-    std::uint32_t set;
-    std::uint32_t cleared;
-    int panelOn;
-    std::array<int, 4> panelsOff;
-};
-
-constexpr std::array<StartRow, 8> kStarts{{
-    {"single", kSingle,
-     kTwoway | kTimetrail | kTimetrail100 | kTimetrail100two | kPolicemode | kLevelsmode | kTimetrailtwo, 3,
-     {2, 1, 0, kNone}},
-    {"twoway", kTwoway,
-     kSingle | kTimetrail | kTimetrail100 | kTimetrail100two | kPolicemode | kLevelsmode | kTimetrailtwo, 3,
-     {2, 1, 0, kNone}},
-    {"timetrail100", kTimetrail100,
-     kTwoway | kSingle | kTimetrail | kPolicemode | kTimetrail100two | kLevelsmode | kTimetrailtwo, 3,
-     {2, 1, 0, kNone}},
-    {"timetrail100two", kTimetrail100two,
-     kTwoway | kSingle | kTimetrail | kTimetrail100 | kPolicemode | kLevelsmode | kTimetrailtwo, 3,
-     {2, 1, 0, kNone}},
-    {"timetrail", kTimetrail,
-     kTwoway | kSingle | kTimetrail100 | kTimetrail100two | kTimetrailtwo | kPolicemode | kLevelsmode, 6,
-     {2, 1, 0, kNone}},
-    {"timetrailtwo", kTimetrailtwo, kTwoway | kSingle | kTimetrail100 | kTimetrail | kPolicemode | kLevelsmode, 16,
-     {2, 1, 0, kNone}},
-    {"timetrailok", kTimetrail, kTwoway | kSingle | kTimetrail100 | kPolicemode | kLevelsmode | kTimetrailtwo, 3,
-     {6, 2, 1, 0}},
-    {"timetrailokK", kTimetrailtwo, kTwoway | kSingle | kTimetrail100 | kTimetrail | kPolicemode | kLevelsmode, 3,
-     {16, 2, 1, 0}},
-}};
-
 }  // namespace
 
 bool mainmenu::flowCommand(std::string_view command) {
+    // Navigation and the start of a way of playing.
+    for (const FlowRow& row : kFlow) {
+        if (command != row.command) continue;
+        follow(row);
+        return true;
+    }
+
     // Ways of playing on the mode panel.
     for (const ModeRow& row : kModes) {
         if (command != row.command) continue;
@@ -124,25 +97,6 @@ bool mainmenu::flowCommand(std::string_view command) {
         return true;
     }
 
-    // Starting a way of playing.
-    for (const StartRow& row : kStarts) {
-        if (command != row.command) continue;
-        setRideFlags(row.set, row.cleared);
-        panels({row.panelOn}, {});
-        for (int off : row.panelsOff) {
-            if (off != kNone) panels({}, {off});
-        }
-        click();
-        startCoroutine("loadpanel");
-        return true;
-    }
-    if (command == "levels") {
-        panels({13}, {2});
-        startCoroutine("stopmap");
-        startCoroutine("loadpanel");
-        return true;
-    }
-
     // Locations.
     for (const LocationChoice& choice : kLocations) {
         if (command != choice.command) continue;
@@ -165,7 +119,7 @@ bool mainmenu::flowCommand(std::string_view command) {
         startCoroutine("loadpanel");
         // The water ride is a ride: the menu scene here would make it unplayable.
         loadRide();
-        panels({4}, {3, 2, 1, 0});
+        panels({kLoadingPanel}, {kLocationPanel, kModePanel, kGaragePanel, kMainPanel});
         return true;
     }
     if (command == "policemode") {
@@ -190,7 +144,7 @@ bool mainmenu::flowCommand(std::string_view command) {
         if (prefs && save::spendCash(*prefs, save::locKey(row.k), row.price)) {
             show(location_Lock[static_cast<std::size_t>(row.k - 1)], false);
         } else {
-            panels({7}, {});
+            panels({kPurchaseMessage}, {});
         }
         return true;
     }
@@ -199,105 +153,36 @@ bool mainmenu::flowCommand(std::string_view command) {
         return true;
     }
 
-    // Navigation, camera view and settings.
+    // The garage is no row: its bike choice comes first, and the menu flag falls
+    // between its camera and its click.
     if (command == "garage") {
-        // The garage opens on the bike last ridden, and that is the bike a ride takes.
+        // It opens on the bike last ridden, and that is the bike a ride takes.
         BIKEIndex = shownSlot();
         writeSetting(save::carno, BIKEIndex);
         showBike();
         startCoroutine("loadpanel");
-        panels({1}, {0});
+        panels({kGaragePanel}, {kMainPanel});
         show(camerass[0], true);
         Ride::mainmenu = false;
         click();
         return true;
     }
-    if (command == "mode") {
-        click();
-        startCoroutine("loadpanel");
-        panels({2}, {1, 0});
-        return true;
-    }
-    if (command == "back") {
-        backSound();
-        click();
-        panels({0}, {4, 3, 2, 1});
-        startCoroutine("loadpanel");
-        return true;
-    }
-    if (command == "backmode") {
-        backSound();
-        click();
-        panels({1}, {4, 3, 2, 0});
-        show(camerass[0], true);
-        startCoroutine("loadpanel");
-        return true;
-    }
-    if (command == "backlocation") {
-        backSound();
-        click();
-        panels({2}, {4, 3, 1, 0});
-        startCoroutine("loadpanel");
-        return true;
-    }
-    if (command == "freerride" || command == "freerridee") {
-        click();
-        panels({2}, {6, 4, 3, 1, 0, 16});
-        startCoroutine("loadpanel");
-        return true;
-    }
-    if (command == "levelsback") {
-        backSound();
-        animation(levelglow[15].get(), true);
-        panels({2}, {13});
-        startCoroutine("loadpanel");
-        return true;
-    }
-    if (command == "camera") {
-        backSound();
-        panels({15}, {1, 14});
-        return true;
-    }
-    if (command == "cameraback") {
-        backSound();
-        panels({1, 14}, {15});
-        show(camerass[0], true);
-        show(camerass[1], false);
-        return true;
-    }
-    if (command == "setting") {
-        click();
-        panels({8}, {});
-        return true;
-    }
-    if (command == "setback") {
-        backSound();
-        panels({0}, {8});
-        return true;
-    }
+
+    // Settings switches and the device.
     if (command == "soundon" || command == "soundoff") {
         const bool on = command == "soundon";
         writeSetting(save::sound, on ? save::on : save::off);
-        show(menues[9], on);
+        show(menues[kSoundOnIndicator], on);
         syncAudioGroups();
         return true;
     }
     if (command == "musicon" || command == "musicoff") {
         const bool on = command == "musicon";
         writeSetting(save::music, on ? save::on : save::off);
-        show(menues[10], on);
-        show(menues[11], on);
+        show(menues[kMusicOnIndicator], on);
+        show(menues[kMusicPlayingIndicator], on);
         if (engine::AudioSource* s = policecar.get()) s->playOnAwake = on;
         syncAudioGroups();
-        return true;
-    }
-    if (command == "okay") {
-        panels({}, {7});
-        return true;
-    }
-    if (command == "quit" || command == "no") {
-        click();
-        show(menues[12], command == "quit");
         return true;
     }
     if (command == "yes") {
@@ -312,6 +197,21 @@ bool mainmenu::flowCommand(std::string_view command) {
         return true;
     }
     return false;
+}
+
+void mainmenu::follow(const FlowRow& row) {
+    setRideFlags(row.set, row.cleared);
+    if (row.sound == Sound::Back || row.sound == Sound::BackThenClick) backSound();
+    if (row.sound == Sound::Click || row.sound == Sound::BackThenClick) click();
+    if (row.map == LevelMap::Animate) animation(levelglow[15].get(), true);
+    if (row.loading == Loading::First) startCoroutine("loadpanel");
+    for (MenuPanel p : row.on) show(menues[p], true);
+    for (MenuPanel p : row.off) show(menues[p], false);
+    if (row.cameras != Cameras::Keep) show(camerass[0], true);
+    if (row.cameras == Cameras::GarageOnly) show(camerass[1], false);
+    if (row.map == LevelMap::StopLater) startCoroutine("stopmap");
+    if (row.sound == Sound::ClickLast) click();
+    if (row.loading == Loading::Last) startCoroutine("loadpanel");
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "testing/limited_device.hpp"
 #include "frontend/menu_tables.hpp"
 #include "frontend/pop_up.hpp"
@@ -203,7 +204,8 @@ TEST_F(MenuSceneTest, ClicksThroughGarageModeAndLocationIntoAnEndlessOneWayRide)
     click("endelss");
     press(named<engine::Button>("oneway"));
     click("nextbtn");
-    EXPECT_TRUE(menu().menues[3]->activeSelf()) << "the location panel follows endless one-way";
+    EXPECT_TRUE(menu().menues[game::menu::kLocationPanel]->activeSelf())
+        << "the location panel follows endless one-way";
     click("grass");
     click("locNext");
 
@@ -223,7 +225,7 @@ TEST_F(MenuSceneTest, LevelListSwipesAPageAndALevelOnItStarts) {
     click("mode");
     click("level");
     click("nextbtn");
-    ASSERT_TRUE(menu().menues[13]->activeSelf());
+    ASSERT_TRUE(menu().menues[game::menu::kLevelListPanel]->activeSelf());
     engine::Button& six = named<engine::Button>("Level 6");
     const auto sixCentre = [&] { return six.gameObject().getComponent<engine::RectTransform>()->rect().center(); };
     EXPECT_NE(ui->hitTest(sixCentre()), &six.gameObject()) << "page 2 starts out of view";

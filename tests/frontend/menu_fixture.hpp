@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/pop_up.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
@@ -154,7 +155,7 @@ protected:
     void btn(std::string_view command) { menu().btn(command); }
     void frame() { frames(1); }
 
-    bool panel(int i) { return menu().menues[static_cast<std::size_t>(i)]->activeSelf(); }
+    bool panel(game::menu::MenuPanel p) { return menu().menues[p]->activeSelf(); }
     bool highlight(int i) { return menu().modepressed[static_cast<std::size_t>(i)]->activeSelf(); }
     static bool shown(const engine::Ref<engine::GameObject>& o) { return o->activeSelf(); }
 

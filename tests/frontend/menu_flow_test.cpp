@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
 #include "menu_fixture.hpp"
 
@@ -13,6 +14,7 @@ namespace {
 
 using game::GamePlayController;
 using menu_testing::MenuFixture;
+using namespace game::menu;
 
 class MenuFlow : public MenuFixture {};
 
@@ -85,8 +87,8 @@ TEST_F(MenuFlow, NextIsServedByTheFollowingFrameAndAgainOnASecondPress) {
     frame();
     EXPECT_TRUE(GamePlayController::timetrail100);
     EXPECT_FALSE(menu().nextbtn);
-    EXPECT_TRUE(panel(3));
-    EXPECT_FALSE(panel(2));
+    EXPECT_TRUE(panel(kLocationPanel));
+    EXPECT_FALSE(panel(kModePanel));
     EXPECT_EQ(clicks(), 2u);  // the next step's own click and the follow-up's
 
     // Back on the mode panel, next again issues the same follow-up.
@@ -95,7 +97,7 @@ TEST_F(MenuFlow, NextIsServedByTheFollowingFrameAndAgainOnASecondPress) {
     btn("nextbtn");
     frame();
     EXPECT_TRUE(GamePlayController::timetrail100);
-    EXPECT_TRUE(panel(3));
+    EXPECT_TRUE(panel(kLocationPanel));
 }
 
 TEST_F(MenuFlow, NextSendsEachModeAndDirectionToItsFollowUp) {
@@ -103,22 +105,24 @@ TEST_F(MenuFlow, NextSendsEachModeAndDirectionToItsFollowUp) {
         const char* mode;
         const char* direction;
         bool* flag;
-        int panelShown;
+        MenuPanel panelShown;
     };
     const std::vector<Case> cases{
-        {"endelss", "onew", &GamePlayController::single, 3},
-        {"endelss", "twow", &GamePlayController::twoway, 3},
-        {"timetri", "onew", &GamePlayController::timetrail100, 3},
-        {"timetri", "twow", &GamePlayController::timetrail100two, 3},
-        {"freemod", "onew", &GamePlayController::timetrail, 6},
-        {"freemod", "twow", &GamePlayController::timetrailtwo, 16},
-        {"level", nullptr, nullptr, 13},
+        {"endelss", "onew", &GamePlayController::single, kLocationPanel},
+        {"endelss", "twow", &GamePlayController::twoway, kLocationPanel},
+        {"timetri", "onew", &GamePlayController::timetrail100, kLocationPanel},
+        {"timetri", "twow", &GamePlayController::timetrail100two, kLocationPanel},
+        {"freemod", "onew", &GamePlayController::timetrail, kFreeRideOneWayPanel},
+        {"freemod", "twow", &GamePlayController::timetrailtwo, kFreeRideTwoWayPanel},
+        {"level", nullptr, nullptr, kLevelListPanel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode + std::string(" ") + (c.direction ? c.direction : "-"));
         game::mainmenu& m = menu();
         m.onew = m.twow = false;
-        for (int p : {2, 3, 6, 13, 16}) m.menues[static_cast<std::size_t>(p)]->setActive(p == 2);
+        for (MenuPanel p : {kModePanel, kLocationPanel, kFreeRideOneWayPanel, kLevelListPanel, kFreeRideTwoWayPanel}) {
+            m.menues[p]->setActive(p == kModePanel);
+        }
         btn(c.mode);
         if (c.direction) btn(c.direction);
         btn("nextbtn");
@@ -127,7 +131,7 @@ TEST_F(MenuFlow, NextSendsEachModeAndDirectionToItsFollowUp) {
             EXPECT_TRUE(*c.flag);
         }
         EXPECT_TRUE(panel(c.panelShown));
-        EXPECT_FALSE(panel(2));
+        EXPECT_FALSE(panel(kModePanel));
     }
 }
 
@@ -137,8 +141,8 @@ TEST_F(MenuFlow, NextWithoutADirectionIssuesNothing) {
     btn("mode");  // the mode panel shows
     frame();
     EXPECT_FALSE(GamePlayController::timetrail100 || GamePlayController::timetrail100two);
-    EXPECT_TRUE(panel(2));
-    EXPECT_FALSE(panel(3));
+    EXPECT_TRUE(panel(kModePanel));
+    EXPECT_FALSE(panel(kLocationPanel));
     EXPECT_FALSE(menu().nextbtn);
 }
 
@@ -146,7 +150,7 @@ TEST_F(MenuFlow, LevelListOpensWithTheMapAnimationStoppedTwoSecondsLater) {
     btn("level");
     btn("nextbtn");
     frame();
-    EXPECT_TRUE(panel(13));
+    EXPECT_TRUE(panel(kLevelListPanel));
     engine::Animation* map = menu().levelglow[15]->getComponent<engine::Animation>();
     EXPECT_TRUE(map->enabled());
     seconds(1.9);
@@ -155,14 +159,13 @@ TEST_F(MenuFlow, LevelListOpensWithTheMapAnimationStoppedTwoSecondsLater) {
     EXPECT_FALSE(map->enabled());
     btn("levelsback");
     EXPECT_TRUE(map->enabled());
-    EXPECT_TRUE(panel(2));
-    EXPECT_FALSE(panel(13));
+    EXPECT_TRUE(panel(kModePanel));
+    EXPECT_FALSE(panel(kLevelListPanel));
 }
 
 // ---- Ways of playing ---------------------------------------------------------------
 
 // The flag bits of the menu's own tables; the expectations below are written out by hand.
-using namespace game::menu;
 constexpr unsigned kAll = kSingle | kTwoway | kTimetrail | kTimetrail100 | kTimetrail100two | kTimetrailtwo |
                           kPolicemode | kLevelsmode | kLevelscheck;
 
@@ -225,31 +228,36 @@ TEST_F(MenuFlow, EachCommandWritesItsRideFlags) {
 TEST_F(MenuFlow, StartCommandsShowTheirPanelWithTheLoadingPanelForOneSecond) {
     struct Case {
         const char* command;
-        int shown;
-        std::vector<int> hidden;
+        MenuPanel shown;
+        std::vector<MenuPanel> hidden;
     };
+    const std::vector<MenuPanel> fromMode{kModePanel, kGaragePanel, kMainPanel};
     const std::vector<Case> cases{
-        {"single", 3, {2, 1, 0}},         {"twoway", 3, {2, 1, 0}},
-        {"timetrail100", 3, {2, 1, 0}},   {"timetrail100two", 3, {2, 1, 0}},
-        {"timetrail", 6, {2, 1, 0}},      {"timetrailtwo", 16, {2, 1, 0}},
-        {"timetrailok", 3, {6, 2, 1, 0}}, {"timetrailokK", 3, {16, 2, 1, 0}},
+        {"single", kLocationPanel, fromMode},
+        {"twoway", kLocationPanel, fromMode},
+        {"timetrail100", kLocationPanel, fromMode},
+        {"timetrail100two", kLocationPanel, fromMode},
+        {"timetrail", kFreeRideOneWayPanel, fromMode},
+        {"timetrailtwo", kFreeRideTwoWayPanel, fromMode},
+        {"timetrailok", kLocationPanel, {kFreeRideOneWayPanel, kModePanel, kGaragePanel, kMainPanel}},
+        {"timetrailokK", kLocationPanel, {kFreeRideTwoWayPanel, kModePanel, kGaragePanel, kMainPanel}},
     };
     audioOn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         for (auto& p : menu().menues) p->setActive(true);
-        menu().menues[static_cast<std::size_t>(c.shown)]->setActive(false);
-        menu().menues[4]->setActive(false);
+        menu().menues[c.shown]->setActive(false);
+        menu().menues[kLoadingPanel]->setActive(false);
         audio().clear();
         btn(c.command);
         EXPECT_TRUE(panel(c.shown));
-        for (int h : c.hidden) EXPECT_FALSE(panel(h)) << h;
-        EXPECT_TRUE(panel(4));
+        for (MenuPanel h : c.hidden) EXPECT_FALSE(panel(h)) << h;
+        EXPECT_TRUE(panel(kLoadingPanel));
         EXPECT_EQ(clicks(), 1u);
         seconds(0.9);
-        EXPECT_TRUE(panel(4));
+        EXPECT_TRUE(panel(kLoadingPanel));
         seconds(0.2);
-        EXPECT_FALSE(panel(4));
+        EXPECT_FALSE(panel(kLoadingPanel));
     }
 }
 
@@ -259,10 +267,10 @@ TEST_F(MenuFlow, AnEarlierTwoWayFreeRideNoLongerLeaksIntoAOneWayRide) {
     btn("nextbtn");
     frame();
     EXPECT_TRUE(GamePlayController::timetrailtwo);
-    EXPECT_TRUE(panel(16));
+    EXPECT_TRUE(panel(kFreeRideTwoWayPanel));
     btn("freerride");
-    EXPECT_TRUE(panel(2));
-    EXPECT_FALSE(panel(16));
+    EXPECT_TRUE(panel(kModePanel));
+    EXPECT_FALSE(panel(kFreeRideTwoWayPanel));
     btn("endelss");
     btn("onew");
     btn("nextbtn");
@@ -273,17 +281,17 @@ TEST_F(MenuFlow, AnEarlierTwoWayFreeRideNoLongerLeaksIntoAOneWayRide) {
 
 TEST_F(MenuFlow, FreeRideConfirmLeadsToTheLocationPanel) {
     btn("timetrail");
-    EXPECT_TRUE(panel(6));
+    EXPECT_TRUE(panel(kFreeRideOneWayPanel));
     btn("timetrailok");
-    EXPECT_TRUE(panel(3));
-    EXPECT_FALSE(panel(6));
+    EXPECT_TRUE(panel(kLocationPanel));
+    EXPECT_FALSE(panel(kFreeRideOneWayPanel));
     EXPECT_TRUE(GamePlayController::timetrail);
 
     btn("timetrailtwo");
-    EXPECT_TRUE(panel(16));
+    EXPECT_TRUE(panel(kFreeRideTwoWayPanel));
     btn("timetrailokK");
-    EXPECT_TRUE(panel(3));
-    EXPECT_FALSE(panel(16));
+    EXPECT_TRUE(panel(kLocationPanel));
+    EXPECT_FALSE(panel(kFreeRideTwoWayPanel));
     EXPECT_TRUE(GamePlayController::timetrailtwo);
     EXPECT_FALSE(GamePlayController::timetrail);
 }
@@ -293,7 +301,7 @@ TEST_F(MenuFlow, FreeRideConfirmLeadsToTheLocationPanel) {
 TEST_F(MenuFlow, LocNextDoesNothingBeforeALocationIsChosen) {
     btn("locNext");
     EXPECT_FALSE(engine().scenes().loadPending());
-    EXPECT_FALSE(panel(4));
+    EXPECT_FALSE(panel(kLoadingPanel));
     frame();
     EXPECT_FALSE(menu().nextbutton[1]->interactable);
     EXPECT_FALSE(rideLoaded());
@@ -310,7 +318,7 @@ TEST_F(MenuFlow, ChoosingALocationStoresItLightsItsPairAndEnablesLocNext) {
     frame();
     EXPECT_TRUE(menu().nextbutton[1]->interactable);
     btn("locNext");
-    EXPECT_TRUE(panel(4));
+    EXPECT_TRUE(panel(kLoadingPanel));
     frame();
     EXPECT_TRUE(rideLoaded());
 }
@@ -318,8 +326,8 @@ TEST_F(MenuFlow, ChoosingALocationStoresItLightsItsPairAndEnablesLocNext) {
 TEST_F(MenuFlow, WaterAndPoliceRidesLoadTheRideScene) {
     btn("water");
     EXPECT_EQ(store().getString("mode", ""), "water");
-    EXPECT_TRUE(panel(4));
-    for (int p : {3, 2, 1, 0}) EXPECT_FALSE(panel(p)) << p;
+    EXPECT_TRUE(panel(kLoadingPanel));
+    for (MenuPanel p : {kLocationPanel, kModePanel, kGaragePanel, kMainPanel}) EXPECT_FALSE(panel(p)) << p;
     frame();
     EXPECT_TRUE(rideLoaded());
 
@@ -379,10 +387,10 @@ TEST_F(MenuFlow, LocationPurchasesNeedTheCashAndShowTheMessageWhenRefused) {
         EXPECT_EQ(store().getInt(key, 0), c.bought ? 1 : 0);
         EXPECT_EQ(store().getInt("lastscore", 0), c.cashAfter);
         EXPECT_EQ(lock->activeSelf(), !c.bought);
-        EXPECT_EQ(panel(7), !c.bought);
+        EXPECT_EQ(panel(kPurchaseMessage), !c.bought);
         EXPECT_EQ(clicks(), 1u);
         btn("okay");
-        EXPECT_FALSE(panel(7));
+        EXPECT_FALSE(panel(kPurchaseMessage));
     }
 }
 
@@ -401,36 +409,38 @@ TEST_F(MenuFlow, UnlockLocationOpensAllFourQuietlyAndTheLocksGoNextFrame) {
 TEST_F(MenuFlow, BackCommandsStepBackOnePanel) {
     struct Case {
         const char* command;
-        std::vector<int> shown;
-        std::vector<int> hidden;
+        std::vector<MenuPanel> shown;
+        std::vector<MenuPanel> hidden;
         bool backSound;
         bool click;
     };
+    const std::vector<MenuPanel> fromFreeRide{kFreeRideOneWayPanel, kLocationPanel, kGaragePanel, kMainPanel,
+                                              kFreeRideTwoWayPanel};
     const std::vector<Case> cases{
-        {"back", {0, 4}, {3, 2, 1}, true, true},
-        {"backmode", {1, 4}, {3, 2, 0}, true, true},
-        {"backlocation", {2, 4}, {3, 1, 0}, true, true},
-        {"freerride", {2, 4}, {6, 3, 1, 0, 16}, false, true},
-        {"freerridee", {2, 4}, {6, 3, 1, 0, 16}, false, true},
-        {"levelsback", {2, 4}, {13}, true, false},
-        {"camera", {15}, {1, 14}, true, false},
-        {"cameraback", {1, 14}, {15}, true, false},
-        {"setback", {0}, {8}, true, false},
-        {"mode", {2, 4}, {1, 0}, false, true},
-        {"setting", {8}, {}, false, true},
-        {"quit", {12}, {}, false, true},
-        {"no", {}, {12}, false, true},
+        {"back", {kMainPanel, kLoadingPanel}, {kLocationPanel, kModePanel, kGaragePanel}, true, true},
+        {"backmode", {kGaragePanel, kLoadingPanel}, {kLocationPanel, kModePanel, kMainPanel}, true, true},
+        {"backlocation", {kModePanel, kLoadingPanel}, {kLocationPanel, kGaragePanel, kMainPanel}, true, true},
+        {"freerride", {kModePanel, kLoadingPanel}, fromFreeRide, false, true},
+        {"freerridee", {kModePanel, kLoadingPanel}, fromFreeRide, false, true},
+        {"levelsback", {kModePanel, kLoadingPanel}, {kLevelListPanel}, true, false},
+        {"camera", {kCameraViewPanel}, {kGaragePanel, kGarageControls}, true, false},
+        {"cameraback", {kGaragePanel, kGarageControls}, {kCameraViewPanel}, true, false},
+        {"setback", {kMainPanel}, {kSettingsPanel}, true, false},
+        {"mode", {kModePanel, kLoadingPanel}, {kGaragePanel, kMainPanel}, false, true},
+        {"setting", {kSettingsPanel}, {}, false, true},
+        {"quit", {kQuitConfirmation}, {}, false, true},
+        {"no", {}, {kQuitConfirmation}, false, true},
     };
     audioOn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         frames(70);  // the loading panel of the previous case is over
         for (auto& p : menu().menues) p->setActive(true);
-        for (int s : c.shown) menu().menues[static_cast<std::size_t>(s)]->setActive(false);
+        for (MenuPanel s : c.shown) menu().menues[s]->setActive(false);
         audio().clear();
         btn(c.command);
-        for (int s : c.shown) EXPECT_TRUE(panel(s)) << s;
-        for (int h : c.hidden) EXPECT_FALSE(panel(h)) << h;
+        for (MenuPanel s : c.shown) EXPECT_TRUE(panel(s)) << s;
+        for (MenuPanel h : c.hidden) EXPECT_FALSE(panel(h)) << h;
         EXPECT_EQ(backs(), c.backSound ? 1u : 0u);
         EXPECT_EQ(clicks(), c.click ? 1u : 0u);
     }
@@ -441,9 +451,9 @@ TEST_F(MenuFlow, GarageAndCameraCommandsSwitchTheCameras) {
     store().setInt("carno", 5);
     menu().camerass[0]->setActive(false);
     btn("garage");
-    EXPECT_TRUE(panel(1));
-    EXPECT_FALSE(panel(0));
-    EXPECT_TRUE(panel(4));
+    EXPECT_TRUE(panel(kGaragePanel));
+    EXPECT_FALSE(panel(kMainPanel));
+    EXPECT_TRUE(panel(kLoadingPanel));
     EXPECT_TRUE(shown(menu().camerass[0]));
     EXPECT_FALSE(GamePlayController::mainmenu);
     EXPECT_EQ(store().getInt("carno", -7), 0);
@@ -482,21 +492,21 @@ TEST_F(MenuFlow, SettingsTogglesWriteTheSwitchesAndTheIndicators) {
     engine::AudioSource& music = *menu().policecar;
     btn("soundoff");
     EXPECT_EQ(store().getString("sound", ""), "off");
-    EXPECT_FALSE(panel(9));
+    EXPECT_FALSE(panel(kSoundOnIndicator));
     btn("soundon");
     EXPECT_EQ(store().getString("sound", ""), "on");
-    EXPECT_TRUE(panel(9));
+    EXPECT_TRUE(panel(kSoundOnIndicator));
 
     const bool wasPlaying = music.isPlaying();
     btn("musicoff");
     EXPECT_EQ(store().getString("music", ""), "off");
-    EXPECT_FALSE(panel(10) || panel(11));
+    EXPECT_FALSE(panel(kMusicOnIndicator) || panel(kMusicPlayingIndicator));
     EXPECT_FALSE(music.playOnAwake);
     EXPECT_EQ(music.isPlaying(), wasPlaying);  // a playing source keeps playing
     frame();
-    EXPECT_FALSE(panel(10) || panel(11));
+    EXPECT_FALSE(panel(kMusicOnIndicator) || panel(kMusicPlayingIndicator));
     btn("musicon");
-    EXPECT_TRUE(panel(10) && panel(11));
+    EXPECT_TRUE(panel(kMusicOnIndicator) && panel(kMusicPlayingIndicator));
     EXPECT_TRUE(music.playOnAwake);
 }
 
@@ -504,15 +514,15 @@ TEST_F(MenuFlow, PerFrameAudioDisplayIgnoresUnknownSwitchValues) {
     frame();  // the start-up writes "on"
     store().setString("music", "loud");
     store().setString("sound", "loud");
-    menu().menues[9]->setActive(false);
-    menu().menues[10]->setActive(false);
+    menu().menues[kSoundOnIndicator]->setActive(false);
+    menu().menues[kMusicOnIndicator]->setActive(false);
     frame();
-    EXPECT_FALSE(panel(9));
-    EXPECT_FALSE(panel(10));
+    EXPECT_FALSE(panel(kSoundOnIndicator));
+    EXPECT_FALSE(panel(kMusicOnIndicator));
     store().setString("music", "off");
-    menu().menues[10]->setActive(true);
+    menu().menues[kMusicOnIndicator]->setActive(true);
     frame();
-    EXPECT_FALSE(panel(10));
+    EXPECT_FALSE(panel(kMusicOnIndicator));
     EXPECT_FALSE(menu().policecar->playOnAwake);
 }
 
@@ -538,7 +548,7 @@ TEST_F(MenuFlow, AButtonBoundToTheMenuRunsItsCommand) {
     b.command = "setting";
     b.target = menu();
     b.click();
-    EXPECT_TRUE(panel(8));
+    EXPECT_TRUE(panel(kSettingsPanel));
 }
 
 }  // namespace

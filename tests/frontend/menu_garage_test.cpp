@@ -11,6 +11,7 @@ namespace {
 using game::mainmenu;
 using menu_testing::kSlots;
 using menu_testing::MenuFixture;
+using game::menu::kPurchaseMessage;
 
 class MenuGarage : public MenuFixture {
 protected:
@@ -94,12 +95,12 @@ TEST_F(MenuGarage, PurchasesNeedTheCashAndShowTheMessageByTheirRow) {
         SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.cash));
         store().setInt(c.command, 0);
         store().setInt("lastscore", c.cash);
-        menu().menues[7]->setActive(false);
+        menu().menues[kPurchaseMessage]->setActive(false);
         audio().clear();
         btn(c.command);
         EXPECT_EQ(store().getInt(c.command, 0), c.bought ? 1 : 0);
         EXPECT_EQ(store().getInt("lastscore", 0), c.cashAfter);
-        EXPECT_EQ(panel(7), c.message);
+        EXPECT_EQ(panel(kPurchaseMessage), c.message);
         EXPECT_EQ(clicks(), c.click ? 1u : 0u);
     }
 }

@@ -10,6 +10,7 @@ namespace {
 
 using game::GamePlayController;
 using menu_testing::MenuFixture;
+using namespace game::menu;
 
 class MenuStartUp : public MenuFixture {
 protected:
@@ -24,23 +25,23 @@ TEST_F(MenuStartUp, GarageButtonOfTheRideOpensTheGarageWithTheLoadingPanel) {
     GamePlayController::garagetrigger = true;
     GamePlayController::mainmenu = false;
     frame();
-    EXPECT_TRUE(panel(1));
-    EXPECT_FALSE(panel(0));
-    EXPECT_TRUE(panel(4));
+    EXPECT_TRUE(panel(kGaragePanel));
+    EXPECT_FALSE(panel(kMainPanel));
+    EXPECT_TRUE(panel(kLoadingPanel));
     EXPECT_TRUE(shown(menu().camerass[0]));
     EXPECT_FALSE(GamePlayController::garagetrigger);
     EXPECT_TRUE(GamePlayController::mainmenu);  // set after the garage command cleared it
     seconds(0.9);
-    EXPECT_TRUE(panel(4));
+    EXPECT_TRUE(panel(kLoadingPanel));
     seconds(0.2);
-    EXPECT_FALSE(panel(4));
+    EXPECT_FALSE(panel(kLoadingPanel));
 }
 
 TEST_F(MenuStartUp, WithoutTheGarageTriggerTheMainPanelStays) {
     frame();
-    EXPECT_TRUE(panel(0));
-    EXPECT_FALSE(panel(1));
-    EXPECT_FALSE(panel(4));
+    EXPECT_TRUE(panel(kMainPanel));
+    EXPECT_FALSE(panel(kGaragePanel));
+    EXPECT_FALSE(panel(kLoadingPanel));
     EXPECT_TRUE(GamePlayController::mainmenu);
 }
 
@@ -79,8 +80,8 @@ TEST_F(MenuStartUp, SwitchingSoundAndMusicOffLastsAcrossARide) {
     restartMenu();
     EXPECT_EQ(store().getString("music", ""), "off");
     EXPECT_EQ(store().getString("sound", ""), "off");
-    EXPECT_FALSE(panel(9));
-    EXPECT_FALSE(panel(10) || panel(11));
+    EXPECT_FALSE(panel(kSoundOnIndicator));
+    EXPECT_FALSE(panel(kMusicOnIndicator) || panel(kMusicPlayingIndicator));
     EXPECT_FALSE(menu().policecar->playOnAwake);
     audio().clear();
     btn("back");
@@ -137,10 +138,10 @@ TEST_F(MenuStartUp, AMenuWithoutAStoreStillRuns) {
     engine().services().remove<engine::SettingsStore>();
     GamePlayController::garagetrigger = true;
     frames(3);
-    EXPECT_TRUE(panel(1));
+    EXPECT_TRUE(panel(kGaragePanel));
     EXPECT_TRUE(GamePlayController::mainmenu);
     btn("des");
-    EXPECT_TRUE(panel(7));
+    EXPECT_TRUE(panel(kPurchaseMessage));
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+#pragma once
+// The menu's panels by name, and its panel flow as rows: for each navigation
+// command the ride-state flags it writes, its sound, the panels it switches, when
+// the loading panel shows and which cameras come on. `mainmenu` walks every row in
+// one fixed order; a row's sound and loading panel say whether they come before
+// its panels or last.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "frontend/menu_tables.hpp"
+
+namespace game::menu {
+
+// The slots of `mainmenu::menues`. Slot 5 is unused.
+enum MenuPanel : std::size_t {
+    kMainPanel = 0,
+    kGaragePanel = 1,
+    kModePanel = 2,
+    kLocationPanel = 3,
+    kLoadingPanel = 4,
+    kFreeRideOneWayPanel = 6,
+    kPurchaseMessage = 7,
+    kSettingsPanel = 8,
+    kSoundOnIndicator = 9,
+    kMusicOnIndicator = 10,
+    kMusicPlayingIndicator = 11,
+    kQuitConfirmation = 12,
+    kLevelListPanel = 13,
+    kGarageControls = 14,  // hidden while the camera view shows
+    kCameraViewPanel = 15,
+    kFreeRideTwoWayPanel = 16,
+};
+
+// A few panels, kept in the order they are switched.
+class PanelList {
+public:
+    constexpr PanelList() = default;
+    constexpr PanelList(std::initializer_list<MenuPanel> panels) {
+        for (MenuPanel p : panels) items_[size_++] = p;  // a list too long fails to compile
+    }
+    constexpr const MenuPanel* begin() const { return items_.data(); }
+    constexpr const MenuPanel* end() const { return items_.data() + size_; }
+
+private:
+    std::array<MenuPanel, 6> items_{};
+    std::size_t size_ = 0;
+};
+
+// The back sound follows the music switch, the click the sound switch. ClickLast
+// sounds once the panels and cameras are switched; the others before.
+enum class Sound : std::uint8_t { None, Click, Back, BackThenClick, ClickLast };
+
+// When "loadpanel" starts: before the panels are switched, or at the very end.
+enum class Loading : std::uint8_t { None, First, Last };
+
+// The garage camera comes on; GarageOnly also switches the second camera off.
+enum class Cameras : std::uint8_t { Keep, Garage, GarageOnly };
+
+// The level map's animation: Animate switches it on before the panels, StopLater
+// starts "stopmap" after them.
+enum class LevelMap : std::uint8_t { Keep, Animate, StopLater };
+
+struct FlowRow {
+    std::string_view command;
+    // Ride-state flags as RideFlag bits: `cleared` go false, then `set` go true.
+    std::uint32_t set = 0;
+    std::uint32_t cleared = 0;
+    Sound sound = Sound::None;
+    LevelMap map = LevelMap::Keep;
+    Loading loading = Loading::None;
+    PanelList on{};   // shown first,
+    PanelList off{};  // then these hidden
+    Cameras cameras = Cameras::Keep;
+};
+
+// The flags of the ways of playing; starting one clears the others.
+inline constexpr std::uint32_t kWaysOfPlaying =
+    kSingle | kTwoway | kTimetrail | kTimetrail100 | kTimetrail100two | kTimetrailtwo | kPolicemode | kLevelsmode;
+// The two-way free ride and the free-ride confirms leave the two-way time trial as it was.
+inline constexpr std::uint32_t kWaysButTimeTrialTwoWay = kWaysOfPlaying & ~kTimetrail100two;
+
+inline constexpr std::array kFlow{
+    // Starting a way of playing clears the flags of the others, so an old two-way free
+    // ride never adds two-way traffic to a later ride.
+    FlowRow{.command = "single", .set = kSingle, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
+            .loading = Loading::Last, .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "twoway", .set = kTwoway, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
+            .loading = Loading::Last, .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "timetrail100", .set = kTimetrail100, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
+            .loading = Loading::Last, .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "timetrail100two", .set = kTimetrail100two, .cleared = kWaysOfPlaying,
+            .sound = Sound::ClickLast, .loading = Loading::Last, .on = {kLocationPanel},
+            .off = {kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "timetrail", .set = kTimetrail, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
+            .loading = Loading::Last, .on = {kFreeRideOneWayPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "timetrailtwo", .set = kTimetrailtwo, .cleared = kWaysButTimeTrialTwoWay,
+            .sound = Sound::ClickLast, .loading = Loading::Last, .on = {kFreeRideTwoWayPanel},
+            .off = {kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "timetrailok", .set = kTimetrail, .cleared = kWaysButTimeTrialTwoWay, .sound = Sound::ClickLast,
+            .loading = Loading::Last, .on = {kLocationPanel},
+            .off = {kFreeRideOneWayPanel, kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "timetrailokK", .set = kTimetrailtwo, .cleared = kWaysButTimeTrialTwoWay,
+            .sound = Sound::ClickLast, .loading = Loading::Last, .on = {kLocationPanel},
+            .off = {kFreeRideTwoWayPanel, kModePanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "levels", .map = LevelMap::StopLater, .loading = Loading::Last, .on = {kLevelListPanel},
+            .off = {kModePanel}},
+
+    // Navigation.
+    FlowRow{.command = "mode", .sound = Sound::Click, .loading = Loading::First, .on = {kModePanel},
+            .off = {kGaragePanel, kMainPanel}},
+    FlowRow{.command = "back", .sound = Sound::BackThenClick, .loading = Loading::Last, .on = {kMainPanel},
+            .off = {kLoadingPanel, kLocationPanel, kModePanel, kGaragePanel}},
+    FlowRow{.command = "backmode", .sound = Sound::BackThenClick, .loading = Loading::Last, .on = {kGaragePanel},
+            .off = {kLoadingPanel, kLocationPanel, kModePanel, kMainPanel}, .cameras = Cameras::Garage},
+    FlowRow{.command = "backlocation", .sound = Sound::BackThenClick, .loading = Loading::Last, .on = {kModePanel},
+            .off = {kLoadingPanel, kLocationPanel, kGaragePanel, kMainPanel}},
+    FlowRow{.command = "freerride", .sound = Sound::Click, .loading = Loading::Last, .on = {kModePanel},
+            .off = {kFreeRideOneWayPanel, kLoadingPanel, kLocationPanel, kGaragePanel, kMainPanel,
+                    kFreeRideTwoWayPanel}},
+    FlowRow{.command = "freerridee", .sound = Sound::Click, .loading = Loading::Last, .on = {kModePanel},
+            .off = {kFreeRideOneWayPanel, kLoadingPanel, kLocationPanel, kGaragePanel, kMainPanel,
+                    kFreeRideTwoWayPanel}},
+    FlowRow{.command = "levelsback", .sound = Sound::Back, .map = LevelMap::Animate, .loading = Loading::Last,
+            .on = {kModePanel}, .off = {kLevelListPanel}},
+    FlowRow{.command = "camera", .sound = Sound::Back, .on = {kCameraViewPanel},
+            .off = {kGaragePanel, kGarageControls}},
+    FlowRow{.command = "cameraback", .sound = Sound::Back, .on = {kGaragePanel, kGarageControls},
+            .off = {kCameraViewPanel}, .cameras = Cameras::GarageOnly},
+    FlowRow{.command = "setting", .sound = Sound::Click, .on = {kSettingsPanel}},
+    FlowRow{.command = "setback", .sound = Sound::Back, .on = {kMainPanel}, .off = {kSettingsPanel}},
+    FlowRow{.command = "okay", .off = {kPurchaseMessage}},
+    FlowRow{.command = "quit", .sound = Sound::Click, .on = {kQuitConfirmation}},
+    FlowRow{.command = "no", .sound = Sound::Click, .off = {kQuitConfirmation}},
+};
+
+}  // namespace game::menu
