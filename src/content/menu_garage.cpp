@@ -14,6 +14,7 @@
 #include "content/ride_tuning.hpp"
 #include "frontend/main_camera_swipe.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
 #include "platform/render/mesh_library.hpp"
 #include "platform/render/render_components.hpp"
@@ -169,10 +170,10 @@ void buildGaragePanel(MenuBuild& b) {
     game::mainmenu* target = &menu;
 
     engine::GameObject& panel = ui::screen(scene, &b.canvas, "Garage Panel", "GARAGE");
-    menu.menues[1] = &panel;
+    menu.menues[game::menu::kGaragePanel] = &panel;
 
     engine::GameObject& controls = engine::uiPanel(scene, &panel, "Garage Controls", UiRect::fill());
-    menu.menues[14] = &controls;
+    menu.menues[game::menu::kGarageControls] = &controls;
     // Either side of the bike, the same distance from the middle of the screen.
     ui::button(scene, &controls, "Previous Bike", UiRect::at({0.5f, 0.5f}, {-175.0f, 0.0f}, {110.0f, 110.0f}), "<",
                "showPreviousBIKE", target, ui::Role::Secondary, ui::kTitleSize);
@@ -274,7 +275,7 @@ void buildGaragePanel(MenuBuild& b) {
 
     // Camera view: nothing but the bike, the swipe hint and the way back.
     engine::GameObject& view = engine::uiPanel(scene, &b.canvas, "Camera View Panel", UiRect::fill());
-    menu.menues[15] = &view;
+    menu.menues[game::menu::kCameraViewPanel] = &view;
     ui::label(scene, &view, "Swipe Hint", UiRect::at({0.5f, 1.0f}, {0.0f, -30.0f}, {800.0f, 50.0f}),
               "Drag anywhere to turn the camera", ui::kBodySize, engine::TextAlign::Center, palette::text);
     ui::button(scene, &view, "Camera View Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 100.0f}), "BACK",

@@ -11,6 +11,7 @@
 #include "content/store_pages.hpp"
 #include "content/palette.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
 #include "frontend/pop_up.hpp"
 #include "frontend/scrollreact.hpp"
@@ -63,7 +64,7 @@ void buildLevelPanel(MenuBuild& b) {
     engine::Scene& scene = b.scene;
     game::mainmenu& menu = b.menu;
     engine::GameObject& panel = ui::screen(scene, &b.canvas, "Level Panel", "LEVELS");
-    menu.menues[13] = &panel;
+    menu.menues[game::menu::kLevelListPanel] = &panel;
 
     // The road drawn under the level buttons; its animation runs while the list opens.
     engine::Image& map = ui::decor(scene, &panel, "Level Map", UiRect::at({0.5f, 1.0f}, {0.0f, -120.0f}, {1060.0f, kListHeight}),

@@ -12,6 +12,7 @@
 #include "frontend/loadingg.hpp"
 #include "frontend/main_menu_adds.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/render_components.hpp"
@@ -68,7 +69,7 @@ void buildMainPanel(MenuBuild& b) {
     engine::Scene& scene = b.scene;
     game::mainmenu* target = &b.menu;
     engine::GameObject& panel = engine::uiPanel(scene, &b.canvas, "Main Panel", UiRect::fill());
-    b.menu.menues[0] = &panel;
+    b.menu.menues[game::menu::kMainPanel] = &panel;
     panel.addComponent<game::MainMenuAdds>();
 
     // A dark plate under the title: the orange letters would sit on an orange sunset sky.
@@ -130,7 +131,7 @@ void buildModePanel(MenuBuild& b) {
     engine::Scene& scene = b.scene;
     game::mainmenu* target = &b.menu;
     engine::GameObject& panel = ui::screen(scene, &b.canvas, "Mode Panel", "CHOOSE A RIDE");
-    b.menu.menues[2] = &panel;
+    b.menu.menues[game::menu::kModePanel] = &panel;
 
     struct Mode {
         std::string_view name, heading, line, command;
@@ -185,7 +186,7 @@ void buildLocationPanel(MenuBuild& b) {
     engine::Scene& scene = b.scene;
     game::mainmenu* target = &b.menu;
     engine::GameObject& panel = ui::screen(scene, &b.canvas, "Location Panel", "CHOOSE A LOCATION");
-    b.menu.menues[3] = &panel;
+    b.menu.menues[game::menu::kLocationPanel] = &panel;
 
     struct Place {
         std::string_view name, heading, line, command;
@@ -282,7 +283,7 @@ void buildMessagePanels(MenuBuild& b) {
                target, ui::Role::Primary);
     // A refused purchase is the moment an advert can offer something instead.
     panelOf(cash).addComponent<game::FAilPausecomp>();
-    b.menu.menues[7] = &panelOf(cash);
+    b.menu.menues[game::menu::kPurchaseMessage] = &panelOf(cash);
 
     engine::GameObject& quit = ui::modal(b.scene, &b.canvas, "Quit Confirmation", {640.0f, 360.0f}, "QUIT LANESPLIT?");
     ui::label(b.scene, &quit, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {560.0f, 60.0f}),
@@ -292,7 +293,7 @@ void buildMessagePanels(MenuBuild& b) {
     ui::button(b.scene, &quit, "Quit No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "NO", "no",
                target, ui::Role::Primary);
     panelOf(quit).addComponent<game::Loadingg>();
-    b.menu.menues[12] = &panelOf(quit);
+    b.menu.menues[game::menu::kQuitConfirmation] = &panelOf(quit);
 }
 
 }  // namespace content::menu_parts

@@ -12,6 +12,7 @@
 #include "content/sound_bank.hpp"
 #include "frontend/back_key.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/take_screenshot.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/render/render_components.hpp"
@@ -85,8 +86,11 @@ void buildMenuScene(engine::Scene& scene) {
     menu_parts::buildStoreBanner(build);
 
     // The scene opens on the main panel.
-    for (int hidden : {1, 2, 3, 4, 6, 7, 8, 12, 13, 15, 16}) {
-        if (engine::GameObject* panel = menu.menues[static_cast<std::size_t>(hidden)].get()) panel->setActive(false);
+    using namespace game::menu;
+    for (MenuPanel hidden : {kGaragePanel, kModePanel, kLocationPanel, kLoadingPanel, kFreeRideOneWayPanel,
+                             kPurchaseMessage, kSettingsPanel, kQuitConfirmation, kLevelListPanel, kCameraViewPanel,
+                             kFreeRideTwoWayPanel}) {
+        if (engine::GameObject* panel = menu.menues[hidden].get()) panel->setActive(false);
     }
 }
 
@@ -135,7 +139,7 @@ void buildLoadingPanel(MenuBuild& b) {
               palette::accent, "");
     ui::label(b.scene, &panel, "Loading Hint", UiRect::at({0.5f, 0.0f}, {0.0f, 60.0f}, {1100.0f, 50.0f}),
               "Tip: pass close to traffic for bonus cash", ui::kBodySize, engine::TextAlign::Center, palette::textDim);
-    b.menu.menues[4] = &panel;
+    b.menu.menues[game::menu::kLoadingPanel] = &panel;
 }
 
 }  // namespace menu_parts

@@ -12,6 +12,7 @@
 #include "content/sound_bank.hpp"
 #include "frontend/demo_script.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/reset_progress_panel.hpp"
 #include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
@@ -86,27 +87,30 @@ void offMark(MenuBuild& b, engine::GameObject& card, std::string_view name, cons
 void buildSettingsPanel(MenuBuild& b) {
     engine::Scene& scene = b.scene;
     game::mainmenu& menu = b.menu;
+    using namespace game::menu;  // the panel names
     engine::GameObject& card = ui::modal(scene, &b.canvas, "Settings Panel", {1000.0f, 700.0f}, "SETTINGS");
     engine::GameObject& panel = *card.parent();
-    menu.menues[8] = &panel;
+    menu.menues[kSettingsPanel] = &panel;
 
     // Audio: the indicators are frames behind the ON buttons (drawn first, so behind).
     constexpr float audioY = -135.0f;
     caption(b, card, 30.0f, audioY, "SOUND");
-    menu.menues[9] = &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
+    menu.menues[kSoundOnIndicator] =
+        &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
     ui::button(scene, &card, "Sound On Button", row(180.0f, audioY, 120.0f), "ON", "soundon", &menu);
-    offMark(b, card, "Sound Off", row(312.0f, audioY, 120.0f), menu.menues[9].get());
+    offMark(b, card, "Sound Off", row(312.0f, audioY, 120.0f), menu.menues[kSoundOnIndicator].get());
     ui::button(scene, &card, "Sound Off Button", row(312.0f, audioY, 120.0f), "OFF", "soundoff", &menu,
                ui::Role::Quiet);
     caption(b, card, 520.0f, audioY, "MUSIC");
-    menu.menues[10] = &ui::selectionFrame(scene, &card, "Music On", row(670.0f, audioY, 120.0f)).gameObject();
+    menu.menues[kMusicOnIndicator] =
+        &ui::selectionFrame(scene, &card, "Music On", row(670.0f, audioY, 120.0f)).gameObject();
     ui::button(scene, &card, "Music On Button", row(670.0f, audioY, 120.0f), "ON", "musicon", &menu);
-    offMark(b, card, "Music Off", row(802.0f, audioY, 120.0f), menu.menues[10].get());
+    offMark(b, card, "Music Off", row(802.0f, audioY, 120.0f), menu.menues[kMusicOnIndicator].get());
     ui::button(scene, &card, "Music Off Button", row(802.0f, audioY, 120.0f), "OFF", "musicoff", &menu,
                ui::Role::Quiet);
-    menu.menues[11] = &ui::decor(scene, &card, "Music Playing", row(936.0f, audioY, 30.0f, 30.0f), palette::good,
-                                 "circle")
-                           .gameObject();
+    menu.menues[kMusicPlayingIndicator] =
+        &ui::decor(scene, &card, "Music Playing", row(936.0f, audioY, 30.0f, 30.0f), palette::good, "circle")
+             .gameObject();
     constexpr float densityY = -233.0f;
     caption(b, card, 30.0f, densityY, "TRAFFIC");
     menu.trafficdensity = &ui::slider(scene, &card, "density", row(220.0f, densityY, 540.0f), 0.0f, 100.0f,

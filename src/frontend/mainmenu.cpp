@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/scene_manager.hpp"
@@ -66,15 +67,15 @@ void mainmenu::audioDisplay() {
     const std::string music = setting(save::music);
     if (music == save::off) {
         if (engine::AudioSource* s = policecar.get()) s->playOnAwake = false;
-        panels({}, {10, 11});
+        panels({}, {menu::kMusicOnIndicator, menu::kMusicPlayingIndicator});
     }
     if (music == save::on) {
         if (engine::AudioSource* s = policecar.get()) s->playOnAwake = true;
-        panels({10, 11}, {});
+        panels({menu::kMusicOnIndicator, menu::kMusicPlayingIndicator}, {});
     }
     const std::string sound = setting(save::sound);
-    if (sound == save::on) panels({9}, {});
-    if (sound == save::off) panels({}, {9});
+    if (sound == save::on) panels({menu::kSoundOnIndicator}, {});
+    if (sound == save::off) panels({}, {menu::kSoundOnIndicator});
     syncAudioGroups();
 }
 
@@ -161,9 +162,9 @@ void mainmenu::btn(std::string_view command) {
 }
 
 engine::Routine mainmenu::loadpanel() {
-    show(menues[4], true);
+    show(menues[menu::kLoadingPanel], true);
     co_await engine::wait(1.0);
-    show(menues[4], false);
+    show(menues[menu::kLoadingPanel], false);
 }
 
 engine::Routine mainmenu::stopmap() {
@@ -274,9 +275,9 @@ void mainmenu::show(const ObjectRef& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
 }
 
-void mainmenu::panels(std::initializer_list<int> on, std::initializer_list<int> off) const {
-    for (int i : on) show(menues[static_cast<std::size_t>(i)], true);
-    for (int i : off) show(menues[static_cast<std::size_t>(i)], false);
+void mainmenu::panels(std::initializer_list<menu::MenuPanel> on, std::initializer_list<menu::MenuPanel> off) const {
+    for (menu::MenuPanel i : on) show(menues[i], true);
+    for (menu::MenuPanel i : off) show(menues[i], false);
 }
 
 void mainmenu::highlights(int first, int last, bool on) const {

@@ -23,6 +23,7 @@ class SettingsStore;
 namespace game {
 
 namespace menu {
+enum MenuPanel : std::size_t;
 struct FlowRow;
 struct LevelRow;
 }
@@ -148,7 +149,7 @@ private:
 
     // Scene pieces.
     static void show(const ObjectRef& object, bool on);
-    void panels(std::initializer_list<int> on, std::initializer_list<int> off) const;
+    void panels(std::initializer_list<menu::MenuPanel> on, std::initializer_list<menu::MenuPanel> off) const;
     void highlights(int first, int last, bool on) const;
     static void animation(engine::GameObject* object, bool on);
     static void setRideFlags(std::uint32_t set, std::uint32_t cleared);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/mainmenu.hpp"
+#include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "save/save_keys.hpp"
@@ -64,7 +65,7 @@ bool mainmenu::garageCommand(std::string_view command) {
         if (row.click) click();
         engine::SettingsStore* prefs = store();
         const bool bought = prefs && save::spendCash(*prefs, row.command, row.price);
-        if (!bought || row.popUp == menu::PurchasePopUp::Always) panels({7}, {});
+        if (!bought || row.popUp == menu::PurchasePopUp::Always) panels({menu::kPurchaseMessage}, {});
         return true;
     }
     return false;
