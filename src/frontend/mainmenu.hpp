@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/frontend_state.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/behaviour.hpp"
 #include "platform/core/game_object.hpp"
@@ -26,15 +27,11 @@ namespace menu {
 struct LevelRow;
 }
 
-class mainmenu final : public engine::Behaviour<mainmenu> {
+class mainmenu final : public engine::Behaviour<mainmenu>, public mainmenuState {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using TextRef = engine::Ref<engine::Text>;
     using ButtonRef = engine::Ref<engine::Button>;
-
-    // The garage slot on display; kept for the whole run so a return from a ride
-    // browses on from where the player left.
-    static inline int BIKEIndex = 0;
 
     // Panels: 0 main, 1 garage, 2 mode, 3 location, 4 loading, 6 free ride one-way,
     // 7 purchase message, 8 settings, 9 sound on, 10 and 11 music on, 12 quit

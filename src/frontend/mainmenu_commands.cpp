@@ -10,7 +10,7 @@
 #include "platform/device/device.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
-#include "ride/game_play_controller.hpp"
+#include "ride/ride_state.hpp"
 #include "save/save_keys.hpp"
 
 #ifndef LANESPLIT_MORE_URL
@@ -23,7 +23,7 @@
 namespace game {
 namespace {
 
-using Ride = GamePlayController;
+using Ride = GamePlayControllerState;
 using namespace menu;
 
 constexpr int kNone = -1;
