@@ -1,11 +1,11 @@
 #include "bike/carcontroller.hpp"
 
 #include "bike/player_bike_control.hpp"
-#include "cameras/smooth.hpp"
+#include "cameras/cameras_state.hpp"
 #include "platform/log/log.hpp"
 #include "platform/time/time.hpp"
 #include "platform/render/render_components.hpp"
-#include "ride/game_play_controller.hpp"
+#include "ride/ride_state.hpp"
 
 namespace game {
 namespace {
@@ -29,7 +29,7 @@ void carcontroller::onPointerDown(const engine::PointerEvent&) {
     speedevent = false;
     setAnimation(carbody.get(), true);
     speedt = true;
-    smooth::camerafov = true;
+    smoothState::camerafov = true;
     setAnimation(find("righthand"), true);
 }
 
@@ -43,16 +43,16 @@ void carcontroller::onPointerUp(const engine::PointerEvent&) {
         engineSound->pitch = engineSound->pitch + (1.1f - engineSound->pitch) * t;
     }
     speedt = false;
-    smooth::camerafov = false;
+    smoothState::camerafov = false;
     setAnimation(find("righthand"), false);
 }
 
 void carcontroller::update() {
-    float& shown = GamePlayController::speed;
+    float& shown = GamePlayControllerState::speed;
 
     // Each climb from 80 or less to 100 or more counts once.
     if (shown >= 100.0f && !above100) {
-        GamePlayController::above100 += 1;
+        GamePlayControllerState::above100 += 1;
         engine::debugLog("hahaha to seppedu");
         above100 = true;
     }

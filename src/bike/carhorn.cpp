@@ -1,7 +1,7 @@
 #include "bike/carhorn.hpp"
 
 #include "platform/render/render_components.hpp"
-#include "traffic/raycasttrest.hpp"
+#include "traffic/traffic_state.hpp"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void carhorn::start() {
 void carhorn::onPointerDown(const engine::PointerEvent&) {
     if (engine::AudioSource* sound = engineSoundOn.get()) sound->play();
     if (engine::GameObject* lights = hornlights.get()) lights->setActive(true);
-    raycasttrest::carhorns = true;
+    raycasttrestState::carhorns = true;
     if (engine::GameObject* thumb = find("thumb")) {
         if (engine::Animation* anim = thumb->getComponent<engine::Animation>()) anim->setEnabled(true);
     }
@@ -25,7 +25,7 @@ void carhorn::onPointerUp(const engine::PointerEvent&) {
     if (engine::AudioSource* sound = engineSoundOn.get()) sound->stop();
     if (engine::GameObject* lights = hornlights.get()) lights->setActive(false);
     // The thumb keeps its pose.
-    raycasttrest::carhorns = false;
+    raycasttrestState::carhorns = false;
 }
 
 }  // namespace game

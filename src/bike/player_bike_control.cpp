@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "cameras/camerhit.hpp"
-#include "cameras/smooth.hpp"
+#include "cameras/cameras_state.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/time/time.hpp"
@@ -13,7 +12,7 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/random/random.hpp"
-#include "ride/game_play_controller.hpp"
+#include "ride/ride_state.hpp"
 #include "save/save_keys.hpp"
 
 namespace game {
@@ -108,7 +107,7 @@ void playerBIKEControl::playerIFixedUpdate() {
     if (rb) rb->setVelocity(m * turnSpeed);
     movementstatic = m;
 
-    if (GamePlayController::timetrail || GamePlayController::timetrail100) {
+    if (GamePlayControllerState::timetrail || GamePlayControllerState::timetrail100) {
         if (GameObject* overhead = find("Camera")) {
             overhead->transform().setPosition({0.0f, 22.0f, transform().position().z - 25.0f});
         }
@@ -193,10 +192,11 @@ void playerBIKEControl::onTriggerEnter(engine::Collider& other) {
 
     if (tag == "destroy") {
         GameObject* parent = object.parent();
-        if (GamePlayController::twoway) {
+        if (GamePlayControllerState::twoway) {
             engine::debugLog("destroyed now 40 f");
             if (parent) destroy(*parent, 3.0);
-        } else if (GamePlayController::single && GamePlayController::timetrail && GamePlayController::timetrail100) {
+        } else if (GamePlayControllerState::single && GamePlayControllerState::timetrail &&
+                   GamePlayControllerState::timetrail100) {
             engine::debugLog("destroyed now");
             if (parent) destroy(*parent);
         }
@@ -224,7 +224,7 @@ void playerBIKEControl::onTriggerEnter(engine::Collider& other) {
 }
 
 void playerBIKEControl::onTriggerExit(engine::Collider& other) {
-    GamePlayController::closecal = 0;
+    GamePlayControllerState::closecal = 0;
     const std::string& tag = other.gameObject().tag();
 
     const std::array<CloseCallRow, 3>* table = nullptr;
@@ -237,10 +237,10 @@ void playerBIKEControl::onTriggerExit(engine::Collider& other) {
         const int r = random().range(1, 3);
         if (table == &kCarCloseCalls) engine::debugLog("close call");
         const CloseCallRow& row = (*table)[static_cast<std::size_t>(r - 1)];
-        GamePlayController::closeCll = true;
-        GamePlayController::closecal = row.bonus;
-        GamePlayController::numCloseCALL += 1;
-        GamePlayController::level_clos_call -= 1;
+        GamePlayControllerState::closeCll = true;
+        GamePlayControllerState::closecal = row.bonus;
+        GamePlayControllerState::numCloseCALL += 1;
+        GamePlayControllerState::level_clos_call -= 1;
         if (row.sound < closecall.size()) playOnce(closecall[row.sound]);
     }
 
@@ -257,16 +257,16 @@ engine::Routine playerBIKEControl::reset() {
 void playerBIKEControl::onCollisionEnter(engine::Collision& collision) {
     trigcall = true;
     engine::debugLog("free trial trig call true");
-    const bool crashingMode = GamePlayController::single || GamePlayController::twoway ||
-                              GamePlayController::policemode || GamePlayController::levelsmode;
+    const bool crashingMode = GamePlayControllerState::single || GamePlayControllerState::twoway ||
+                              GamePlayControllerState::policemode || GamePlayControllerState::levelsmode;
     if (contains(collision.collider.gameObject().tag(), "trafficCar") && crashingMode) crash(collision);
 }
 
 void playerBIKEControl::crash(engine::Collision& collision) {
     if (GameObject* rig = find("Cameras")) {
-        if (smooth* follow = rig->getComponent<smooth>()) follow->setEnabled(false);
+        if (CameraRigFollow* follow = rig->getComponent<CameraRigFollow>()) follow->stopFollowing();
     }
-    camerhit::hitcamera = true;
+    camerhitState::hitcamera = true;
     if (GameObject* view = came.get()) view->setActive(true);
     if (GameObject* view = camemain.get()) view->setActive(false);
     gameover = true;

@@ -1,12 +1,13 @@
 #pragma once
 // The player's bike: motion from tilt and pedals, wheelie, nitrous, contacts,
-// close calls, pickups and the crash.
+// close calls, pickups and the crash. Its class-level fields are the bike state
+// (bike_state.hpp).
 
 #include <vector>
 
+#include "bike/bike_state.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/behaviour.hpp"
-#include "platform/core/event.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/ui/ui_components.hpp"
 
@@ -16,7 +17,9 @@ class Rigidbody;
 
 namespace game {
 
-class playerBIKEControl final : public engine::Behaviour<playerBIKEControl> {
+class playerBIKEControl final : public engine::Behaviour<playerBIKEControl>,
+                                public playerBIKEControlState,
+                                public BikeHit {
 public:
     enum playerstates : int { playerLive = 0, Playerdead = 1 };
 
@@ -56,16 +59,6 @@ public:
     float magnetPowerTime = 3.0f;
     bool trigcall = false;
 
-    static inline float isDoubleSpeed = 1.0f;
-    static inline engine::Vec3 thisPosition{0.0f};
-    static inline engine::Vec3 movementstatic{0.0f};
-    static inline bool carcrashtime = false;
-
-    // Raised by nobody; the ride controller listens to it.
-    static inline engine::Event<> gameEnded;
-    static inline engine::Event<> switchOnMagnetPower;
-    static inline engine::Event<> switchOFFMagnetPower;
-
     void onEnable() override;
     void fixedUpdate() override;
     void update() override;
@@ -75,6 +68,8 @@ public:
     void onCollisionExit(engine::Collision& collision) override;
     void onCommand(std::string_view command) override;
     std::string_view className() const override { return "playerBIKEControl"; }
+    // A vehicle ran into the bike: it loses its speed.
+    void stopBike() override { carSpeed = 0.0f; }
 
     // Ride-screen commands.
     void wheeler();

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "bike/player_bike_control.hpp"
-#include "cameras/smooth.hpp"
+#include "cameras/cameras_state.hpp"
 #include "platform/log/log.hpp"
-#include "ride/game_play_controller.hpp"
+#include "ride/ride_state.hpp"
 
 namespace game {
 namespace {
@@ -39,7 +39,7 @@ void speeddown::onPointerDown(const engine::PointerEvent&) {
     if (brakeT) return;
     if (engine::AudioSource* sound = brake.get()) sound->play();
     brakeT = true;
-    smooth::brake = true;
+    smoothState::brake = true;
     for (std::string_view hand : kLeftHands) {
         if (engine::GameObject* o = find(hand)) {
             if (engine::Animation* anim = o->getComponent<engine::Animation>()) anim->setEnabled(true);
@@ -52,7 +52,7 @@ void speeddown::onPointerUp(const engine::PointerEvent&) {
     if (engine::GameObject* lights = carbrakelihts.get()) lights->setActive(false);
     carspeed = false;
     speedevent = true;
-    smooth::brake = false;
+    smoothState::brake = false;
     for (std::string_view hand : kLeftHands) {
         if (engine::GameObject* o = find(hand)) {
             if (engine::Animation* anim = o->getComponent<engine::Animation>()) anim->setEnabled(false);
@@ -70,7 +70,7 @@ void speeddown::update() {
     engine::GameObject* bikeObject = carcont.get();
     playerBIKEControl* bike = bikeObject ? bikeObject->getComponent<playerBIKEControl>() : nullptr;
     if (!bike) return;
-    float& shown = GamePlayController::speed;
+    float& shown = GamePlayControllerState::speed;
     engine::AudioSource* engineSound = engineSoundOn.get();
 
     if (carspeed && !speedevent && bike->carSpeed > 0.7f) {

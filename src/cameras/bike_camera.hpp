@@ -3,20 +3,19 @@
 
 #include <vector>
 
+#include "cameras/cameras_state.hpp"
 #include "platform/core/behaviour.hpp"
 #include "platform/core/game_object.hpp"
 
 namespace game {
 
-class BIKECamera final : public engine::Behaviour<BIKECamera> {
+class BIKECamera final : public engine::Behaviour<BIKECamera>, public BIKECameraState {
 public:
     engine::Ref<engine::GameObject> thisTransform;  // the camera object it turns
     std::vector<engine::Vec3> OffectTypes;          // one per view
     std::vector<engine::Vec3> camRotations;         // Euler degrees, one per view
     engine::Vec3 offset{0.0f};
     int camIndex = 0;
-
-    static inline engine::Ref<BIKECamera> Static;  // the last one started
 
     void start() override;
     void lateUpdate() override;

@@ -2,14 +2,13 @@
 // The crash tumble: after a crash the camera it rides on pitches forward and is
 // thrown ahead for two seconds.
 
+#include "cameras/cameras_state.hpp"
 #include "platform/core/behaviour.hpp"
 
 namespace game {
 
-class camerhit final : public engine::Behaviour<camerhit> {
+class camerhit final : public engine::Behaviour<camerhit>, public camerhitState {
 public:
-    static inline bool hitcamera = false;  // the tumble is running
-
     void fixedUpdate() override;
     std::string_view className() const override { return "camerhit"; }
 

@@ -13,13 +13,13 @@
 #include "platform/device/device.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
-#include "ride/game_play_controller.hpp"
+#include "ride/ride_state.hpp"
 #include "save/save_keys.hpp"
 
 namespace game {
 namespace {
 
-using Ride = GamePlayController;
+using Ride = GamePlayControllerState;
 
 void setText(const engine::Ref<engine::Text>& label, std::string_view text) {
     if (engine::Text* t = label.get()) t->setText(text);

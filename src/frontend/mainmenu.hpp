@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/frontend_state.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/behaviour.hpp"
 #include "platform/core/game_object.hpp"
@@ -28,15 +29,11 @@ struct FlowRow;
 struct LevelRow;
 }
 
-class mainmenu final : public engine::Behaviour<mainmenu> {
+class mainmenu final : public engine::Behaviour<mainmenu>, public mainmenuState {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using TextRef = engine::Ref<engine::Text>;
     using ButtonRef = engine::Ref<engine::Button>;
-
-    // The garage slot on display; kept for the whole run so a return from a ride
-    // browses on from where the player left.
-    static inline int BIKEIndex = 0;
 
     // Panels, indexed by menu::MenuPanel (frontend/menu_flow.hpp).
     std::array<ObjectRef, 17> menues{};

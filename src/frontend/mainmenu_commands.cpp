@@ -12,7 +12,7 @@
 #include "platform/device/device.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
-#include "ride/game_play_controller.hpp"
+#include "ride/ride_state.hpp"
 #include "save/save_keys.hpp"
 
 #ifndef LANESPLIT_MORE_URL
@@ -25,7 +25,7 @@
 namespace game {
 namespace {
 
-using Ride = GamePlayController;
+using Ride = GamePlayControllerState;
 using namespace menu;
 
 // The mode panel's four ways of playing; each lights its own highlight pair.

@@ -4,16 +4,14 @@
 
 #include <string_view>
 
+#include "frontend/frontend_state.hpp"
 #include "platform/core/behaviour.hpp"
 #include "platform/core/game_object.hpp"
 
 namespace game {
 
-class PopUp final : public engine::Behaviour<PopUp> {
+class PopUp final : public engine::Behaviour<PopUp>, public PopUpState {
 public:
-    // Showings of host panels since a pop-up last appeared; shared by all hosts for the whole run.
-    static inline int AdPopUp = 0;
-
     engine::Ref<engine::GameObject> POpUp;
     engine::Ref<engine::GameObject> CrosBtn;
 

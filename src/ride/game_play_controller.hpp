@@ -1,8 +1,8 @@
 #pragma once
-// The ride controller. Its class-level fields are the ride state shared by the
-// menu, the ride and the ride's components; they outlive scene loads and start
-// false or 0 with the program. An instance sets a ride up, spawns its traffic,
-// runs its missions and heads-up display, and ends it with the result panel.
+// The ride controller. Its class-level fields are the ride state
+// (ride_state.hpp) shared by the menu, the ride and the ride's components. An
+// instance sets a ride up, spawns its traffic, runs its missions and heads-up
+// display, and ends it with the result panel.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "platform/core/template.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "ride/ride_state.hpp"
 #include "ride/ride_tables.hpp"
 
 namespace engine {
@@ -28,34 +29,8 @@ namespace game {
 
 class playerBIKEControl;
 
-class GamePlayController final : public engine::Behaviour<GamePlayController> {
+class GamePlayController final : public engine::Behaviour<GamePlayController>, public GamePlayControllerState {
 public:
-    // Ride state, in declaration order.
-    static inline int level_clos_call = 0;
-    static inline int levelnum = 0;
-    static inline int above100 = 0;
-    static inline float distanceTravelled = 0.0f;
-    static inline float speed = 0.0f;
-    static inline bool garagetrigger = false;
-    static inline bool single = false;
-    static inline bool twoway = false;
-    static inline bool timetrail = false;
-    static inline bool timetrail100 = false;
-    static inline bool policemode = false;
-    static inline bool timetrail100two = false;
-    static inline bool timetrailtwo = false;
-    static inline bool levelscheck = false;
-    static inline bool levelsmode = false;
-    static inline int leveltime = 0;
-    static inline bool mainmenu = false;
-    static inline bool backmenum = false;
-    static inline float trafficdensity = 0.0f;
-    static inline float trafficdensit = 0.0f;
-    static inline int randomnumber = 0;
-    static inline int closecal = 0;
-    static inline bool closeCll = false;
-    static inline int numCloseCALL = 0;
-
     using ObjectRef = engine::Ref<engine::GameObject>;
     using TextRef = engine::Ref<engine::Text>;
 
@@ -182,11 +157,6 @@ public:
     std::string_view className() const override { return "GamePlayController"; }
 
 private:
-    friend struct GamePlayControllerProbe;  // tests reach the private best score
-
-    static inline int lastscore = 0;
-    static inline int highscorel = 0;  // the stored best of this ride's way of playing
-
     // The best-score key of the way of playing being ridden; none for a level ride.
     static std::optional<std::string_view> bestScoreKey();
 

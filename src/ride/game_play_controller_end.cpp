@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "bike/player_bike_control.hpp"
-#include "cameras/camerhit.hpp"
+#include "cameras/cameras_state.hpp"
 #include "platform/core/scene_manager.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/render/render_components.hpp"
@@ -251,7 +251,7 @@ void GamePlayController::btnnamemenu(std::string_view command) {
         {"restart",
          [](GamePlayController& c) {
              c.recordFreeRide();
-             camerhit::hitcamera = false;
+             camerhitState::hitcamera = false;
              c.setTimeScale(1.0f);
              c.engine().scenes().loadScene(c.scene().buildIndex());
              c.setTimeScale(1.0f);

@@ -3,14 +3,12 @@
 // changer's outer moves respect.
 
 #include "platform/core/behaviour.hpp"
+#include "traffic/traffic_state.hpp"
 
 namespace game {
 
-class dontcross final : public engine::Behaviour<dontcross> {
+class dontcross final : public engine::Behaviour<dontcross>, public dontcrossState {
 public:
-    // Only ever cleared here; while set, the moves to and from the outer lanes do nothing.
-    static inline bool dontcros = false;
-
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerStay(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;

@@ -7,6 +7,7 @@
 
 #include "platform/core/behaviour.hpp"
 #include "platform/core/object.hpp"
+#include "traffic/traffic_state.hpp"
 
 namespace engine {
 class GameObject;
@@ -14,7 +15,7 @@ class GameObject;
 
 namespace game {
 
-class raycasttrest final : public engine::Behaviour<raycasttrest> {
+class raycasttrest final : public engine::Behaviour<raycasttrest>, public raycasttrestState {
 public:
     float target_hieght = 0.0f;
     bool trafficcarhorns = false;
@@ -27,13 +28,6 @@ public:
     bool mover_centerL = false;  // lane 3 to lane 2
     bool mover_certerR = false;  // lane 2 to lane 3
     bool statecheckerBoss = false;
-
-    static inline bool carhorns = false;
-    // Side occupancy reported by the side sensors of the vehicle being pushed.
-    static inline bool trafraycast = false;
-    static inline bool rightback = false;
-    static inline bool m_left = false;
-    static inline bool leftback = false;
 
     // The lane (1 to 4, left to right) whose centre x is, as written with 7
     // significant digits; 0 between lanes.

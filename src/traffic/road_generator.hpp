@@ -2,10 +2,9 @@
 // A road block's trigger: when the bike enters it, the other block leapfrogs
 // ahead, so the road never ends.
 
-#include <cstdint>
-
 #include "platform/core/behaviour.hpp"
 #include "platform/core/object.hpp"
+#include "traffic/traffic_state.hpp"
 
 namespace engine {
 class GameObject;
@@ -13,14 +12,11 @@ class GameObject;
 
 namespace game {
 
-class RoadGenerator final : public engine::Behaviour<RoadGenerator> {
+class RoadGenerator final : public engine::Behaviour<RoadGenerator>, public RoadGeneratorState {
 public:
     bool justOnce = false;
     engine::Ref<engine::GameObject> otherRoadBlock;
     float BlockDistance = 0.0f;
-
-    // Numbers the moved blocks for the whole run of the program, across rides.
-    static inline std::int32_t roadBlockCount = 1;
 
     void onTriggerEnter(engine::Collider& other) override;
 

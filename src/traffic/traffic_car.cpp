@@ -1,6 +1,6 @@
 #include "traffic/traffic_car.hpp"
 
-#include "bike/player_bike_control.hpp"
+#include "bike/bike_state.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/log/log.hpp"
@@ -29,7 +29,7 @@ void trafficCar::fixedUpdate() {
         const auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
         if (renderer && renderer->isVisible()) {
             unseenAhead_ = false;
-        } else if (playerBIKEControl::thisPosition.z > thisTrans->position().z) {
+        } else if (playerBIKEControlState::thisPosition.z > thisTrans->position().z) {
             leaving_ = true;
             destroy(gameObject(), 1.0);
         }
@@ -47,9 +47,9 @@ void trafficCar::onCollisionEnter(engine::Collision& collision) {
     if (collision.gameObject.compareTag("Player")) {
         // Without the bike in the scene the crash still counts and the vehicle still goes.
         if (engine::GameObject* bike = find("small_truck")) {
-            if (auto* control = bike->getComponent<playerBIKEControl>()) control->carSpeed = 0.0f;
+            if (BikeHit* control = bike->getComponent<BikeHit>()) control->stopBike();
         }
-        playerBIKEControl::carcrashtime = true;
+        playerBIKEControlState::carcrashtime = true;
         engine::debugLog("collosion car destroyed");
         destroy(gameObject(), 0.4);
     }
@@ -58,7 +58,7 @@ void trafficCar::onCollisionEnter(engine::Collision& collision) {
 void trafficCar::onBecameInvisible() {
     engine::debugLog("traffic is invisible");
     // Only a vehicle left behind goes; one that leaves the view ahead may come back into it.
-    if (playerBIKEControl::thisPosition.z > transform().position().z) {
+    if (playerBIKEControlState::thisPosition.z > transform().position().z) {
         leaving_ = true;
         destroy(gameObject(), 1.0);
     } else {

@@ -29,8 +29,8 @@
 #include "platform/render/visibility.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
+#include "testing/class_level_fields.hpp"
 #include "testing/engine_fixture.hpp"
-#include "testing/ride_state.hpp"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "platform/render/render_components.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "ride/game_play_controller.hpp"
+#include "testing/class_level_fields.hpp"
 #include "testing/engine_fixture.hpp"
-#include "testing/ride_state.hpp"
 
 namespace menu_testing {
 

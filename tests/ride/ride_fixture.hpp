@@ -22,8 +22,8 @@
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_settings.hpp"
 #include "ride/game_play_controller.hpp"
+#include "testing/class_level_fields.hpp"
 #include "testing/engine_fixture.hpp"
-#include "testing/ride_state.hpp"
 
 namespace ride_test {
 

@@ -17,9 +17,9 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "ride/game_play_controller.hpp"
+#include "testing/class_level_fields.hpp"
 #include "testing/engine_fixture.hpp"
 #include "traffic/raycasttrest.hpp"
-#include "testing/ride_state.hpp"
 
 namespace testing_support {
 
