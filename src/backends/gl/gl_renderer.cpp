@@ -536,7 +536,14 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         const float fogPerUnit = settings.fog ? 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f) : 0.0f;
         glUniform2f(s.mesh.fog, fogPerUnit, -settings.fogStart * fogPerUnit);
         set3(s.mesh.fogColor, settings.fogColor);
+        // Our meshes are closed solids wound counter-clockwise seen from outside, which
+        // the left-handed projection puts on screen clockwise: faces turned away are
+        // dropped before they are binned and rasterised.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
         const int meshDraws = s.meshes.draw();
+        glDisable(GL_CULL_FACE);
         stats_.meshDraws += meshDraws;
         stats_.drawCalls += meshDraws;
         if (camera->clearToSky) drawSky(*camera);
