@@ -150,7 +150,7 @@ void UiPainter::paintRounded(const engine::Rect& rect, engine::Color color) {
         triangle(a, c, d, color);
     };
     for (std::size_t c = 0; c < 4; ++c) {
-        for (std::size_t i = 0; i + 1 < arc; ++i) triangle(centre[c], outline_[c * arc + i], outline_[c * arc + i + 1], color);
+        for (std::size_t i = c * arc; i + 1 < (c + 1) * arc; ++i) triangle(centre[c], outline_[i], outline_[i + 1], color);
     }
     quadOf(centre[0], last(0), first(1), centre[1]);   // top
     quadOf(centre[1], last(1), first(2), centre[2]);   // left
@@ -284,7 +284,8 @@ void UiPainter::quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, engine::Color c
         if (!(lo.x < hi.x && lo.y < hi.y)) return;
         const Vec2 span = max - min;
         const auto uvAt = [&](Vec2 p) {
-            const Vec2 t{span.x != 0.0f ? (p.x - min.x) / span.x : 0.0f, span.y != 0.0f ? (p.y - min.y) / span.y : 0.0f};
+            const Vec2 t{span.x != 0.0f ? (p.x - min.x) / span.x : 0.0f,
+                         span.y != 0.0f ? (p.y - min.y) / span.y : 0.0f};
             return uvMin + (uvMax - uvMin) * t;
         };
         const Vec2 uvLo = uvAt(lo), uvHi = uvAt(hi);
