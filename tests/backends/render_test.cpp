@@ -240,6 +240,32 @@ TEST_F(RenderTest, CamerasDrawInDepthOrder) {
     EXPECT_EQ(renderer_->lastFrame().cameras, 1);
 }
 
+// Faces turned away are culled; a transform that mirrors a mesh must not turn it inside out.
+TEST_F(RenderTest, AMirroredBoxLooksTheSameAsTheBoxItMirrors) {
+    const backends::PixelImage plain = draw();
+    engine::Transform& red = engine_->scene().find(demo::kRedBox)->transform();
+    const Vec3 size = red.localScale();
+    red.setLocalScale({-size.x, size.y, size.z});  // the box is symmetric: the same shape
+    const backends::PixelImage mirrored = draw();
+    const Vec2 corner = project({-1.0f, 2.0f, -1.0f});
+    const Vec2 base = project({1.0f, 0.0f, -1.0f});
+    int boxPixels = 0, changed = 0;
+    for (int y = static_cast<int>(corner.y) - 20; y < static_cast<int>(base.y) + 20; ++y) {
+        for (int x = static_cast<int>(corner.x) - 20; x < static_cast<int>(base.x) + 20; ++x) {
+            if (!isRed(rgb(plain, x, y))) continue;
+            ++boxPixels;
+            if (distance(rgb(plain, x, y), [&] {
+                    const Rgb m = rgb(mirrored, x, y);
+                    return Color{m.r, m.g, m.b, 1.0f};
+                }()) > 0.03f) {
+                ++changed;
+            }
+        }
+    }
+    ASSERT_GT(boxPixels, 500) << "the red box is not where the test looks";
+    EXPECT_LT(changed, boxPixels / 50) << "the mirrored box shows other faces or other light";
+}
+
 TEST_F(RenderTest, WholeSceneDrawsInAFewCalls) {
     draw();
     const backends::FrameStats& stats = renderer_->lastFrame();

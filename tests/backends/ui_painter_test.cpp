@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "backends/gl/ui_font.hpp"
 #include "backends/gl/ui_painter.hpp"
@@ -93,22 +95,69 @@ TEST_F(UiPainterTest, LongTextWrapsBetweenWordsInsideItsRect) {
     EXPECT_LT(extent(paint()).max.y - extent(paint()).min.y, 40.0f);
 }
 
-TEST_F(UiPainterTest, InsideAScrollViewEverythingCarriesItsWindowAsClip) {
+TEST_F(UiPainterTest, InsideAScrollViewEverythingIsCutToItsWindow) {
     auto& scroll = element_->addComponent<engine::ScrollRect>();
     engine::GameObject& content = make("Content", element_);
     auto& contentRect = content.addComponent<engine::RectTransform>();
     contentRect.sizeDelta = {1200.0f, 100.0f};
     scroll.content = &contentRect;
-    content.addComponent<engine::Image>();
+    content.addComponent<engine::Image>().sprite = "rounded";
+    // A text that runs past the window's right edge.
+    engine::GameObject& label = make("Label", &content);
+    auto& labelRect = label.addComponent<engine::RectTransform>();
+    labelRect.sizeDelta = {1200.0f, 100.0f};
+    auto& text = label.addComponent<engine::Text>();
+    text.fontSize = 40.0f;
+    text.setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
     const auto& vs = paint();
     ASSERT_FALSE(vs.empty());
     const std::optional<engine::Rect> view = scroll.viewRect();
     ASSERT_TRUE(view.has_value());
+    const Vec2 windowMin{view->min.x, 720.0f - view->max.y};
+    const Vec2 windowMax{view->max.x, 720.0f - view->min.y};
+    const Extent e = extent(vs);
+    EXPECT_GE(e.min.x, windowMin.x - 1e-3f);
+    EXPECT_GE(e.min.y, windowMin.y - 1e-3f);
+    EXPECT_LE(e.max.x, windowMax.x + 1e-3f);
+    EXPECT_LE(e.max.y, windowMax.y + 1e-3f);
+    EXPECT_NEAR(e.max.x, windowMax.x, 1e-3f) << "the content is drawn up to the window's edge";
+    // A glyph cut at the edge keeps the part of its texture that is left.
+    const float solidU = font_.solidUv().x;
+    float widestU = 0.0f;
     for (const auto& v : vs) {
-        EXPECT_FLOAT_EQ(v.clip[0], view->min.x);
-        EXPECT_FLOAT_EQ(v.clip[2], view->max.x);
-        EXPECT_FLOAT_EQ(v.clip[1], 720.0f - view->max.y);
-        EXPECT_FLOAT_EQ(v.clip[3], 720.0f - view->min.y);
+        if (v.position[0] >= windowMax.x - 1e-3f && v.uv[0] != solidU) widestU = std::max(widestU, v.uv[0]);
+    }
+    EXPECT_GT(widestU, 0.0f) << "no glyph reaches the cut";
+}
+
+// Triangles' area, by the sign-free shoelace of each.
+float area(const std::vector<backends::UiVertex>& vs) {
+    float sum = 0.0f;
+    for (std::size_t i = 0; i + 2 < vs.size(); i += 3) {
+        const Vec2 a{vs[i].position[0], vs[i].position[1]}, b{vs[i + 1].position[0], vs[i + 1].position[1]},
+            c{vs[i + 2].position[0], vs[i + 2].position[1]};
+        sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return sum;
+}
+
+TEST_F(UiPainterTest, ShapesAreCoveredOnceByTheirTriangles) {
+    auto& image = element_->addComponent<engine::Image>();
+    const float r = 25.0f;  // a quarter of the 400 × 100 rect's short side
+    const float pi = std::numbers::pi_v<float>;
+    struct Case {
+        const char* sprite;
+        float expected;  // the outline polygon's area
+    };
+    const Case cases[] = {
+        {"", 400.0f * 100.0f},
+        // Four corners of six segments each instead of quarter circles.
+        {"rounded", 400.0f * 100.0f - 4.0f * r * r + 4.0f * 6.0f * 0.5f * r * r * std::sin(pi / 12.0f)},
+        {"circle", 48.0f * 0.5f * 200.0f * 50.0f * std::sin(2.0f * pi / 48.0f)},
+    };
+    for (const Case& c : cases) {
+        image.sprite = c.sprite;
+        EXPECT_NEAR(area(paint()), c.expected, 1.0f) << c.sprite;
     }
 }
 

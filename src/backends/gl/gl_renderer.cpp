@@ -28,31 +28,38 @@ namespace backends {
 namespace {
 
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+out vec3 vDirection;
+uniform mat3 uCameraRotation;
+uniform vec2 uTanHalfFov;
 void main() {
-    // One triangle that covers the screen.
+    // One triangle that covers the screen. The view ray is linear across it, so it is
+    // interpolated exactly and only normalised per pixel.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vDirection = uCameraRotation * vec3(p * uTanHalfFov, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vDirection;
 out vec4 fragColor;
-uniform mat3 uCameraRotation;
-uniform vec2 uTanHalfFov;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 void main() {
-    vec3 dir = normalize(uCameraRotation * vec3(vNdc * uTanHalfFov, 1.0));
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
-                          : mix(uHorizon, uBottom, clamp(-dir.y * 4.0, 0.0, 1.0));
+    float y = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+    // Up from the horizon the gradient follows pow(y, 0.6); as a polynomial in sqrt(y)
+    // (within 0.3 of a colour step) it costs a fraction of pow on a software rasteriser.
+    float s = sqrt(max(y, 0.0));
+    float up = s * (0.4834264 + s * (1.6609700 + s * (-2.8743737 + s * (2.6897154 + s * -0.9609017))));
+    float down = clamp(-y * 4.0, 0.0, 1.0);
+    vec3 c = y >= 0.0 ? mix(uHorizon, uTop, up) : mix(uHorizon, uBottom, down);
     fragColor = vec4(c, 1.0);
 }
 )";
 
+// Lit per vertex: every face of our low-poly meshes has one normal and one colour,
+// so the light is the same across it and the fragment shader only adds the fog.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -67,39 +74,31 @@ layout(location = 8) in vec3 aNormal1;
 layout(location = 9) in vec3 aNormal2;
 layout(location = 10) in vec4 aTint;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+out vec3 vLit;
+out vec3 vFromCamera;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-    vColor = aColor * aTint;
+    vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vLit = (aColor * aTint).rgb * (uAmbient + uLightColor * diffuse);
+    vFromCamera = world.xyz - uCameraPosition;
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
+in vec3 vLit;
+in vec3 vFromCamera;
 out vec4 fragColor;
-uniform vec3 uLightDirection;  // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform vec3 uFog;  // start, end, on
+uniform vec2 uFog;  // per unit of distance, at the camera: 0 and 0 when there is no fog
 uniform vec3 uFogColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse);
-    float fog = 0.0;
-    if (uFog.z > 0.5) {
-        float d = length(vWorld - uCameraPosition);
-        fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    }
-    fragColor = vec4(mix(lit, uFogColor, fog), 1.0);
+    float fog = clamp(length(vFromCamera) * uFog.x + uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(vLit, uFogColor, fog), 1.0);
 }
 )";
 
@@ -124,13 +123,20 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
-uniform vec2 uSolidUv;
-out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = uSolidUv;
     vColor = aColor;
     gl_Position = uViewProjection * vec4(aCenter + uCameraRight * aCorner.x + uCameraUp * aCorner.y, 1.0);
+}
+)";
+
+// Particles are plain colour: no texture to sample, and no discard, so hidden ones
+// are rejected by depth before they are shaded.
+constexpr const char* kParticleFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -146,21 +152,17 @@ void main() {
 }
 )";
 
+// Scroll windows are cut on the CPU (UiPainter), so the UI shaders draw every fragment.
 constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aClip;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out vec2 vPixel;
-flat out vec4 vClip;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vPixel = aPosition;
-    vClip = aClip;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -168,12 +170,9 @@ void main() {
 constexpr const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-in vec2 vPixel;
-flat in vec4 vClip;
 out vec4 fragColor;
 uniform sampler2D uAtlas;
 void main() {
-    if (vPixel.x < vClip.x || vPixel.y < vClip.y || vPixel.x > vClip.z || vPixel.y > vClip.w) discard;
     fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
 }
 )";
@@ -266,13 +265,13 @@ struct MeshUniforms {
           fogColor = -1;
 };
 struct OverlayUniforms {
-    GLint viewProjection = -1, atlas = -1, cameraRight = -1, cameraUp = -1, solidUv = -1, screen = -1;
+    GLint viewProjection = -1, atlas = -1, cameraRight = -1, cameraUp = -1, screen = -1;
 };
 
 OverlayUniforms overlayUniforms(GLuint program) {
     return {glGetUniformLocation(program, "uViewProjection"), glGetUniformLocation(program, "uAtlas"),
-            glGetUniformLocation(program, "uCameraRight"),    glGetUniformLocation(program, "uCameraUp"),
-            glGetUniformLocation(program, "uSolidUv"),        glGetUniformLocation(program, "uScreen")};
+            glGetUniformLocation(program, "uCameraRight"), glGetUniformLocation(program, "uCameraUp"),
+            glGetUniformLocation(program, "uScreen")};
 }
 
 // Mesh draws per frame, shared out between the cameras; the rest of the frame
@@ -322,7 +321,7 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     s.meshProgram = link(kMeshVertex, kMeshFragment, "mesh");
     s.uiProgram = link(kUiVertex, kUiFragment, "ui");
     s.textProgram = link(kWorldTextVertex, kTexturedFragment, "3d text");
-    s.particleProgram = link(kParticleVertex, kTexturedFragment, "particles");
+    s.particleProgram = link(kParticleVertex, kParticleFragment, "particles");
     if (s.skyProgram) {
         const GLuint p = s.skyProgram;
         s.sky = {glGetUniformLocation(p, "uCameraRotation"), glGetUniformLocation(p, "uTanHalfFov"),
@@ -344,8 +343,7 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     makeVertexArray<UiVertex>(s.uiVao, s.uiVbo,
                               {{0, 2, offsetof(UiVertex, position)},
                                {1, 2, offsetof(UiVertex, uv)},
-                               {2, 4, offsetof(UiVertex, color)},
-                               {3, 4, offsetof(UiVertex, clip)}});
+                               {2, 4, offsetof(UiVertex, color)}});
     makeVertexArray<WorldVertex>(s.textVao, s.textVbo,
                                  {{0, 3, offsetof(WorldVertex, position)},
                                   {1, 2, offsetof(WorldVertex, uv)},
@@ -444,8 +442,14 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Each camera clears the depth it draws on; the colour needs a clear only when the
+    // first camera does not cover every pixel itself (with its sky or its background).
+    const bool firstCameraFills =
+        !cameras.empty() && (cameras.front()->clearToSky || cameras.front()->background.a > 0.0f);
+    if (!firstCameraFills) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     std::size_t textVertices = 0, particleVertices = 0;
@@ -528,9 +532,18 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         set3(s.mesh.lightColor, lightColor);
         set3(s.mesh.ambient, settings.ambientSkyColor);
         set3(s.mesh.cameraPosition, camera->transform().position());
-        set3(s.mesh.fog, engine::Vec3(settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f));
+        // Fog rises linearly from its start to its end distance.
+        const float fogPerUnit = settings.fog ? 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f) : 0.0f;
+        glUniform2f(s.mesh.fog, fogPerUnit, -settings.fogStart * fogPerUnit);
         set3(s.mesh.fogColor, settings.fogColor);
+        // Our meshes are closed solids wound counter-clockwise seen from outside, which
+        // the left-handed projection puts on screen clockwise: faces turned away are
+        // dropped before they are binned and rasterised.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
         const int meshDraws = s.meshes.draw();
+        glDisable(GL_CULL_FACE);
         stats_.meshDraws += meshDraws;
         stats_.drawCalls += meshDraws;
         if (camera->clearToSky) drawSky(*camera);
@@ -603,9 +616,6 @@ void GlRenderer::drawWorldOverlays(const engine::Camera& camera, const engine::M
         glUniformMatrix4fv(s.particle.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         set3(s.particle.cameraRight, camera.transform().right());
         set3(s.particle.cameraUp, camera.transform().up());
-        const engine::Vec2 solid = s.font.solidUv();
-        glUniform2f(s.particle.solidUv, solid.x, solid.y);
-        glUniform1i(s.particle.atlas, 0);
         glBindVertexArray(s.particleVao);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVertices));
         ++stats_.drawCalls;

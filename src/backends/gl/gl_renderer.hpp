@@ -2,8 +2,8 @@
 // The OpenGL 3.3 core renderer: draws the scene's render state each frame.
 // Every enabled camera in depth order (vertical field of view): the meshes in
 // any camera's view volume, each shared mesh kept on the GPU and drawn
-// instanced, nearest first, lit by the first directional light and
-// the ambient colour with distance fog; then its sky as a vertical gradient
+// instanced, nearest first, faces turned away culled, lit per vertex by the
+// first directional light and the ambient colour, with distance fog per pixel; then its sky as a vertical gradient
 // where no mesh was drawn; the 3D texts and effect particles in one batch each;
 // then the UI canvases on top in one batch.
 // A camera with clearToSky draws the sky; otherwise it clears to its

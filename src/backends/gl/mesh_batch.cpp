@@ -1,5 +1,7 @@
 #include "backends/gl/mesh_batch.hpp"
 
+#include <utility>
+
 #include "platform/core/game_object.hpp"
 #include "platform/render/render_components.hpp"
 
@@ -29,6 +31,10 @@ void MeshBatch::add(const engine::MeshRenderer& renderer) {
         vertices_.push_back(
             {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}});
     }
+    // A mirroring transform turns the faces inside out: their corners go the other way
+    // round, so the back-face cull still keeps the outside.
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    const std::size_t first = indices_.size();
     if (mesh.indices.empty()) {
         for (std::size_t i = 0; i + 2 < count; i += 3) {
             for (std::size_t k = 0; k < 3; ++k) indices_.push_back(base + static_cast<std::uint32_t>(i + k));
@@ -40,6 +46,9 @@ void MeshBatch::add(const engine::MeshRenderer& renderer) {
             // pointing it at the first vertex leaves a degenerate triangle instead.
             indices_.push_back(base + (idx < count ? idx : 0u));
         }
+    }
+    if (mirrored) {
+        for (std::size_t i = first; i + 2 < indices_.size(); i += 3) std::swap(indices_[i + 1], indices_[i + 2]);
     }
     ++meshes_;
 }

@@ -158,13 +158,18 @@ void MeshInstances::prepare(const std::vector<engine::MeshRenderer*>& renderers,
                                       [&](const engine::Camera::ViewVolume& v) { return v.contains(box); });
         if (!seen) continue;
         const engine::Vec3 d = r->transform().position() - eye;
-        nearFirst_.push_back({glm::dot(d, d), r});
+        const bool mirrored = glm::determinant(glm::mat3(r->transform().localToWorld())) < 0.0f;
+        nearFirst_.push_back({glm::dot(d, d), r, mirrored});
     }
     // Nearest first: the rasteriser then rejects most hidden fragments by depth before shading them.
-    std::sort(nearFirst_.begin(), nearFirst_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(nearFirst_.begin(), nearFirst_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
 
-    // One group per mesh, in the order of its nearest renderer.
-    for (const auto& [distance, r] : nearFirst_) {
+    // One group per mesh, in the order of its nearest renderer. A mirrored renderer
+    // turns its mesh's faces inside out for the back-face cull: it goes into the
+    // merged batch, which winds its triangles back.
+    for (const auto& [distance, r, mirrored] : nearFirst_) {
+        if (mirrored) continue;
         auto it = meshes_.find(r->mesh.get());
         GpuMesh& gpu = it != meshes_.end() ? it->second : upload(r->mesh);
         if (gpu.lastFrame != frame_) {
@@ -199,7 +204,11 @@ void MeshInstances::prepare(const std::vector<engine::MeshRenderer*>& renderers,
     }
     instances_.resize(next);
     instances_[0] = identity();
-    for (const auto& [distance, r] : nearFirst_) {
+    for (const auto& [distance, r, mirrored] : nearFirst_) {
+        if (mirrored) {
+            batch_.add(*r);
+            continue;
+        }
         const std::size_t g = meshes_.find(r->mesh.get())->second.group;
         if (groups_[g].merged) {
             batch_.add(*r);

@@ -67,7 +67,12 @@ private:
     static void pointInstances(std::size_t first);
 
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
-    std::vector<std::pair<float, engine::MeshRenderer*>> nearFirst_;
+    struct Candidate {
+        float distance = 0.0f;  // squared, to the eye
+        engine::MeshRenderer* renderer = nullptr;
+        bool mirrored = false;
+    };
+    std::vector<Candidate> nearFirst_;
     std::vector<Group> groups_;
     std::vector<std::size_t> fill_;  // per group, the next instance slot
     std::vector<MeshInstance> instances_;  // slot 0: identity, for the merged batch

@@ -22,7 +22,6 @@ bool hasCanvasAbove(const engine::GameObject& o) {
     return false;
 }
 
-constexpr float kNoClip = 1e9f;
 constexpr int kCircleSegments = 48;
 constexpr int kCornerSegments = 6;
 constexpr int kRadialSegments = 64;
@@ -33,11 +32,18 @@ void UiPainter::paint(const engine::Scene& scene, const ToPixels& toPixels) {
     vertices_.clear();
     texts_ = 0;
     toPixels_ = toPixels;
+    if (scene_ != &scene || version_ != scene.componentsVersion()) {
+        scene_ = &scene;
+        version_ = scene.componentsVersion();
+        allCanvases_.clear();
+        for (engine::Component* c : scene.components()) {
+            if (auto* canvas = dynamic_cast<const engine::Canvas*>(c)) allCanvases_.push_back(canvas);
+        }
+    }
     std::vector<const engine::Canvas*>& canvases = canvases_;
     canvases.clear();
-    for (engine::Component* c : scene.components()) {
-        auto* canvas = dynamic_cast<engine::Canvas*>(c);
-        if (canvas && canvas->isActiveAndEnabled() && !hasCanvasAbove(canvas->gameObject())) canvases.push_back(canvas);
+    for (const engine::Canvas* canvas : allCanvases_) {
+        if (canvas->isActiveAndEnabled() && !hasCanvasAbove(canvas->gameObject())) canvases.push_back(canvas);
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -46,6 +52,7 @@ void UiPainter::paint(const engine::Scene& scene, const ToPixels& toPixels) {
 
 void UiPainter::paintTree(const engine::GameObject& object, std::optional<engine::Rect> clip) {
     if (!object.activeSelf() || object.removalPending()) return;
+    clipping_ = clip.has_value();
     if (clip) {
         const Vec2 a = toPixels_({clip->min.x, clip->max.y});
         const Vec2 b = toPixels_({clip->max.x, clip->min.y});
@@ -53,9 +60,6 @@ void UiPainter::paintTree(const engine::GameObject& object, std::optional<engine
         clip_[1] = std::min(a.y, b.y);
         clip_[2] = std::max(a.x, b.x);
         clip_[3] = std::max(a.y, b.y);
-    } else {
-        clip_[0] = clip_[1] = -kNoClip;
-        clip_[2] = clip_[3] = kNoClip;
     }
     if (const auto* rt = object.getComponent<engine::RectTransform>()) {
         const engine::Rect rect = rt->rect();
@@ -118,10 +122,41 @@ void UiPainter::paintImage(const engine::GameObject& object, const engine::Image
         return;
     }
     shapeOutline(image, rect, outline_);
+    if (image.sprite == "rounded") {
+        paintRounded(rect, color);
+        return;
+    }
     const Vec2 mid = rect.center();
     for (std::size_t i = 0; i < outline_.size(); ++i) {
         triangle(mid, outline_[i], outline_[(i + 1) % outline_.size()], color);
     }
+}
+
+// A rounded rectangle as a fan at each corner and five quads between the corners'
+// centres: a software rasteriser fills those big quads block by block, where a fan
+// from the middle would be many long slivers. Every piece shares the outline's own
+// points, so the shape's pixels are the same.
+void UiPainter::paintRounded(const engine::Rect& rect, engine::Color color) {
+    constexpr std::size_t arc = kCornerSegments + 1;  // outline points per corner
+    const float r = 0.25f * std::min(rect.size().x, rect.size().y);
+    const Vec2 centre[4] = {{rect.max.x - r, rect.max.y - r},
+                            {rect.min.x + r, rect.max.y - r},
+                            {rect.min.x + r, rect.min.y + r},
+                            {rect.max.x - r, rect.min.y + r}};
+    const auto first = [this](std::size_t c) { return outline_[c * arc]; };
+    const auto last = [this](std::size_t c) { return outline_[c * arc + arc - 1]; };
+    const auto quadOf = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+        triangle(a, b, c, color);
+        triangle(a, c, d, color);
+    };
+    for (std::size_t c = 0; c < 4; ++c) {
+        for (std::size_t i = c * arc; i + 1 < (c + 1) * arc; ++i) triangle(centre[c], outline_[i], outline_[i + 1], color);
+    }
+    quadOf(centre[0], last(0), first(1), centre[1]);   // top
+    quadOf(centre[1], last(1), first(2), centre[2]);   // left
+    quadOf(centre[2], last(2), first(3), centre[3]);   // bottom
+    quadOf(centre[3], last(3), first(0), centre[0]);   // right
+    quadOf(centre[0], centre[1], centre[2], centre[3]);  // middle
 }
 
 void UiPainter::shapeOutline(const engine::Image& image, const engine::Rect& rect, std::vector<Vec2>& out) const {
@@ -209,20 +244,58 @@ void UiPainter::paintText(const engine::Text& text, const engine::Rect& rect) {
 
 void UiPainter::triangle(Vec2 a, Vec2 b, Vec2 c, engine::Color color) {
     const Vec2 uv = font_.solidUv();
-    for (Vec2 p : {a, b, c}) {
-        const Vec2 px = toPixels_(p);
-        vertices_.push_back({{px.x, px.y},
-                             {uv.x, uv.y},
-                             {color.r, color.g, color.b, color.a},
-                             {clip_[0], clip_[1], clip_[2], clip_[3]}});
+    const auto vertex = [&](Vec2 px) {
+        return UiVertex{{px.x, px.y}, {uv.x, uv.y}, {color.r, color.g, color.b, color.a}};
+    };
+    const Vec2 corners[3] = {toPixels_(a), toPixels_(b), toPixels_(c)};
+    const auto inside = [this](Vec2 p) {
+        return p.x >= clip_[0] && p.y >= clip_[1] && p.x <= clip_[2] && p.y <= clip_[3];
+    };
+    if (!clipping_ || std::all_of(std::begin(corners), std::end(corners), inside)) {
+        for (Vec2 p : corners) vertices_.push_back(vertex(p));
+        return;
+    }
+    // Cut to the scroll window on the CPU, one edge at a time, so the fragment shader needs no test.
+    polygon_.assign(std::begin(corners), std::end(corners));
+    for (int edge = 0; edge < 4 && !polygon_.empty(); ++edge) {
+        const int axis = edge % 2;
+        const float limit = clip_[edge];
+        const bool keepAbove = edge < 2;
+        const auto in = [&](Vec2 p) { return keepAbove ? p[axis] >= limit : p[axis] <= limit; };
+        clipped_.clear();
+        for (std::size_t i = 0; i < polygon_.size(); ++i) {
+            const Vec2 p = polygon_[i];
+            const Vec2 q = polygon_[(i + 1) % polygon_.size()];
+            if (in(p)) clipped_.push_back(p);
+            if (in(p) != in(q)) clipped_.push_back(glm::mix(p, q, (limit - p[axis]) / (q[axis] - p[axis])));
+        }
+        polygon_.swap(clipped_);
+    }
+    for (std::size_t i = 1; i + 1 < polygon_.size(); ++i) {
+        for (Vec2 p : {polygon_[0], polygon_[i], polygon_[i + 1]}) vertices_.push_back(vertex(p));
     }
 }
 
 void UiPainter::quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, engine::Color color) {
+    if (clipping_) {
+        // Axis-aligned: cut the rectangle and its texture coordinates alike.
+        const Vec2 lo{std::max(min.x, clip_[0]), std::max(min.y, clip_[1])};
+        const Vec2 hi{std::min(max.x, clip_[2]), std::min(max.y, clip_[3])};
+        if (!(lo.x < hi.x && lo.y < hi.y)) return;
+        const Vec2 span = max - min;
+        const auto uvAt = [&](Vec2 p) {
+            const Vec2 t{span.x != 0.0f ? (p.x - min.x) / span.x : 0.0f,
+                         span.y != 0.0f ? (p.y - min.y) / span.y : 0.0f};
+            return uvMin + (uvMax - uvMin) * t;
+        };
+        const Vec2 uvLo = uvAt(lo), uvHi = uvAt(hi);
+        min = lo;
+        max = hi;
+        uvMin = uvLo;
+        uvMax = uvHi;
+    }
     const float c[4] = {color.r, color.g, color.b, color.a};
-    const auto vertex = [&](Vec2 p, Vec2 uv) {
-        return UiVertex{{p.x, p.y}, {uv.x, uv.y}, {c[0], c[1], c[2], c[3]}, {clip_[0], clip_[1], clip_[2], clip_[3]}};
-    };
+    const auto vertex = [&](Vec2 p, Vec2 uv) { return UiVertex{{p.x, p.y}, {uv.x, uv.y}, {c[0], c[1], c[2], c[3]}}; };
     const UiVertex v[4] = {vertex(min, uvMin), vertex({max.x, min.y}, {uvMax.x, uvMin.y}), vertex(max, uvMax),
                            vertex({min.x, max.y}, {uvMin.x, uvMax.y})};
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back(v[i]);

@@ -4,6 +4,7 @@
 // and texts. Canvases draw by sort order, each tree parent first; what lies
 // inside a scroll view is clipped to its window.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -27,7 +28,6 @@ struct UiVertex {
     float position[2];  // pixels, origin top-left
     float uv[2];
     float color[4];
-    float clip[4];  // pixels kept: min x, min y, max x, max y
 };
 
 class UiPainter {
@@ -45,6 +45,7 @@ private:
     void paintTree(const engine::GameObject& object, std::optional<engine::Rect> clip);
     void paintImage(const engine::GameObject& object, const engine::Image& image, const engine::Rect& rect);
     void paintText(const engine::Text& text, const engine::Rect& rect);
+    void paintRounded(const engine::Rect& rect, engine::Color color);  // from outline_
     void triangle(Vec2 a, Vec2 b, Vec2 c, engine::Color color);                  // canvas units
     void quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, engine::Color color);  // pixels
     // Outline of a shape (canvas units) for fans around its centre.
@@ -52,13 +53,21 @@ private:
 
     const UiFont& font_;
     ToPixels toPixels_;
+    // Inside a scroll view: the pixels kept (min x, min y, max x, max y); what lies
+    // outside is cut off the triangles here.
+    bool clipping_ = false;
     float clip_[4] = {};
     std::vector<UiVertex> vertices_;
     std::vector<GlyphQuad> glyphs_;
+    // The scene's canvases, listed again only when its components change.
+    const engine::Scene* scene_ = nullptr;
+    std::uint64_t version_ = 0;
+    std::vector<const engine::Canvas*> allCanvases_;
     // Scratch lists kept between frames so painting allocates nothing once warm.
     std::vector<const engine::Canvas*> canvases_;
     std::vector<std::string_view> lines_;
     std::vector<Vec2> outline_;
+    std::vector<Vec2> polygon_, clipped_;
     int texts_ = 0;
 };
 
