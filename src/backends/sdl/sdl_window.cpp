@@ -112,6 +112,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     };
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) return fail("no display to open it on");
 #endif
+    // Mesa's software rasteriser sizes its thread pool when SDL first loads the GL
+    // driver (by the window's creation at the latest); past eight threads it gains
+    // nothing and the threads fight the game for the cores. Other drivers ignore
+    // the variable, so it is set whenever unset.
+    if (!std::getenv("LP_NUM_THREADS")) {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
     // Without a display SDL falls back to a driver that draws nowhere: the game would run unseen.
@@ -144,13 +152,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     handles->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);
     if (!handles->window) return fail(std::string("SDL window: ") + SDL_GetError());
-    // Mesa's software rasteriser sizes its thread pool when the first context is
-    // made; past eight threads it gains nothing and the threads fight the game
-    // for the cores. Other drivers ignore the variable, so it is set whenever unset.
-    if (!std::getenv("LP_NUM_THREADS")) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
-    }
     handles->context = SDL_GL_CreateContext(handles->window);
     if (!handles->context) return fail(std::string("OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(handles->window, handles->context);
