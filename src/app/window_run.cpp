@@ -117,6 +117,8 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     driver.resize = [&window](int width, int height) { window->setSize(width, height); };
     driver.key = [&events, &engine](std::string_view key, bool down) { events.injectKey(engine, key, down); };
     const int code = body(driver);
+    // A shot asked for after the last frame: draw the scene as it stands once more for it.
+    if (renderer.screenshotsPending() && engine.hasScene()) renderer.render(engine);
     for (const auto& [scene, log] : stats) log.print(stderr, scene);
     if (store) backends::rememberWindow(*store, *window);
     // The scene and the renderer's GL objects go while the GL context still exists.

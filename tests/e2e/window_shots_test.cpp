@@ -107,10 +107,11 @@ void checkRideAndPause(const std::string& dir, int width, int height) {
     EXPECT_FALSE(near(paused, width - 1 - inset, y, kThrottleGreen, 25)) << "a pedal shows over the pause panel";
 }
 
-// A screen of the menu scene shot in the window: a 16:9 frame with content.
+// A screen of the menu scene shot in the window: a 16:9 frame with content. The shot
+// is the script's last command, which must still be written before the program ends.
 void expectMenuScreenDrawn(const std::string& name, const std::string& script) {
     const std::string dir = e2e::freshFolder("shot-" + name);
-    const auto run = e2e::runGameInWindow(script + "screenshot " + dir + "/" + name + ".png\nframes 2\nprint scene\n",
+    const auto run = e2e::runGameInWindow(script + "print scene\nscreenshot " + dir + "/" + name + ".png\n",
                                           dir + "/progress.db");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.find("scene"), R"({"scene":"menu","index":1})");

@@ -74,6 +74,7 @@ public:
     PixelImage readPixels() const;
     // Writes a PNG of the next drawn frame; the result is logged.
     void requestScreenshot(std::string path);
+    bool screenshotsPending() const { return !screenshots_.empty(); }
 
     // The camera's projection and view for an aspect ratio (width / height).
     static engine::Mat4 projection(const engine::Camera& camera, float aspect);
