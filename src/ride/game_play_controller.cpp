@@ -208,7 +208,7 @@ void GamePlayController::update() {
 
     if (const playerBIKEControl* b = bike(); b && b->gameover) crashEnding();
 
-    label(totalscore, std::to_string(score));
+    label(totalscore, std::to_string(bankedScore_.value_or(score)));
     label(SpeedText, ride::formatNumber(speed) + "KM");
     const std::string distance = ride::formatNumber(distanceTravelled);
     label(distanceText, distance + " m");

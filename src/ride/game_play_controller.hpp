@@ -199,6 +199,8 @@ private:
     static void label(const TextRef& text, std::string_view value);
 
     bool rideEnded_ = false;
+    // The ride score banked, once it is: the result panel shows it while the score tick runs on.
+    std::optional<int> bankedScore_;
     std::optional<std::uint64_t> gameEndedToken_;
 };
 

@@ -163,10 +163,13 @@ void GamePlayController::banking() {
     const float slowMotion = std::min(1.0f, 4.0f * time().deltaTime());
     setTimeScale(0.5f + (0.1f - 0.5f) * slowMotion);
 
-    if (!prefs) return;
+    if (!prefs) {
+        bankedScore_ = lastscore;
+        return;
+    }
     int bonus = 0;
     const std::string unlock = bankLevelCompletion(bonus);
-    save::bankRide(*prefs, bonus, unlock, lastscore);
+    bankedScore_ = save::bankRide(*prefs, bonus, unlock, lastscore);
     label(finalScores, std::to_string(prefs->getInt(save::lastscore, 0)));
 }
 

@@ -32,7 +32,7 @@ void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem&
     audio.setGroupMuted(engine::AudioGroup::Effects, store.getString(sound, "") == off);
 }
 
-void bankRide(engine::SettingsStore& store, int reward, std::string_view unlockKey, int rideScore) {
+int bankRide(engine::SettingsStore& store, int reward, std::string_view unlockKey, int rideScore) {
     // The score tick may lag a close-call bonus: the cash takes the score the result panel shows.
     const std::int64_t ride = std::max(store.getInt(finalscore, 0), rideScore);
     const std::int64_t total = ride + store.getInt(lastscore, 0) + reward;
@@ -43,6 +43,7 @@ void bankRide(engine::SettingsStore& store, int reward, std::string_view unlockK
     const engine::SettingsStore::Entry banked[] = {{lastscore, static_cast<std::int32_t>(clamped)},
                                                    {unlockKey, flagSet}};
     store.setMany(std::span(banked).first(unlocks ? 2 : 1));
+    return static_cast<int>(ride);
 }
 
 }  // namespace save

@@ -68,7 +68,7 @@ void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem&
 // Adds the ride's score (the stored "finalscore", or `rideScore` when that is
 // higher) and any level reward to the cash, read now, and sets the flag
 // `unlockKey` (a completed level's) in the same write; the cash stops at the
-// largest int.
-void bankRide(engine::SettingsStore& store, int reward = 0, std::string_view unlockKey = {}, int rideScore = 0);
+// largest int. Returns the ride score banked.
+int bankRide(engine::SettingsStore& store, int reward = 0, std::string_view unlockKey = {}, int rideScore = 0);
 
 }  // namespace save
