@@ -35,6 +35,16 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Whether `test` holds for an active object of that tag, asked in creation order up
+    // to the first that passes; unlike findAllWithTag it builds no list. `test` must not
+    // add or remove objects.
+    template <typename Test>
+    bool anyWithTag(std::string_view tag, Test&& test) const {
+        for (const auto& o : objects_) {
+            if (o->live_ && o->tag_ == tag && o->activeInHierarchy() && test(*o)) return true;
+        }
+        return false;
+    }
     std::size_t objectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 

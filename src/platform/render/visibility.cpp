@@ -15,6 +15,13 @@ void VisibilityPass::refresh(const Scene& scene) {
     version_ = scene.componentsVersion();
     allCameras_.clear();
     renderers_.clear();
+    // No more renderers than components: room for half as many again as the scene has,
+    // so the lists grow ahead of a scene that fills up, not with every spawn.
+    const std::size_t components = scene.components().size();
+    if (renderers_.capacity() < components) {
+        renderers_.reserve(components + components / 2);
+        hidden_.reserve(components + components / 2);
+    }
     for (Component* c : scene.components()) {
         if (c->systemTag() == Camera::kSystemTag) {
             allCameras_.push_back(static_cast<const Camera*>(c));
