@@ -9,43 +9,25 @@
 
 namespace engine {
 
-void VisibilityPass::refresh(const Scene& scene) {
-    if (scene_ == &scene && version_ == scene.componentsVersion()) return;
-    scene_ = &scene;
-    version_ = scene.componentsVersion();
-    allCameras_.clear();
-    renderers_.clear();
-    // No more renderers than components: room for half as many again as the scene has,
-    // so the lists grow ahead of a scene that fills up, not with every spawn.
-    const std::size_t components = scene.components().size();
-    if (renderers_.capacity() < components) {
-        renderers_.reserve(components + components / 2);
-        hidden_.reserve(components + components / 2);
-    }
-    for (Component* c : scene.components()) {
-        if (c->systemTag() == Camera::kSystemTag) {
-            allCameras_.push_back(static_cast<const Camera*>(c));
-        } else if (c->systemTag() == MeshRenderer::kSystemTag) {
-            renderers_.push_back(static_cast<MeshRenderer*>(c));
-        }
-    }
-}
-
 void VisibilityPass::visibility(Engine& engine) {
     if (!engine.hasScene()) return;
     const Scene& scene = engine.scene();
     const RenderSettings* settings = engine.services().find<RenderSettings>();
     const float aspect = settings && settings->aspect > 0.0f ? settings->aspect : 16.0f / 9.0f;
-    refresh(scene);
+    const std::vector<Component*>& renderers = scene.componentsTagged(MeshRenderer::kSystemTag);
 
     // Each enabled camera's view volume, worked out once for all the renderers.
     volumes_.clear();
-    for (const Camera* cam : allCameras_) {
+    for (const Component* c : scene.componentsTagged(Camera::kSystemTag)) {
+        const auto* cam = static_cast<const Camera*>(c);
         if (cam->isActiveAndEnabled()) volumes_.push_back(cam->viewVolume(aspect));
     }
 
+    // Room ahead of a scene that fills up, so the list grows rarely, not with every spawn.
+    if (hidden_.capacity() < renderers.size()) hidden_.reserve(renderers.size() * 2);
     hidden_.clear();
-    for (MeshRenderer* renderer : renderers_) {
+    for (Component* c : renderers) {
+        auto* renderer = static_cast<MeshRenderer*>(c);
         bool seen = false;
         // An inactive or switched-off renderer is not drawn: it just stops counting as seen.
         const bool tested = renderer->isActiveAndEnabled();
