@@ -42,7 +42,11 @@ Scheduler::Entry& Scheduler::add(Component& owner, std::string_view name) {
         Entry* first = blocks_.back().get();
         capacity_ += block;
         spare_.reserve(capacity_);
-        for (std::size_t i = block; i-- > 0;) spare_.push_back(&first[i]);
+        for (std::size_t i = block; i-- > 0;) {
+            // Room for a long method name now, so reusing the entry later allocates nothing.
+            first[i].name.reserve(31);
+            spare_.push_back(&first[i]);
+        }
         entries_.reserve(capacity_);
         due_.reserve(capacity_);
         dying_.reserve(capacity_);
