@@ -945,19 +945,33 @@ Side sideOf(Collider& self, Collider& other) {
     return s;
 }
 
+std::uint8_t hookBit(PhysicsWorld::Impl::EventKind kind) {
+    using Kind = PhysicsWorld::Impl::EventKind;
+    switch (kind) {
+        case Kind::TriggerEnter: return kTriggerEnterHook;
+        case Kind::TriggerStay: return kTriggerStayHook;
+        case Kind::TriggerExit: return kTriggerExitHook;
+        case Kind::CollisionEnter: return kCollisionEnterHook;
+        case Kind::CollisionExit: return kCollisionExitHook;
+    }
+    return 0xff;
+}
+
 void callHooks(const Ref<GameObject>& target, PhysicsWorld::Impl::EventKind kind, const Side& s, Vec3 point) {
     using Kind = PhysicsWorld::Impl::EventKind;
     GameObject* o = target.get();
     if (!o) return;
+    const std::uint8_t listens = hookBit(kind);
     // Components added by a handler wait for the next event.
     const std::size_t count = o->components().size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Looked up again each time: a handler may have torn the scene down (an immediate load).
-        o = target.get();
+        if (i >= o->components().size()) return;
+        Component* c = o->components()[i].get();
+        // One that does not listen would do nothing: passing it by changes nothing either.
+        if (!(c->hooks() & listens)) continue;
         Collider* other = s.other.get();
         GameObject* otherObject = s.otherObject.get();
-        if (!o || !other || !otherObject || i >= o->components().size()) return;
-        Component* c = o->components()[i].get();
+        if (!other || !otherObject) return;
         switch (kind) {
             case Kind::TriggerEnter: c->onTriggerEnter(*other); break;
             case Kind::TriggerStay: c->onTriggerStay(*other); break;
@@ -973,6 +987,9 @@ void callHooks(const Ref<GameObject>& target, PhysicsWorld::Impl::EventKind kind
                 break;
             }
         }
+        // Looked up again after each handler: it may have torn the scene down (an immediate load).
+        o = target.get();
+        if (!o) return;
     }
 }
 
