@@ -592,6 +592,7 @@ void PhysicsWorld::Impl::attach(Collider::Internal& c) {
     o->setCollisionFlags(flags);
     c.last = standalonePose(c);
     c.seenVersion = 0;
+    raySyncCurrent = false;
     o->setWorldTransform(toBt(c.last));
     bt->world.addCollisionObject(o.get(), group, mask);
     c.standalone = std::move(o);
@@ -635,6 +636,7 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
     }
     applySettings(b);
     b.boundsFresh = false;
+    raySyncCurrent = false;
     // A body without solid colliders touches nothing (its triggers still do).
     bt->world.addRigidBody(b.body.get(), kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
 }
@@ -1069,6 +1071,7 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
     if (recorder) recorder->step(bt->world, dt);
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
     for (auto& b : bodies) b->boundsFresh = false;
+    raySyncCurrent = false;
     writeBack();
     collectPairs();
     deliver();
@@ -1079,7 +1082,11 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
     if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
     maxDistance = std::min(maxDistance, kLongestRay);
     // Whatever the game moved since the last step is where it is now.
-    syncPoses(false);
+    if (!raySyncCurrent || Transform::changesOnThisThread() != raySyncChanges) {
+        syncPoses(false);
+        raySyncCurrent = true;
+        raySyncChanges = Transform::changesOnThisThread();
+    }
     const Vec3 d = direction / length;
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + d * maxDistance);
