@@ -1,7 +1,5 @@
 #include "platform/render/visibility.hpp"
 
-#include <algorithm>
-
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/render/render_components.hpp"
@@ -32,9 +30,7 @@ void VisibilityPass::visibility(Engine& engine) {
         // An inactive or switched-off renderer is not drawn: it just stops counting as seen.
         const bool tested = renderer->isActiveAndEnabled();
         if (tested && !volumes_.empty()) {
-            const Bounds box = renderer->worldBounds();
-            seen = std::any_of(volumes_.begin(), volumes_.end(),
-                               [&](const Camera::ViewVolume& v) { return v.contains(box); });
+            seen = renderer->seenByAny(volumes_);
         }
         if (renderer->isVisible() && !seen && tested) hidden_.push_back(renderer);
         renderer->setVisibleForPass(seen);
