@@ -112,10 +112,11 @@ int usableSize(void* p) { return p ? static_cast<int>(headerOf(p)->usable) : 0; 
 void* reallocate(void* p, int n) {
     if (!p) return allocate(n);
     const std::size_t old = headerOf(p)->usable;
-    if (n > 0 && static_cast<std::size_t>(n) <= old && roundedUsable(n) == old) return p;
+    const std::size_t want = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (want > 0 && want <= old && roundedUsable(n) == old) return p;
     void* moved = allocate(n);
     if (!moved) return nullptr;
-    std::memcpy(moved, p, old < static_cast<std::size_t>(n) ? old : static_cast<std::size_t>(n));
+    std::memcpy(moved, p, old < want ? old : want);
     release(p);
     return moved;
 }
