@@ -59,6 +59,12 @@ std::string_view kindName(VehicleKind kind) {
     return "car";
 }
 
+// One lamp for every car: a spawn builds no geometry of its own.
+const engine::MeshRef& indicatorMesh() {
+    static const engine::MeshRef m = mesh::box({0.6f, 0.4f, 0.1f}, pal::indicator);
+    return m;
+}
+
 GameObject& buildVehicle(engine::Scene& s, const tune::VehicleSpec& spec, int index) {
     const VehicleSize size = vehicleSize(spec.kind);
     const Vec3 dim = size.size;
@@ -106,7 +112,7 @@ GameObject& buildVehicle(engine::Scene& s, const tune::VehicleSpec& spec, int in
         blink.clip = "blink";
         blink.setEnabled(false);
         auto& look = light.addComponent<engine::MeshRenderer>();
-        look.mesh = mesh::box({0.6f, 0.4f, 0.1f}, pal::indicator);
+        look.mesh = indicatorMesh();
         look.setEnabled(false);
         light.addComponent<IndicatorBlink>();
     }

@@ -95,18 +95,15 @@ bool GamePlayController::spotTaken(engine::Vec3 spot) const {
     const engine::Vec3 half = trafficClearance * 0.5f;
     const engine::Vec3 low{spot.x - half.x, spot.y, spot.z - half.z};
     const engine::Vec3 high{spot.x + half.x, spot.y + trafficClearance.y, spot.z + half.z};
-    for (engine::GameObject* vehicle : scene().findAllWithTag("trafficCar")) {
-        const auto* box = vehicle->getComponent<engine::BoxCollider>();
-        if (!box || !box->enabled() || box->isTrigger()) continue;
+    return scene().anyWithTag("trafficCar", [&](const engine::GameObject& vehicle) {
+        const auto* box = vehicle.getComponent<engine::BoxCollider>();
+        if (!box || !box->enabled() || box->isTrigger()) return false;
         const engine::Bounds b = box->bounds();
         const engine::Vec3 bLow = b.min();
         const engine::Vec3 bHigh = b.max();
-        if (bLow.x <= high.x && bHigh.x >= low.x && bLow.y <= high.y && bHigh.y >= low.y && bLow.z <= high.z &&
-            bHigh.z >= low.z) {
-            return true;
-        }
-    }
-    return false;
+        return bLow.x <= high.x && bHigh.x >= low.x && bLow.y <= high.y && bHigh.y >= low.y && bLow.z <= high.z &&
+               bHigh.z >= low.z;
+    });
 }
 
 void GamePlayController::oppositedirection() {

@@ -4,6 +4,7 @@
 // and what the store and each backup hold afterwards.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -220,11 +221,17 @@ TEST(StoreAttacks, DamageIsSetAsideAndTheGoodBackupRestoredNeverOverwritten) {
 
 TEST(StoreAttacks, ASecondGameThroughALinkOrAfterTheLockFileWentIsRefused) {
     Progress progress;
-    // The first game: holds the store while the second starts.
+    // The first game: holds the store until it is killed below, however fast it runs (an
+    // optimised build gets through 1000 s of the menu in a third of a second).
     const pid_t first = fork();
     if (first == 0) {
-        const ProgramRun held = runProgram({{"--store", progress.path, "--seconds", "1000"}, "", progress.folder, {}});
-        _exit(held.exitCode);
+        if (chdir(progress.folder.c_str()) != 0) _exit(126);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execl(LANESPLIT_BINARY, LANESPLIT_BINARY, "--headless", "--store", progress.path.c_str(), "--seconds", "1000000",
+              static_cast<char*>(nullptr));
+        _exit(127);
     }
     // Its lock appears once it has opened the store.
     for (int i = 0; i < 2000 && !prefs_test::exists(progress.path + ".lock"); ++i) usleep(5000);

@@ -7,7 +7,10 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem() : backend_(std::make_unique<RecordingAudioBackend>()) {}
+AudioSystem::AudioSystem() : backend_(std::make_unique<RecordingAudioBackend>()) {
+    // Room for the one-shots of a busy moment, so a horn in a running ride allocates nothing.
+    oneShots_.reserve(64);
+}
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<RecordingAudioBackend>();

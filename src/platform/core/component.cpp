@@ -11,6 +11,7 @@ Transform& Component::transform() const { return owner_->transform(); }
 void Component::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
+    if (on) owner_->scene().startsMayRun();
     if (!owner_->live_ || !owner_->activeInHierarchy() || destroyed_) return;
     if (on && !enableCalled_) {
         if (!awoken_) {

@@ -78,6 +78,8 @@ public:
     // A small number an engine system gives its own component types, so it can pick
     // them out of a scene's list without a type test per component (0: none).
     std::uint8_t systemTag() const { return systemTag_; }
+    // The hooks of hooksOf its class, for engine systems that call only the listeners.
+    std::uint8_t hooks() const { return hooks_; }
 
     // Shortcuts to the engine.
     Scene& scene() const;
@@ -121,18 +123,43 @@ private:
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
     std::uint8_t systemTag_ = 0;
-    std::uint8_t hooks_ = 0xff;  // the per-frame hooks the class overrides (see hooksOf)
+    std::uint8_t hooks_ = 0xff;  // the per-frame and physics hooks the class overrides (see hooksOf)
     std::uint32_t scheduled_ = 0;  // scheduler entries it owns, spent ones included until purged
 };
 
-// Which of the per-frame hooks a component class overrides, known at compile time,
-// so the frame walks only the components that have something to do in each step.
+// Which of the per-frame and physics hooks a component class overrides, known at
+// compile time, so the frame walks only the components that have something to do in
+// each step, and a contact reaches only the components that listen for it.
 // An override the check cannot see (one that is not public) counts as one.
-enum : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+enum : std::uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kTriggerEnterHook = 8,
+    kTriggerStayHook = 16,
+    kTriggerExitHook = 32,
+    kCollisionEnterHook = 64,
+    kCollisionExitHook = 128,
+};
+
+// Sets `bit` unless T's `name` is plainly the base class's one, of type `Base`.
+#define LANESPLIT_HOOK_BIT(T, name, Base, bit)                              \
+    if constexpr (!requires { &T::name; }) {                                \
+        m |= (bit);                                                         \
+    } else if constexpr (!std::is_same_v<decltype(&T::name), Base>) {       \
+        m |= (bit);                                                         \
+    }
 
 template <class T>
 constexpr std::uint8_t hooksOf() {
     std::uint8_t m = 0;
+    using OnTrigger = void (Component::*)(Collider&);
+    using OnCollision = void (Component::*)(Collision&);
+    LANESPLIT_HOOK_BIT(T, onTriggerEnter, OnTrigger, kTriggerEnterHook)
+    LANESPLIT_HOOK_BIT(T, onTriggerStay, OnTrigger, kTriggerStayHook)
+    LANESPLIT_HOOK_BIT(T, onTriggerExit, OnTrigger, kTriggerExitHook)
+    LANESPLIT_HOOK_BIT(T, onCollisionEnter, OnCollision, kCollisionEnterHook)
+    LANESPLIT_HOOK_BIT(T, onCollisionExit, OnCollision, kCollisionExitHook)
     if constexpr (!requires { &T::fixedUpdate; }) {
         m |= kFixedUpdateHook;
     } else if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) {
@@ -150,6 +177,7 @@ constexpr std::uint8_t hooksOf() {
     }
     return m;
 }
+#undef LANESPLIT_HOOK_BIT
 
 }  // namespace engine
 

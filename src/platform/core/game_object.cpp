@@ -14,6 +14,7 @@ void GameObject::refreshActiveInHierarchy() {
     const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (now) scene_.startsMayRun();
     for (GameObject* c : children_) c->refreshActiveInHierarchy();
 }
 

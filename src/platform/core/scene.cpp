@@ -26,6 +26,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
         pendingBuild_.push_back(&o);
     } else {
         o.live_ = true;
+        startsMayRun_ = true;
     }
     return o;
 }
@@ -72,6 +73,7 @@ Scene::BuildScope::~BuildScope() {
     std::vector<GameObject*> built = std::move(scene_.pendingBuild_);
     scene_.pendingBuild_.clear();
     for (GameObject* o : built) o->live_ = true;
+    scene_.startsMayRun();
     for (GameObject* o : built) {
         if (o->activeInHierarchy() && !o->removalPending_) scene_.wake(*o);
     }
@@ -86,9 +88,11 @@ void Scene::componentsChanged() {
 void Scene::componentAttached(Component& c) {
     components_.push_back(&c);
     unstarted_.push_back(&c);
+    startsMayRun_ = true;
     if (c.hooks_ & kFixedUpdateHook) fixedUpdaters_.push_back(&c);
     if (c.hooks_ & kUpdateHook) updaters_.push_back(&c);
     if (c.hooks_ & kLateUpdateHook) lateUpdaters_.push_back(&c);
+    if (c.systemTag() != 0) tagged_[c.systemTag() % kSystemTags].push_back(&c);
     componentsChanged();
     GameObject& o = c.gameObject();
     if (o.live_ && !tearingDown_ && o.activeInHierarchy()) wake(o);
@@ -193,7 +197,8 @@ void Scene::walk(const std::vector<Component*>& list, Hook hook) {
 }
 
 void Scene::runStarts() {
-    if (unstarted_.empty()) return;
+    if (unstarted_.empty() || !startsMayRun_) return;
+    startsMayRun_ = false;  // a change made by a start below calls for another pass
     walk(unstarted_, [](Component& c) {
         if (!c.started_ && c.enabled_ && c.owner_->activeInHierarchy()) {
             c.started_ = true;
@@ -270,6 +275,7 @@ void Scene::compact() {
     std::erase_if(fixedUpdaters_, destroyed);
     std::erase_if(updaters_, destroyed);
     std::erase_if(lateUpdaters_, destroyed);
+    for (std::vector<Component*>& list : tagged_) std::erase_if(list, destroyed);
     componentsChanged();
     for (const auto& o : objects_) {
         if (!o->removalPending_) {
@@ -294,6 +300,7 @@ void Scene::teardown() {
     fixedUpdaters_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
+    for (std::vector<Component*>& list : tagged_) list.clear();
     componentsChanged();
     walk_.clear();
     removals_.clear();

@@ -3,6 +3,7 @@
 // defers removals to the end of the frame. Walks go over snapshots, so a hook
 // may change the scene freely.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,16 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Whether `test` holds for an active object of that tag, asked in creation order up
+    // to the first that passes; unlike findAllWithTag it builds no list. `test` must not
+    // add or remove objects.
+    template <typename Test>
+    bool anyWithTag(std::string_view tag, Test&& test) const {
+        for (const auto& o : objects_) {
+            if (o->live_ && o->tag_ == tag && o->activeInHierarchy() && test(*o)) return true;
+        }
+        return false;
+    }
     std::size_t objectCount() const { return objects_.size(); }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -72,9 +83,16 @@ public:
     // Changes whenever components() does, and differs between scenes: a system that
     // keeps a filtered copy of the list rebuilds it only when this moves.
     std::uint64_t componentsVersion() const { return componentsVersion_; }
+    // The live components of one system tag (cameras, renderers...) in creation order,
+    // kept as components attach and leave, so a system never sorts the whole list out.
+    static constexpr std::size_t kSystemTags = 8;
+    const std::vector<Component*>& componentsTagged(std::uint8_t tag) const { return tagged_[tag % kSystemTags]; }
 
     // Engine internals used by GameObject.
     void componentAttached(Component& c);
+    // Something that decides whether a waiting component may start changed (an object's
+    // activity, a component's enabled flag, a build ending): the next start pass looks.
+    void startsMayRun() { startsMayRun_ = true; }
     void activateTree(GameObject& root);
     void deactivateTree(GameObject& root);
 
@@ -121,6 +139,7 @@ private:
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> walk_;
+    std::array<std::vector<Component*>, kSystemTags> tagged_;  // [0] stays empty: untagged
     std::vector<GameObject*> pendingBuild_;
     std::vector<PendingRemoval> removals_;
     std::vector<std::unique_ptr<std::vector<GameObject*>>> treeLists_;
@@ -130,6 +149,9 @@ private:
     int buildDepth_ = 0;
     bool tearingDown_ = false;
     bool needsCompact_ = false;
+    // False while no waiting component can have become ready since the last start pass,
+    // so a scene full of components on switched-off objects is not walked every frame.
+    bool startsMayRun_ = true;
 };
 
 }  // namespace engine

@@ -5,6 +5,13 @@
 #include "platform/core/game_object.hpp"
 
 namespace engine {
+namespace {
+
+thread_local std::uint64_t changes = 0;
+
+}  // namespace
+
+std::uint64_t Transform::changesOnThisThread() { return changes; }
 
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
@@ -12,6 +19,7 @@ Transform* Transform::parent() const {
 }
 
 void Transform::changed() {
+    ++changes;
     // A transform fully stale has only stale ones under it: a child's world value is
     // only ever worked out after its parent's, so the walk can stop there.
     if (stale_ == kAll) {

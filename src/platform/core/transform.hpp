@@ -71,6 +71,9 @@ public:
     // Moves on whenever the world placement may have changed (this one's or a parent's):
     // a value derived from it can be kept while this stays the same.
     std::uint64_t version() const { return version_; }
+    // Moves on with every change of any transform on this thread: a system that finds it
+    // where it was knows at once that nothing moved since it last looked.
+    static std::uint64_t changesOnThisThread();
 
     // The object was put under another parent (called by GameObject).
     void parentChanged() { changed(); }

@@ -112,6 +112,10 @@ struct PhysicsWorld::Impl {
     double dt = 0.02;  // the step length the drag values were converted for
     std::uint64_t nextSerial = 1;
     bool adopted = false;
+    // Rays see the poses of the last sync; it is done again only when a transform changed
+    // since (Transform::changesOnThisThread), a step ran or an object came in.
+    bool raySyncCurrent = false;
+    std::uint64_t raySyncChanges = 0;
     std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
     std::vector<std::unique_ptr<Collider::Internal>> colliders;
 

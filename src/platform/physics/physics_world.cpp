@@ -592,6 +592,7 @@ void PhysicsWorld::Impl::attach(Collider::Internal& c) {
     o->setCollisionFlags(flags);
     c.last = standalonePose(c);
     c.seenVersion = 0;
+    raySyncCurrent = false;
     o->setWorldTransform(toBt(c.last));
     bt->world.addCollisionObject(o.get(), group, mask);
     c.standalone = std::move(o);
@@ -635,6 +636,7 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
     }
     applySettings(b);
     b.boundsFresh = false;
+    raySyncCurrent = false;
     // A body without solid colliders touches nothing (its triggers still do).
     bt->world.addRigidBody(b.body.get(), kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
 }
@@ -945,19 +947,33 @@ Side sideOf(Collider& self, Collider& other) {
     return s;
 }
 
+std::uint8_t hookBit(PhysicsWorld::Impl::EventKind kind) {
+    using Kind = PhysicsWorld::Impl::EventKind;
+    switch (kind) {
+        case Kind::TriggerEnter: return kTriggerEnterHook;
+        case Kind::TriggerStay: return kTriggerStayHook;
+        case Kind::TriggerExit: return kTriggerExitHook;
+        case Kind::CollisionEnter: return kCollisionEnterHook;
+        case Kind::CollisionExit: return kCollisionExitHook;
+    }
+    return 0xff;
+}
+
 void callHooks(const Ref<GameObject>& target, PhysicsWorld::Impl::EventKind kind, const Side& s, Vec3 point) {
     using Kind = PhysicsWorld::Impl::EventKind;
     GameObject* o = target.get();
     if (!o) return;
+    const std::uint8_t listens = hookBit(kind);
     // Components added by a handler wait for the next event.
     const std::size_t count = o->components().size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Looked up again each time: a handler may have torn the scene down (an immediate load).
-        o = target.get();
+        if (i >= o->components().size()) return;
+        Component* c = o->components()[i].get();
+        // One that does not listen would do nothing: passing it by changes nothing either.
+        if (!(c->hooks() & listens)) continue;
         Collider* other = s.other.get();
         GameObject* otherObject = s.otherObject.get();
-        if (!o || !other || !otherObject || i >= o->components().size()) return;
-        Component* c = o->components()[i].get();
+        if (!other || !otherObject) return;
         switch (kind) {
             case Kind::TriggerEnter: c->onTriggerEnter(*other); break;
             case Kind::TriggerStay: c->onTriggerStay(*other); break;
@@ -973,6 +989,9 @@ void callHooks(const Ref<GameObject>& target, PhysicsWorld::Impl::EventKind kind
                 break;
             }
         }
+        // Looked up again after each handler: it may have torn the scene down (an immediate load).
+        o = target.get();
+        if (!o) return;
     }
 }
 
@@ -1052,6 +1071,7 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
     if (recorder) recorder->step(bt->world, dt);
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
     for (auto& b : bodies) b->boundsFresh = false;
+    raySyncCurrent = false;
     writeBack();
     collectPairs();
     deliver();
@@ -1062,7 +1082,11 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
     if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
     maxDistance = std::min(maxDistance, kLongestRay);
     // Whatever the game moved since the last step is where it is now.
-    syncPoses(false);
+    if (!raySyncCurrent || Transform::changesOnThisThread() != raySyncChanges) {
+        syncPoses(false);
+        raySyncCurrent = true;
+        raySyncChanges = Transform::changesOnThisThread();
+    }
     const Vec3 d = direction / length;
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + d * maxDistance);

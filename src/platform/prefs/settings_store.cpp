@@ -1,5 +1,6 @@
 #include "platform/prefs/settings_store.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -158,8 +159,11 @@ bool SettingsStore::connect(const std::string& path, std::string& error) {
         disconnect();
         return false;
     }
-    upsert_.reset(sqlite::prepare(raw, kUpsert, rc).release());
+    // Prepared once: a write in a running ride parses no SQL.
+    begin_.reset(sqlite::prepare(raw, "BEGIN IMMEDIATE", rc).release());
+    if (rc == SQLITE_OK) upsert_.reset(sqlite::prepare(raw, kUpsert, rc).release());
     if (rc == SQLITE_OK) writeChecksum_.reset(sqlite::prepare(raw, store_contents::kWriteChecksum, rc).release());
+    if (rc == SQLITE_OK) commit_.reset(sqlite::prepare(raw, "COMMIT", rc).release());
     if (rc != SQLITE_OK) {
         error = sqlite3_errmsg(raw);
         disconnect();
@@ -169,8 +173,10 @@ bool SettingsStore::connect(const std::string& path, std::string& error) {
 }
 
 void SettingsStore::disconnect() {
+    begin_.reset();
     upsert_.reset();
     writeChecksum_.reset();
+    commit_.reset();
     db_.reset();
 }
 
@@ -240,7 +246,9 @@ bool SettingsStore::remember(std::string_view key, Value value) {
     } else {
         it->second = std::move(value);
     }
-    if (upsert_) unsaved_.insert(it->first);
+    if (upsert_ && std::find(unsaved_.begin(), unsaved_.end(), &it->first) == unsaved_.end()) {
+        unsaved_.push_back(&it->first);
+    }
     return true;
 }
 
@@ -248,11 +256,14 @@ bool SettingsStore::flush() {
     if (unsaved_.empty() || !upsert_) return true;
     sqlite3* db = db_.get();
     errno = 0;
-    int rc = sqlite::exec(db, "BEGIN IMMEDIATE");
+    // In key order, as the rows sit in the table.
+    std::sort(unsaved_.begin(), unsaved_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    int rc = sqlite::run(begin_.get());
     for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
-        const Value& value = values_.find(*key)->second;
+        const std::string& name = **key;
+        const Value& value = values_.find(name)->second;
         sqlite3_stmt* upsert = upsert_.get();
-        sqlite3_bind_text(upsert, 1, key->data(), static_cast<int>(key->size()), SQLITE_STATIC);
+        sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
             sqlite3_bind_int(upsert, 2, store_contents::kKindInt);
             sqlite3_bind_int(upsert, 3, *number);
@@ -271,7 +282,7 @@ bool SettingsStore::flush() {
         sqlite3_bind_int64(writeChecksum_.get(), 1, store_contents::checksum(kStoreSchemaVersion, values_));
         rc = sqlite3_step(writeChecksum_.get());
         sqlite3_reset(writeChecksum_.get());
-        if (rc == SQLITE_DONE) rc = sqlite::exec(db, "COMMIT");
+        if (rc == SQLITE_DONE) rc = sqlite::run(commit_.get());
     }
     const int errorAfter = errno;
     const Clock::time_point now = currentTime();

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -133,10 +132,14 @@ private:
     StoreLock databaseLock_;
     std::string path_;
     std::unique_ptr<sqlite3, CloseDb> db_;
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> begin_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> upsert_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> writeChecksum_;
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> commit_;
     std::map<std::string, Value, std::less<>> values_;
-    std::set<std::string, std::less<>> unsaved_;  // held in memory, not yet in the file
+    // Keys of values_ held in memory, not yet in the file, each once; a list rather than
+    // a set so that marking a key in a running ride needs no allocation.
+    std::vector<const std::string*> unsaved_;
     std::optional<std::string> problem_;
     std::size_t failedWrites_ = 0;
     std::chrono::milliseconds delay_;

@@ -1,8 +1,11 @@
 #include "platform/prefs/sqlite_handle.hpp"
 
+#include "platform/prefs/sqlite_memory.hpp"
+
 namespace engine::sqlite {
 
 Db open(const std::string& path, int flags, int& rc) {
+    useReusingHeap();
     sqlite3* raw = nullptr;
     rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     Db db(raw);  // SQLite hands out a handle even on failure; it must be closed
@@ -20,6 +23,12 @@ Statement prepare(sqlite3* db, const char* sql, int& rc) {
 }
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+int run(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
 
 namespace {
 

@@ -28,6 +28,9 @@ Statement prepare(sqlite3* db, const char* sql, int& rc);
 // Runs SQL without values (pragmas, schema); returns the result code.
 int exec(sqlite3* db, const char* sql);
 
+// Runs a prepared statement without values to its end and resets it; SQLITE_OK or the failure.
+int run(sqlite3_stmt* statement);
+
 // The first column of the first row of a query without values.
 std::optional<std::int64_t> queryInt(sqlite3* db, const char* sql);
 std::optional<std::string> queryText(sqlite3* db, const char* sql);

@@ -62,6 +62,60 @@ Bounds MeshRenderer::worldBounds() const {
     return cachedBounds_;
 }
 
+namespace {
+
+// Far more than the rounding of either way of working out a box (a few units in the last
+// place of the largest term), far less than anything a camera could tell apart.
+constexpr float kQuickSlack = 1.0e-4f;
+
+enum class Verdict { Inside, Outside, Unsure };
+
+// The volume against a box known only up to the rounding of terms as large as `scale`.
+Verdict judge(const Camera::ViewVolume& v, Vec3 center, Vec3 extents, Vec3 scale) {
+    bool unsure = false;
+    for (const Plane& p : v.planes) {
+        const Vec3 n = glm::abs(p.normal);
+        const float reach = glm::dot(p.normal, center) + p.offset + glm::dot(n, extents);
+        const float slack = kQuickSlack * (glm::dot(n, scale) + std::abs(p.offset) + 1.0f);
+        if (reach < -slack) return Verdict::Outside;
+        if (!(reach > slack)) unsure = true;  // a NaN lands here too
+    }
+    return unsure ? Verdict::Unsure : Verdict::Inside;
+}
+
+}  // namespace
+
+bool MeshRenderer::seenByAny(std::span<const Camera::ViewVolume> volumes) const {
+    const auto exact = [&] {
+        const Bounds box = worldBounds();
+        return std::any_of(volumes.begin(), volumes.end(), [&](const Camera::ViewVolume& v) { return v.contains(box); });
+    };
+    const Transform& t = transform();
+    if (!mesh || (t.version() == cachedVersion_ && mesh == cachedMesh_)) return exact();
+    // The box of the moved mesh straight from the matrix: centre M·c, half-size |M|·e.
+    const Mat4& model = t.localToWorld();
+    const Bounds& local = mesh->localBounds;
+    const Vec3 c0{model[0]};
+    const Vec3 c1{model[1]};
+    const Vec3 c2{model[2]};
+    const Vec3 c3{model[3]};
+    const Vec3 center = c0 * local.center.x + c1 * local.center.y + c2 * local.center.z + c3;
+    const Vec3 extents =
+        glm::abs(c0) * local.extents.x + glm::abs(c1) * local.extents.y + glm::abs(c2) * local.extents.z;
+    const Vec3 reachOfLocal = glm::abs(local.center) + local.extents;
+    const Vec3 scale = glm::abs(c3) + glm::abs(c0) * reachOfLocal.x + glm::abs(c1) * reachOfLocal.y +
+                       glm::abs(c2) * reachOfLocal.z;
+    bool unsure = false;
+    for (const Camera::ViewVolume& v : volumes) {
+        switch (judge(v, center, extents, scale)) {
+            case Verdict::Inside: return true;
+            case Verdict::Outside: break;
+            case Verdict::Unsure: unsure = true; break;
+        }
+    }
+    return unsure ? exact() : false;
+}
+
 Bounds MeshRenderer::computeWorldBounds() const {
     const Transform& t = transform();
     if (!mesh) return Bounds{t.position(), Vec3{0.0f}};

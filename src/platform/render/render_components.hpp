@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,6 +65,10 @@ public:
     // The mesh's bounds in world space (an empty box at the object when there is no mesh);
     // kept until the mesh or the object's placement changes.
     Bounds worldBounds() const;
+    // Whether one of the volumes contains worldBounds(), the same answer as testing it;
+    // a renderer that moved is first tested by a box worked out straight from its matrix,
+    // and its exact bounds are worked out only when that box is too close to a plane to tell.
+    bool seenByAny(std::span<const Camera::ViewVolume> volumes) const;
     // Seen by an enabled camera in the latest visibility pass.
     bool isVisible() const { return visible_; }
     void setVisibleForPass(bool v) { visible_ = v; }

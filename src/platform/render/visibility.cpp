@@ -1,7 +1,5 @@
 #include "platform/render/visibility.hpp"
 
-#include <algorithm>
-
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/render/render_components.hpp"
@@ -9,43 +7,30 @@
 
 namespace engine {
 
-void VisibilityPass::refresh(const Scene& scene) {
-    if (scene_ == &scene && version_ == scene.componentsVersion()) return;
-    scene_ = &scene;
-    version_ = scene.componentsVersion();
-    allCameras_.clear();
-    renderers_.clear();
-    for (Component* c : scene.components()) {
-        if (c->systemTag() == Camera::kSystemTag) {
-            allCameras_.push_back(static_cast<const Camera*>(c));
-        } else if (c->systemTag() == MeshRenderer::kSystemTag) {
-            renderers_.push_back(static_cast<MeshRenderer*>(c));
-        }
-    }
-}
-
 void VisibilityPass::visibility(Engine& engine) {
     if (!engine.hasScene()) return;
     const Scene& scene = engine.scene();
     const RenderSettings* settings = engine.services().find<RenderSettings>();
     const float aspect = settings && settings->aspect > 0.0f ? settings->aspect : 16.0f / 9.0f;
-    refresh(scene);
+    const std::vector<Component*>& renderers = scene.componentsTagged(MeshRenderer::kSystemTag);
 
     // Each enabled camera's view volume, worked out once for all the renderers.
     volumes_.clear();
-    for (const Camera* cam : allCameras_) {
+    for (const Component* c : scene.componentsTagged(Camera::kSystemTag)) {
+        const auto* cam = static_cast<const Camera*>(c);
         if (cam->isActiveAndEnabled()) volumes_.push_back(cam->viewVolume(aspect));
     }
 
+    // Room ahead of a scene that fills up, so the list grows rarely, not with every spawn.
+    if (hidden_.capacity() < renderers.size()) hidden_.reserve(renderers.size() * 2);
     hidden_.clear();
-    for (MeshRenderer* renderer : renderers_) {
+    for (Component* c : renderers) {
+        auto* renderer = static_cast<MeshRenderer*>(c);
         bool seen = false;
         // An inactive or switched-off renderer is not drawn: it just stops counting as seen.
         const bool tested = renderer->isActiveAndEnabled();
         if (tested && !volumes_.empty()) {
-            const Bounds box = renderer->worldBounds();
-            seen = std::any_of(volumes_.begin(), volumes_.end(),
-                               [&](const Camera::ViewVolume& v) { return v.contains(box); });
+            seen = renderer->seenByAny(volumes_);
         }
         if (renderer->isVisible() && !seen && tested) hidden_.push_back(renderer);
         renderer->setVisibleForPass(seen);

@@ -1,5 +1,6 @@
 #include "platform/time/routine.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 #include <new>
@@ -32,17 +33,22 @@ struct FreeFrame {
 // static object) is left alone (its slab may be gone with the pool).
 thread_local bool poolAlive = false;
 
-// Frames of a class come in slabs of this many, so the pool grows by one allocation
-// per slab, not per frame.
+// Frames of a class come in slabs, the first of this many and each later one as large
+// as all before it, so the pool grows by one allocation per slab, not per frame, and
+// ever more rarely while a ride keeps more routines alive.
 constexpr std::size_t kSlab = 32;
 
 // One pool per thread: engines on different threads (tests) never share frames.
 struct FramePool {
     std::array<FreeFrame*, kClasses> free{};
+    std::array<std::size_t, kClasses> made{};  // frames of each class in its slabs
     std::vector<void*> slabs;
     std::size_t live = 0;  // frames handed out and not yet back
 
-    FramePool() { poolAlive = true; }
+    FramePool() {
+        slabs.reserve(64);
+        poolAlive = true;
+    }
     ~FramePool() {
         poolAlive = false;
         // A frame still out (a routine held by a static object) keeps the slabs.
@@ -53,9 +59,11 @@ struct FramePool {
     void* take(std::size_t c) {
         if (!free[c]) {
             const std::size_t size = c * kClass;
-            auto* slab = static_cast<unsigned char*>(::operator new(size * kSlab));
+            const std::size_t count = std::max(kSlab, made[c]);
+            auto* slab = static_cast<unsigned char*>(::operator new(size * count));
             slabs.push_back(slab);
-            for (std::size_t i = kSlab; i-- > 0;) {
+            made[c] += count;
+            for (std::size_t i = count; i-- > 0;) {
                 auto* f = reinterpret_cast<FreeFrame*>(slab + i * size);
                 f->next = free[c];
                 free[c] = f;

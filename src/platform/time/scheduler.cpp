@@ -35,15 +35,23 @@ Scheduler::~Scheduler() = default;
 Scheduler::Entry& Scheduler::add(Component& owner, std::string_view name) {
     // A spent entry is reused as it is (its name keeps its buffer).
     if (spare_.empty()) {
-        constexpr std::size_t kBlock = 64;
-        blocks_.push_back(std::make_unique<Entry[]>(kBlock));
-        Entry* block = blocks_.back().get();
-        spare_.reserve(spare_.size() + kBlock);
-        for (std::size_t i = kBlock; i-- > 0;) spare_.push_back(&block[i]);
-        entries_.reserve(blocks_.size() * kBlock);
-        due_.reserve(blocks_.size() * kBlock);
-        dying_.reserve(blocks_.size() * kBlock);
-        heap_.reserve(blocks_.size() * kBlock * 2 + kBlock);
+        // Each block as large as all before it: a ride whose routines keep adding up
+        // grows the pool ever more rarely.
+        const std::size_t block = std::max<std::size_t>(64, capacity_);
+        blocks_.push_back(std::make_unique<Entry[]>(block));
+        Entry* first = blocks_.back().get();
+        capacity_ += block;
+        spare_.reserve(capacity_);
+        for (std::size_t i = block; i-- > 0;) {
+            // Room for a long method name now, so reusing the entry later allocates nothing.
+            first[i].name.reserve(31);
+            spare_.push_back(&first[i]);
+        }
+        entries_.reserve(capacity_);
+        due_.reserve(capacity_);
+        dying_.reserve(capacity_);
+        heap_.reserve(capacity_ * 2 + 64);
+        held_.reserve(capacity_);
     }
     Entry* e = spare_.back();
     spare_.pop_back();

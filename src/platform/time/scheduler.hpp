@@ -99,6 +99,7 @@ private:
     // Entries live in blocks that are allocated as the busiest moment needs and kept,
     // so a routine started every frame costs no allocation once the pool has grown.
     std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t capacity_ = 0;  // entries in all blocks
     std::vector<Entry*> entries_;  // in no order
     std::vector<Entry*> spare_;    // spent entries, reused by add()
     std::vector<Entry*> dying_;    // dead entries not yet given back

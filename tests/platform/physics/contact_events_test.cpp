@@ -317,5 +317,31 @@ TEST_F(PhysicsTest, WithinAPairTheEarlierRegisteredSideHearsFirst) {
     }
 }
 
+// Listens through an override the hook check cannot see (it is private).
+class HiddenListener final : public engine::Behaviour<HiddenListener> {
+public:
+    std::shared_ptr<std::vector<std::string>> log;
+
+private:
+    void onTriggerEnter(Collider& other) override { log->push_back("hidden enter " + other.gameObject().name()); }
+};
+
+// Has nothing to say to a contact.
+class Deaf final : public engine::Behaviour<Deaf> {};
+
+TEST_F(PhysicsTest, AContactReachesEveryListenerOfAnObjectInComponentOrder) {
+    auto both = std::make_shared<std::vector<std::string>>();
+    GameObject& gate = box("gate", {0, 0, 0}, Vec3{2.0f}, true).gameObject();
+    gate.addComponent<Deaf>();
+    gate.addComponent<HiddenListener>().log = both;
+    gate.addComponent<Deaf>();
+    recorder(gate).mirror = both;
+    body("rider", {0, 0, 0});
+    frames(2);
+    ASSERT_GE(both->size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(both->begin(), both->begin() + 2),
+              (std::vector<std::string>{"hidden enter rider", "enter rider"}));
+}
+
 }  // namespace
 }  // namespace physics_test

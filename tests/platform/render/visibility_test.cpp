@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "platform/core/behaviour.hpp"
 #include "platform/render/mesh_library.hpp"
@@ -230,6 +231,46 @@ TEST_F(VisibilityTest, WorldBoundsMatchTheFullProductToTheBitAndFollowMoves) {
     EXPECT_TRUE(same(renderer.worldBounds(), fullProduct())) << "a move of the parent reaches the cached bounds";
     renderer.mesh = engine::meshes::box(Vec3{2.0f}, engine::Color::white());
     EXPECT_TRUE(same(renderer.worldBounds(), fullProduct())) << "so does a new mesh";
+}
+
+// A moved renderer is first judged by a box worked out straight from its matrix; close to a
+// plane that must give way to the exact bounds, so the answer never differs from theirs.
+TEST_F(VisibilityTest, AMovedRendererIsSeenExactlyWhenItsExactBoundsAre) {
+    constexpr float kFarAway = 18000.0f;  // ten minutes down the road: coarse floats
+    Camera& cam = camera();
+    cam.transform().setPosition({0.0f, 0.0f, kFarAway});
+    const Camera::ViewVolume volume = cam.viewVolume(16.0f / 9.0f);
+    engine::GameObject& parent = make("car");
+    parent.transform().setEulerAngles({0.0f, 8.0f, 0.0f});
+    engine::GameObject& o = make("wheel", &parent);
+    o.transform().setLocalPosition({0.9f, 0.4f, 1.6f});
+    o.transform().setLocalScale({1.0f, 1.2f, 0.8f});
+    auto& renderer = o.addComponent<MeshRenderer>();
+    renderer.mesh = engine::meshes::box(Vec3{0.7f, 1.3f, 0.4f}, engine::Color::white());
+
+    const float sideAtDepth30 = 30.0f * std::tan(glm::radians(30.0f)) * 16.0f / 9.0f;
+    struct Sweep {
+        const char* plane;
+        Vec3 from;
+        Vec3 step;
+    };
+    for (const Sweep& sweep : {Sweep{"side", {sideAtDepth30 - 2.0f, 0.0f, kFarAway + 30.0f}, {0.0005f, 0.0f, 0.0f}},
+                               Sweep{"near", {0.0f, 0.0f, kFarAway - 2.0f}, {0.0f, 0.0f, 0.0005f}},
+                               Sweep{"far", {0.0f, 0.0f, kFarAway + 998.0f}, {0.0f, 0.0f, 0.0005f}}}) {
+        SCOPED_TRACE(sweep.plane);
+        int seen = 0;
+        int unseen = 0;
+        for (int i = 0; i <= 8000; ++i) {
+            parent.transform().setPosition(sweep.from + sweep.step * static_cast<float>(i));
+            parent.transform().rotate(Vec3{0.0f, 0.0f, 1.0f}, 0.37f);  // the wheel turns as it goes
+            const bool quick = renderer.seenByAny(std::span(&volume, 1));
+            const bool exact = volume.contains(renderer.worldBounds());
+            ASSERT_EQ(quick, exact) << "at step " << i;
+            ++(exact ? seen : unseen);
+        }
+        EXPECT_GT(seen, 0);
+        EXPECT_GT(unseen, 0);
+    }
 }
 
 }  // namespace
