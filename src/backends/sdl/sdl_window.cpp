@@ -8,7 +8,9 @@
 #include <string>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/portable/sanitizers.hpp"
+
+#if LANESPLIT_ASAN
 #include <dlfcn.h>
 #include <link.h>
 
@@ -27,7 +29,7 @@ namespace backends {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if LANESPLIT_ASAN
 // Under the leak checker: the GL driver keeps allocations until exit and is
 // unloaded when the window closes, after which its frames have no names and
 // cannot be told apart from ours. Keeping the driver's libraries loaded until

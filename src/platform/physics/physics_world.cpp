@@ -16,6 +16,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/portable/sanitizers.hpp"
 
 namespace engine {
 namespace {
@@ -36,7 +37,7 @@ constexpr float kMinimumHalfExtent = 0.005f;
 // Rays longer than this are cut: Bullet needs a finite end point.
 constexpr float kLongestRay = 1.0e6f;
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !LANESPLIT_ASAN
 // Bullet's own allocations (contact manifolds, broadphase nodes, its arrays) come from
 // per-thread size classes kept for reuse, so a steady ride asks the heap for nothing.
 // Under AddressSanitizer they stay plain heap blocks, so a use after free is caught.

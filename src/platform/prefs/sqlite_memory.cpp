@@ -8,20 +8,13 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/portable/sanitizers.hpp"
+
 namespace engine::sqlite {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+// Under AddressSanitizer SQLite keeps the plain heap, so a use after free is caught.
+constexpr bool kPooled = !portable::kAddressSanitizer;
 
 // Blocks of 2^5 to 2^17 bytes, header included, come back to their class; larger
 // ones (the connection's lookaside, the page cache's first bulk, made once per

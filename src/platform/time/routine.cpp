@@ -5,6 +5,8 @@
 #include <vector>
 #include <new>
 
+#include "platform/portable/sanitizers.hpp"
+
 namespace engine {
 namespace {
 
@@ -12,18 +14,8 @@ namespace {
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64;
 
-#if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer every frame is its own allocation, so a use after the end is caught.
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !portable::kAddressSanitizer;
 
 struct FreeFrame {
     FreeFrame* next;
