@@ -10,10 +10,10 @@
 #include "bike/player_bike_control.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
-#include "platform/input/input.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "testing/clear_lane_rider.hpp"
 
