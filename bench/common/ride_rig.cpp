@@ -1,17 +1,21 @@
 #include "common/ride_rig.hpp"
 
+#include <cmath>
 #include <unordered_map>
 #include <variant>
 
 #include "app/game_hooks.hpp"
 #include "app/game_setup.hpp"
 #include "app/script.hpp"
+#include "bike/player_bike_control.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/input/input.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "testing/clear_lane_rider.hpp"
 
 namespace bench {
 
@@ -22,9 +26,11 @@ std::string rideScript(RideKind kind, double settleSeconds) {
     } else {
         s += "call endelss\ncall twoway\n";
     }
-    // Held to the right edge, the rider stays up for as long as the ride lasts (straight on,
-    // a two-way ride ends in a head-on crash within seconds).
-    s += "call grass\ncall locNext\nseconds 2\nhold throttle\ntilt 0.3\nseconds " + std::to_string(settleSeconds) + "\n";
+    s += "call grass\ncall locNext\nseconds 2\nhold throttle\n";
+    // Held to the right edge, the free ride's rider stays up for as long as the ride lasts;
+    // on the two-way road traffic reaches every place a fixed tilt can hold, so the rig
+    // steers that ride frame by frame from here on (RideRig::steer).
+    if (kind == RideKind::FreeRide100) s += "tilt 0.3\nseconds " + std::to_string(settleSeconds) + "\n";
     return s;
 }
 
@@ -45,7 +51,29 @@ RideRig::RideRig(RideKind kind, double settleSeconds, const std::string& storePa
         problem_ = error->describe();
         return;
     }
-    if (runner_->run(std::get<std::vector<app::ScriptCommand>>(parsed)) != 0) problem_ = err_.str();
+    if (runner_->run(std::get<std::vector<app::ScriptCommand>>(parsed)) != 0) {
+        problem_ = err_.str();
+        return;
+    }
+    if (kind == RideKind::TwoWayEndless) {
+        steering_ = true;
+        if (engine_->hasScene()) {
+            if (engine::GameObject* o = engine_->scene().find("small_truck")) {
+                if (auto* b = o->getComponent<game::playerBIKEControl>()) bike_ = engine::Ref<game::playerBIKEControl>(b);
+            }
+        }
+        if (!bike_) {
+            problem_ = "no bike to steer";
+            return;
+        }
+        const long settle = std::lround(settleSeconds * 60.0);
+        for (long i = 0; i < settle && riding(); ++i) frame();
+    }
+}
+
+void RideRig::steer() {
+    if (!steering_ || !bike_ || !engine_->hasScene()) return;
+    testing_support::steerClear(engine_->scene(), *bike_, engine_->services().get<engine::Input>());
 }
 
 RideRig::~RideRig() {

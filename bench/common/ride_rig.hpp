@@ -1,16 +1,22 @@
 #pragma once
 // A busy ride driven into steady state in-process: the engine built as the app
-// builds it, the menu driven through its own commands, the throttle held.
+// builds it, the menu driven through its own commands, the throttle held, the
+// two-way ride steered for the clearest lane.
 
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/script_runner.hpp"
+#include "platform/core/object.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/physics_recording.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
+
+namespace game {
+class playerBIKEControl;
+}
 
 namespace bench {
 
@@ -37,8 +43,18 @@ public:
     ~RideRig();
 
     engine::Engine& engine() { return *engine_; }
-    // One frame at 60 fps, as the headless driver runs it (frame, then the store's poll).
-    void frame() { runner_->frame(); }
+    // One frame at 60 fps, as the headless driver runs it (frame, then the store's poll),
+    // with the rider's hand first.
+    void frame() {
+        steer();
+        advance();
+    }
+    // The rider's tilt for the coming frame: the two-way ride steers for the clearest lane
+    // (allocating nothing); the free ride keeps its fixed tilt. Kept apart from `advance`
+    // so that a frame timed or counted on its own is the game's alone.
+    void steer();
+    // The frame itself, without the rider.
+    void advance() { runner_->frame(); }
     // True when the script ran and a ride is under way (the bike has not crashed).
     bool riding() const;
     const std::string& problem() const { return problem_; }
@@ -57,6 +73,8 @@ private:
     app::DriverHooks hooks_;
     std::unique_ptr<app::ScriptRunner> runner_;
     std::string problem_;
+    bool steering_ = false;
+    engine::Ref<game::playerBIKEControl> bike_;
     engine::LogSink previousLog_;
     engine::LogLevel previousLevel_ = engine::LogLevel::warning;
 };

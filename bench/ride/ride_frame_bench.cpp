@@ -76,8 +76,9 @@ void rideFrame(benchmark::State& state, RideKind kind) {
     perFrame.reserve(kFrames);
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        r.steer();
         const auto t0 = Clock::now();
-        r.frame();
+        r.advance();
         perFrame.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         ++frames;
     }
@@ -216,8 +217,9 @@ void ownRatio(benchmark::State& state, RideKind kind) {
     std::vector<double> bare;
     for (auto _ : state) {
         for (int i = 0; i < kBlock; ++i) {
+            r.steer();
             const auto t0 = Clock::now();
-            r.frame();
+            r.advance();
             ours.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
         for (int i = 0; i < kBlock && floor.frameIndex() < floor.frameCount(); ++i) {
@@ -262,10 +264,12 @@ int allocReport(int frames, int warmup) {
         int steady = 0;
         std::uint64_t steadyAllocs = 0;
         int steadyWithAllocs = 0;
-        for (int i = 0; i < frames && r.riding(); ++i) {
+        int ran = 0;
+        for (; ran < frames && r.riding(); ++ran) {
             const Population before = population(r.engine());
+            r.steer();
             const std::uint64_t a0 = bench::allocationCount();
-            r.frame();
+            r.advance();
             const std::uint64_t n = bench::allocationCount() - a0;
             const bool keep = population(r.engine()) == before;
             bench::endTracedFrame(keep);
@@ -276,6 +280,7 @@ int allocReport(int frames, int warmup) {
             }
         }
         bench::setTracing(false);
+        if (ran < frames) std::printf("%s: the ride ended after %d frames\n", kindName(kind), ran);
         std::printf("%s (%d traffic cars, %zu objects): %d steady frames of %d; %llu allocations in them (%.2f per frame); %d frames allocated\n",
                     kindName(kind), r.trafficCars(), r.objectCount(), steady, frames, static_cast<unsigned long long>(steadyAllocs),
                     steady ? static_cast<double>(steadyAllocs) / steady : 0.0, steadyWithAllocs);

@@ -300,6 +300,7 @@ int soak(const SoakOptions& o) {
     std::size_t legIndex = 0;
     engine::RecordingAudioBackend* recorder = nullptr;
     if (auto* audio = session.engine().services().find<engine::AudioSystem>()) recorder = audio->recorder();
+    if (recorder) recorder->setRecording(true);  // the program keeps no sound log; the soak counts the sounds
     std::size_t soundsLogged = 0;
 
     session.seconds(3.5);  // the splash

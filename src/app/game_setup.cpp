@@ -18,7 +18,11 @@ void installGame(engine::Engine& engine, engine::SettingsStore& store) {
     engine.addSystem<engine::PhysicsWorld>();
     engine.addSystem<engine::UiSystem>(engine);
     engine.services().provide(store);
-    if (auto* audio = engine.services().find<engine::AudioSystem>()) save::applyAudioSwitches(store, *audio);
+    if (auto* audio = engine.services().find<engine::AudioSystem>()) {
+        save::applyAudioSwitches(store, *audio);
+        // The program reads nothing back from the headless recorder: it keeps no sound log.
+        if (auto* recorder = audio->recorder()) recorder->setRecording(false);
+    }
     content::registerScenes(engine.scenes());
 }
 

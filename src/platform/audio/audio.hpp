@@ -114,6 +114,14 @@ public:
         played.clear();
         stopped.clear();
     }
+
+    // Off where nobody reads the lists (the program's own headless runs): a long ride
+    // then keeps no list that grows with every sound. On from the start.
+    void setRecording(bool on) { recording_ = on; }
+    bool recording() const { return recording_; }
+
+private:
+    bool recording_ = true;
 };
 
 class AudioSystem final : public EngineSystem {

@@ -16,6 +16,9 @@ Scene::~Scene() { teardown(); }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    // Room for a pending removal per object, made as objects come: a delayed removal
+    // asked for in a frame that creates nothing (a timer's) then finds its place.
+    if (removals_.capacity() < objects_.size()) removals_.reserve(2 * objects_.size());
     GameObject& o = *objects_.back();
     if (parent) {
         o.parent_ = parent;

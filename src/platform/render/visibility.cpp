@@ -15,8 +15,11 @@ void VisibilityPass::visibility(Engine& engine) {
     const std::vector<Component*>& renderers = scene.componentsTagged(MeshRenderer::kSystemTag);
 
     // Each enabled camera's view volume, worked out once for all the renderers.
+    const std::vector<Component*>& cameras = scene.componentsTagged(Camera::kSystemTag);
+    // Room for every camera, made when one is added, not when a switched-off one comes on.
+    if (volumes_.capacity() < cameras.size()) volumes_.reserve(cameras.size());
     volumes_.clear();
-    for (const Component* c : scene.componentsTagged(Camera::kSystemTag)) {
+    for (const Component* c : cameras) {
         const auto* cam = static_cast<const Camera*>(c);
         if (cam->isActiveAndEnabled()) volumes_.push_back(cam->viewVolume(aspect));
     }

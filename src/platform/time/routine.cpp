@@ -25,10 +25,13 @@ struct FreeFrame {
 // static object) is left alone (its slab may be gone with the pool).
 thread_local bool poolAlive = false;
 
-// Frames of a class come in slabs, the first of this many and each later one as large
-// as all before it, so the pool grows by one allocation per slab, not per frame, and
-// ever more rarely while a ride keeps more routines alive.
+// Frames of a class come in slabs, the first of 128 KiB (at least this many frames) and
+// each later one as large as all before it, so the pool grows by one allocation per
+// slab, not per frame. The first slab holds the two thousand small frames a long busy
+// ride keeps alive at once (its traffic restarts routines every frame), so such a ride
+// never grows the pool in mid-ride; only the few classes in use get one.
 constexpr std::size_t kSlab = 32;
+constexpr std::size_t kFirstSlabBytes = 128 * 1024;
 
 // One pool per thread: engines on different threads (tests) never share frames.
 struct FramePool {
@@ -51,7 +54,7 @@ struct FramePool {
     void* take(std::size_t c) {
         if (!free[c]) {
             const std::size_t size = c * kClass;
-            const std::size_t count = std::max(kSlab, made[c]);
+            const std::size_t count = made[c] > 0 ? std::max(kSlab, made[c]) : std::max(kSlab, kFirstSlabBytes / size);
             auto* slab = static_cast<unsigned char*>(::operator new(size * count));
             slabs.push_back(slab);
             made[c] += count;

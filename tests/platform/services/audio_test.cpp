@@ -60,6 +60,24 @@ TEST_F(AudioTest, PlayAndOneShotAreRecordedWithClipSourceAndLevels) {
     EXPECT_FALSE(quiet.isPlaying());
 }
 
+// Switched off, the recorder keeps nothing, while the sources still play and count as heard.
+TEST_F(AudioTest, ARecorderSwitchedOffKeepsNoLogAndTheSoundsStillPlay) {
+    rec().setRecording(false);
+    AudioSource& horn = source("horn", clipOf("beep", 1.0));
+    horn.play();
+    horn.playOneShot(clipOf("crash", 0.3));
+    horn.stop();
+    EXPECT_TRUE(rec().played.empty());
+    EXPECT_TRUE(rec().stopped.empty());
+    horn.play();
+    EXPECT_TRUE(horn.isPlaying());
+    EXPECT_EQ(audio.audibleCount(), 2);  // the source and its one-shot
+    rec().setRecording(true);
+    horn.playOneShot(clipOf("crash", 0.3));
+    ASSERT_EQ(rec().played.size(), 1u);
+    EXPECT_EQ(rec().played[0].clip, "crash");
+}
+
 TEST_F(AudioTest, NonLoopingClipEndsAfterItsLengthScaledByPitch) {
     struct Case {
         float pitch;
