@@ -13,20 +13,18 @@ namespace {
 
 using e2e::runGame;
 
+// From the menu into a one-way free ride on grass, reported once it has loaded.
+const std::string kToFreeRide =
+    "call freemod\ncall onew\ncall nextbtn\ncall grass\ncall locNext\nseconds 1\nprint scene\n";
+
 // The vehicles on the road once a second over a minute of free ride at `density`.
 std::vector<int> freeRideTraffic(int density) {
     std::string script =
         "seconds 3.5\n"
         "click setting\n"
         "slide density " + std::to_string(density) + "\n"
-        "click setback\n"
-        "call freemod\n"
-        "call onew\n"
-        "call nextbtn\n"
-        "call grass\n"
-        "call locNext\n"
-        "seconds 1\n"
-        "print scene\n"
+        "click setback\n" +
+        kToFreeRide +
         "hold throttle\n";
     for (int s = 0; s < 60; ++s) script += "seconds 1\nprint count trafficCar\n";
     const auto run = runGame(script, e2e::freshFolder("density" + std::to_string(density)) + "/progress.db");
@@ -65,14 +63,8 @@ BikeRide rideBike(int slot) {
     std::string script = "pref Car" + std::to_string(slot + 1) + " int 1\nseconds 3.5\nclick garage\n";
     for (int s = 0; s < slot; ++s) script += "click showNextBIKE\n";
     script +=
-        "click mode\n"
-        "call freemod\n"
-        "call onew\n"
-        "call nextbtn\n"
-        "call grass\n"
-        "call locNext\n"
-        "seconds 1\n"
-        "print scene\n"
+        "click mode\n" +
+        kToFreeRide +
         "print playerBIKEControl.turnSpeed\n"
         "print carcontroller.carmaxspeed\n"
         "hold throttle\n"

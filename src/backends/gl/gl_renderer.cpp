@@ -560,7 +560,7 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     } else {
         toPixels = [w, h](engine::Vec2 c) { return engine::Vec2{c.x * w / 1280.0f, (720.0f - c.y) * h / 720.0f}; };
     }
-    s.painter.paint(scene, toPixels);
+    s.painter.paint(s.lists.canvases, toPixels);
     if (!s.painter.vertices().empty()) {
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Camera;
+class Canvas;
 class Effect;
 class Light;
 class MeshRenderer;
@@ -28,6 +29,7 @@ public:
     std::vector<engine::MeshRenderer*> meshes;
     std::vector<engine::TextMesh*> texts;
     std::vector<engine::Effect*> effects;
+    std::vector<const engine::Canvas*> canvases;
 
 private:
     const engine::Scene* scene_ = nullptr;

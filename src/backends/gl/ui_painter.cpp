@@ -29,20 +29,20 @@ constexpr int kRadialSegments = 64;
 }  // namespace
 
 void UiPainter::paint(const engine::Scene& scene, const ToPixels& toPixels) {
+    std::vector<const engine::Canvas*> all;
+    for (engine::Component* c : scene.components()) {
+        if (auto* canvas = dynamic_cast<const engine::Canvas*>(c)) all.push_back(canvas);
+    }
+    paint(all, toPixels);
+}
+
+void UiPainter::paint(const std::vector<const engine::Canvas*>& all, const ToPixels& toPixels) {
     vertices_.clear();
     texts_ = 0;
     toPixels_ = toPixels;
-    if (scene_ != &scene || version_ != scene.componentsVersion()) {
-        scene_ = &scene;
-        version_ = scene.componentsVersion();
-        allCanvases_.clear();
-        for (engine::Component* c : scene.components()) {
-            if (auto* canvas = dynamic_cast<const engine::Canvas*>(c)) allCanvases_.push_back(canvas);
-        }
-    }
     std::vector<const engine::Canvas*>& canvases = canvases_;
     canvases.clear();
-    for (const engine::Canvas* canvas : allCanvases_) {
+    for (const engine::Canvas* canvas : all) {
         if (canvas->isActiveAndEnabled() && !hasCanvasAbove(canvas->gameObject())) canvases.push_back(canvas);
     }
     std::stable_sort(canvases.begin(), canvases.end(),

@@ -4,7 +4,6 @@
 // and texts. Canvases draw by sort order, each tree parent first; what lies
 // inside a scroll view is clipped to its window.
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -36,6 +35,10 @@ public:
 
     // Canvas units (y up from the bottom-left) to framebuffer pixels (y down).
     using ToPixels = std::function<Vec2(Vec2)>;
+    // Paints the active top-level canvases of `canvases` (the scene's, as the
+    // renderer's lists keep them), in sort order.
+    void paint(const std::vector<const engine::Canvas*>& canvases, const ToPixels& toPixels);
+    // The same over every canvas of `scene`, listed now.
     void paint(const engine::Scene& scene, const ToPixels& toPixels);
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
@@ -59,10 +62,6 @@ private:
     float clip_[4] = {};
     std::vector<UiVertex> vertices_;
     std::vector<GlyphQuad> glyphs_;
-    // The scene's canvases, listed again only when its components change.
-    const engine::Scene* scene_ = nullptr;
-    std::uint64_t version_ = 0;
-    std::vector<const engine::Canvas*> allCanvases_;
     // Scratch lists kept between frames so painting allocates nothing once warm.
     std::vector<const engine::Canvas*> canvases_;
     std::vector<std::string_view> lines_;
