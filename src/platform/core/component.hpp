@@ -79,7 +79,7 @@ public:
     // them out of a scene's list without a type test per component (0: none).
     std::uint8_t systemTag() const { return systemTag_; }
     // The hooks of hooksOf its class, for engine systems that call only the listeners.
-    std::uint8_t hooks() const { return hooks_; }
+    std::uint16_t hooks() const { return hooks_; }
 
     // Shortcuts to the engine.
     Scene& scene() const;
@@ -123,15 +123,15 @@ private:
     bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
     bool destroyed_ = false;
     std::uint8_t systemTag_ = 0;
-    std::uint8_t hooks_ = 0xff;  // the per-frame and physics hooks the class overrides (see hooksOf)
+    std::uint16_t hooks_ = 0x1ff;  // the per-frame, physics and visibility hooks the class overrides (see hooksOf)
     std::uint32_t scheduled_ = 0;  // scheduler entries it owns, spent ones included until purged
 };
 
-// Which of the per-frame and physics hooks a component class overrides, known at
-// compile time, so the frame walks only the components that have something to do in
-// each step, and a contact reaches only the components that listen for it.
+// Which of the per-frame, physics and visibility hooks a component class overrides,
+// known at compile time, so the frame walks only the components that have something to
+// do in each step, and a contact reaches only the components that listen for it.
 // An override the check cannot see (one that is not public) counts as one.
-enum : std::uint8_t {
+enum : std::uint16_t {
     kFixedUpdateHook = 1,
     kUpdateHook = 2,
     kLateUpdateHook = 4,
@@ -140,6 +140,7 @@ enum : std::uint8_t {
     kTriggerExitHook = 32,
     kCollisionEnterHook = 64,
     kCollisionExitHook = 128,
+    kBecameInvisibleHook = 256,
 };
 
 // Sets `bit` unless T's `name` is plainly the base class's one, of type `Base`.
@@ -151,8 +152,8 @@ enum : std::uint8_t {
     }
 
 template <class T>
-constexpr std::uint8_t hooksOf() {
-    std::uint8_t m = 0;
+constexpr std::uint16_t hooksOf() {
+    std::uint16_t m = 0;
     using OnTrigger = void (Component::*)(Collider&);
     using OnCollision = void (Component::*)(Collision&);
     LANESPLIT_HOOK_BIT(T, onTriggerEnter, OnTrigger, kTriggerEnterHook)
@@ -174,6 +175,11 @@ constexpr std::uint8_t hooksOf() {
         m |= kLateUpdateHook;
     } else if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
         m |= kLateUpdateHook;
+    }
+    if constexpr (!requires { &T::onBecameInvisible; }) {
+        m |= kBecameInvisibleHook;
+    } else if constexpr (!std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>) {
+        m |= kBecameInvisibleHook;
     }
     return m;
 }

@@ -36,6 +36,9 @@ public:
     // Turning an object off ends the routines of everything under it.
     void setActive(bool on);
     bool removalPending() const { return removalPending_; }
+    // A component of this object listens for onBecameInvisible, or one did: the flag is
+    // not cleared when it leaves, which only keeps the visibility pass testing the object.
+    bool hearsBecameInvisible() const { return hearsBecameInvisible_; }
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
@@ -108,6 +111,7 @@ private:
     bool activeInHierarchy_ = true;
     bool removalPending_ = false;
     bool live_ = false;  // lifecycle hooks run (false while a template or scene is being built)
+    bool hearsBecameInvisible_ = false;  // a component listens (or once listened) for onBecameInvisible
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

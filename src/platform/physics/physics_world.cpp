@@ -948,7 +948,7 @@ Side sideOf(Collider& self, Collider& other) {
     return s;
 }
 
-std::uint8_t hookBit(PhysicsWorld::Impl::EventKind kind) {
+std::uint16_t hookBit(PhysicsWorld::Impl::EventKind kind) {
     using Kind = PhysicsWorld::Impl::EventKind;
     switch (kind) {
         case Kind::TriggerEnter: return kTriggerEnterHook;
@@ -964,7 +964,7 @@ void callHooks(const Ref<GameObject>& target, PhysicsWorld::Impl::EventKind kind
     using Kind = PhysicsWorld::Impl::EventKind;
     GameObject* o = target.get();
     if (!o) return;
-    const std::uint8_t listens = hookBit(kind);
+    const std::uint16_t listens = hookBit(kind);
     // Components added by a handler wait for the next event.
     const std::size_t count = o->components().size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/transform.hpp"
+#include "platform/log/log.hpp"
 
 namespace engine {
 namespace {
@@ -84,6 +85,13 @@ Verdict judge(const Camera::ViewVolume& v, Vec3 center, Vec3 extents, Vec3 scale
 }
 
 }  // namespace
+
+bool MeshRenderer::isVisible() const {
+    if (!trackVisibility && !gameObject().hearsBecameInvisible()) {
+        programmingError("isVisible() of a renderer the visibility pass does not test (set trackVisibility)");
+    }
+    return visible_;
+}
 
 bool MeshRenderer::seenByAny(std::span<const Camera::ViewVolume> volumes) const {
     const auto exact = [&] {

@@ -69,8 +69,15 @@ public:
     // a renderer that moved is first tested by a box worked out straight from its matrix,
     // and its exact bounds are worked out only when that box is too close to a plane to tell.
     bool seenByAny(std::span<const Camera::ViewVolume> volumes) const;
-    // Seen by an enabled camera in the latest visibility pass.
-    bool isVisible() const { return visible_; }
+    // Nothing draws from the visibility pass (the renderer backend culls for itself), so
+    // the pass tests only the renderers whose answer someone reads: those whose object
+    // listens for onBecameInvisible, and those with this set. A renderer first tested in
+    // a frame counts as unseen before it, so a listener added to an object whose renderer
+    // is not tracked hears nothing of a view left in the frame it came.
+    bool trackVisibility = false;
+    // Seen by an enabled camera in the latest visibility pass. Asking a renderer the pass
+    // does not test is a programming error (its answer would be stale).
+    bool isVisible() const;
     void setVisibleForPass(bool v) { visible_ = v; }
     std::string_view className() const override { return "MeshRenderer"; }
 

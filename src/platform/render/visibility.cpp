@@ -29,13 +29,13 @@ void VisibilityPass::visibility(Engine& engine) {
     hidden_.clear();
     for (Component* c : renderers) {
         auto* renderer = static_cast<MeshRenderer*>(c);
-        bool seen = false;
+        // One whose answer nobody reads is not tested at all.
+        if (!renderer->trackVisibility && !renderer->gameObject().hearsBecameInvisible()) continue;
+        const bool wasSeen = renderer->isVisible();
         // An inactive or switched-off renderer is not drawn: it just stops counting as seen.
         const bool tested = renderer->isActiveAndEnabled();
-        if (tested && !volumes_.empty()) {
-            seen = renderer->seenByAny(volumes_);
-        }
-        if (renderer->isVisible() && !seen && tested) hidden_.push_back(renderer);
+        const bool seen = tested && !volumes_.empty() && renderer->seenByAny(volumes_);
+        if (wasSeen && !seen && tested) hidden_.push_back(renderer);
         renderer->setVisibleForPass(seen);
     }
 

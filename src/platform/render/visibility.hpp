@@ -1,6 +1,7 @@
 #pragma once
-// The visibility pass: each frame every renderer's bounds are tested against
-// the view volume of every enabled camera; a renderer that was seen and no
+// The visibility pass: each frame the bounds of every renderer whose answer is read
+// (its object listens for onBecameInvisible, or it has trackVisibility) are tested
+// against the view volume of every enabled camera; a renderer that was seen and no
 // longer is gets onBecameInvisible on its object's components. It runs with and
 // without a window, so the game behaves the same in both.
 

@@ -126,6 +126,36 @@ TEST_F(VisibilityTest, CallbackReachesEveryComponentOfTheRenderersObjectOnly) {
     EXPECT_EQ(childProbe.calls, 0);
 }
 
+// Only renderers whose answer is read are tested: a listener on the object, a listener
+// added later, or trackVisibility. Asking one that is not tested is an error, not a stale answer.
+TEST_F(VisibilityTest, OnlyRenderersSomeoneReadsAreTested) {
+    camera();
+    engine::GameObject& plain = make("plain");
+    plain.transform().setPosition({0, 0, 10});
+    auto& untested = plain.addComponent<MeshRenderer>();
+    untested.mesh = engine::meshes::box(Vec3{1.0f}, engine::Color::white());
+    frames(2);
+    EXPECT_EQ(programmingErrors(), 0);
+    EXPECT_FALSE(untested.isVisible());
+    EXPECT_EQ(programmingErrors(), 1);
+
+    plain.addComponent<InvisibleProbe>();
+    frames(1);
+    EXPECT_TRUE(untested.isVisible());
+    plain.transform().setPosition({0, 0, -10});
+    frames(1);
+    EXPECT_EQ(calls(plain), 1);
+
+    engine::GameObject& asked = make("asked");
+    asked.transform().setPosition({0, 0, 10});
+    auto& tracked = asked.addComponent<MeshRenderer>();
+    tracked.mesh = engine::meshes::box(Vec3{1.0f}, engine::Color::white());
+    tracked.trackVisibility = true;
+    frames(1);
+    EXPECT_TRUE(tracked.isVisible());
+    EXPECT_EQ(programmingErrors(), 1);
+}
+
 // Boxes near the edge of the view volume: the field of view, the aspect ratio
 // (from RenderSettings, else 16:9) and the clip planes decide.
 TEST(VisibilityEdges, FieldOfViewAspectAndClipPlanesDecide) {
@@ -156,7 +186,9 @@ TEST(VisibilityEdges, FieldOfViewAspectAndClipPlanesDecide) {
         fx.make("camera").addComponent<Camera>().fieldOfView = c.fov;
         engine::GameObject& b = fx.make("box");
         b.transform().setPosition(c.at);
-        b.addComponent<MeshRenderer>().mesh = engine::meshes::box(Vec3{0.2f}, engine::Color::white());
+        auto& r = b.addComponent<MeshRenderer>();
+        r.mesh = engine::meshes::box(Vec3{0.2f}, engine::Color::white());
+        r.trackVisibility = true;  // no listener here: ask for the answer
         fx.frames(1);
         EXPECT_EQ(b.getComponent<MeshRenderer>()->isVisible(), c.seen);
     }

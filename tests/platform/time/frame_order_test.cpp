@@ -84,7 +84,9 @@ TEST_F(FrameOrder, OneFrameRunsItsNineStepsInOrder) {
     make("camera").addComponent<Camera>();
     GameObject& shown = make("shown");
     shown.transform().setPosition({0, 0, 10});
-    shown.addComponent<MeshRenderer>().mesh = meshes::box(Vec3{1.0f}, Color::white());
+    auto& shownRenderer = shown.addComponent<MeshRenderer>();
+    shownRenderer.mesh = meshes::box(Vec3{1.0f}, Color::white());
+    shownRenderer.trackVisibility = true;  // tested before its listener comes
     // The renderer is seen in this frame, so leaving the view later counts.
     engine().frame(0.02);
 
