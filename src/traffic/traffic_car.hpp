@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.hpp"
+#include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 
 namespace engine {
@@ -40,6 +41,10 @@ private:
     // Left the view while still ahead: removed once it is behind the bike and still unseen.
     bool unseenAhead_ = false;
     bool leaving_ = false;
+    // The wheels' turn of the last step and the degrees it was worked out for.
+    engine::Quat wheelStep_{1.0f, 0.0f, 0.0f, 0.0f};
+    float wheelStepDegrees_ = 0.0f;
+    bool wheelStepKnown_ = false;
 };
 
 }  // namespace game

@@ -86,8 +86,9 @@ void Transform::translate(Vec3 delta, Space space) {
     setPosition(position() + worldDelta);
 }
 
-void Transform::rotate(Vec3 degrees, Space space) {
-    const Quat q = fromEuler(degrees);
+void Transform::rotate(Vec3 degrees, Space space) { rotate(fromEuler(degrees), space); }
+
+void Transform::rotate(const Quat& q, Space space) {
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
         changed();

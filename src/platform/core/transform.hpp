@@ -61,6 +61,8 @@ public:
     // Turns by Euler angles (degrees) about the object's own axes (Self) or the world's.
     void rotate(Vec3 degrees, Space space = Space::Self);
     void rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    // Turns by a rotation already worked out (the same as the Euler form given fromEuler of it).
+    void rotate(const Quat& turn, Space space = Space::Self);
 
     const Mat4& localToWorld() const;
     Vec3 transformPoint(Vec3 local) const;
