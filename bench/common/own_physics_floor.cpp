@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/physics/physics_world.hpp"
+
 namespace bench {
 
 namespace {
@@ -37,6 +39,7 @@ struct OwnPhysicsFloor::World {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         dispatcher.setNearCallback(&nearCallback);
         world.setForceUpdateAllAabbs(false);
+        broadphase.setVelocityPrediction(engine::PhysicsWorld::kBroadphasePrediction);  // as the game's world
         world.setGravity(toBt(r.gravity));
         live.resize(r.objects.size());
         // Shapes are made up front: the game keeps its shapes too.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -397,6 +396,10 @@ Rigidbody::Internal::~Internal() = default;
 
 PhysicsWorld::Impl::Impl() : bt(std::make_unique<Bullet>()) {
     bt->world.setGravity(toBt(gravity));
+    // Every traffic car moves every step: stretched ahead by half its size, a moving
+    // object's broadphase box is re-inserted every few steps instead of every step.
+    // Which pairs exist is decided by the exact tests after it, so no result changes.
+    bt->broadphase.setVelocityPrediction(PhysicsWorld::kBroadphasePrediction);
     // Resting static objects keep their bounds; the ones we move are updated one by one.
     bt->world.setForceUpdateAllAabbs(false);
     bt->world.getPairCache()->setOverlapFilterCallback(&bt->filter);

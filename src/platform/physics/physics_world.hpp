@@ -47,6 +47,10 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
+    // How far ahead a moving object's broadphase box reaches, in halves of its size
+    // (Bullet's velocity prediction); for anything that builds a Bullet world like ours.
+    static constexpr float kBroadphasePrediction = 0.5f;
+
     Vec3 gravity() const;
     void setGravity(Vec3 g);
 
