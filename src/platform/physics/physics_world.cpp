@@ -199,19 +199,21 @@ bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform&
     const btVector3 d = tb.getOrigin() - ta.getOrigin();
     float r[3][3];
     float absR[3][3];
+    float t[3];
     // The small term keeps near-parallel edges from making a cross axis of zero length count.
     constexpr float kParallel = 1e-6f;
-    for (int i = 0; i < 3; ++i) {
+    // Each of A's face axes needs only its own row; the answer is the same in any order
+    // of the axes, and most pairs the broadphase finds are apart along the road (A's z).
+    auto apartOnFaceOfA = [&](int i) {
         for (int j = 0; j < 3; ++j) {
             r[i][j] = a[i].dot(b[j]);
             absR[i][j] = std::fabs(r[i][j]) + kParallel;
         }
-    }
-    const float t[3] = {d.dot(a[0]), d.dot(a[1]), d.dot(a[2])};
-    for (int i = 0; i < 3; ++i) {
+        t[i] = d.dot(a[i]);
         const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
-        if (std::fabs(t[i]) >= ha[i] + rb) return false;
-    }
+        return std::fabs(t[i]) >= ha[i] + rb;
+    };
+    if (apartOnFaceOfA(2) || apartOnFaceOfA(0) || apartOnFaceOfA(1)) return false;
     for (int j = 0; j < 3; ++j) {
         const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
         const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
