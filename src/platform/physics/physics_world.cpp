@@ -815,6 +815,9 @@ void PhysicsWorld::Impl::syncPoses(bool beforeStep) {
     for (auto& owned : colliders) {
         Collider::Internal& c = *owned;
         if (!c.standalone) continue;
+        // Rays pass through triggers, so a ray leaves them where the last step put them;
+        // the next step brings them in.
+        if (!beforeStep && c.collider.isTrigger()) continue;
         const std::uint64_t version = c.object.transform().version();
         if (version == c.seenVersion) continue;
         c.seenVersion = version;
