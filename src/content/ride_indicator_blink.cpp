@@ -9,12 +9,12 @@
 namespace content {
 
 void IndicatorBlink::update() {
-    const engine::Animation* blink = gameObject().getComponent<engine::Animation>();
+    const engine::Animation* blink = gameObject().getComponent(blink_);
     if (!blink || !blink->enabled()) {
         phase_ = 0.0f;
         return;
     }
-    engine::MeshRenderer* lamp = gameObject().getComponent<engine::MeshRenderer>();
+    engine::MeshRenderer* lamp = gameObject().getComponent(lamp_);
     if (!lamp) return;
     phase_ = std::fmod(phase_ + static_cast<float>(time().deltaTime()) * flashesPerSecond, 1.0f);
     lamp->setEnabled(phase_ < 0.5f);

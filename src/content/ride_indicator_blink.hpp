@@ -3,6 +3,12 @@
 // lamp flashes; the lane changer hides the lamp when the move ends.
 
 #include "platform/core/behaviour.hpp"
+#include "platform/core/object.hpp"
+
+namespace engine {
+class Animation;
+class MeshRenderer;
+}  // namespace engine
 
 namespace content {
 
@@ -15,6 +21,8 @@ public:
 
 private:
     float phase_ = 0.0f;
+    engine::Ref<engine::Animation> blink_;
+    engine::Ref<engine::MeshRenderer> lamp_;
 };
 
 }  // namespace content

@@ -11,8 +11,14 @@
 namespace content {
 
 void RidePickupLook::update() {
-    transform().rotate(engine::Vec3{0.0f, 1.0f, 0.0f}, degreesPerSecond * static_cast<float>(time().deltaTime()),
-                       engine::Space::World);
+    // Frame after frame the turn is the same: worked out again only when it changes.
+    const float degrees = degreesPerSecond * static_cast<float>(time().deltaTime());
+    if (degrees != turnDegrees_ || !turnKnown_) {
+        turn_ = engine::angleAxis(degrees, engine::Vec3{0.0f, 1.0f, 0.0f});
+        turnDegrees_ = degrees;
+        turnKnown_ = true;
+    }
+    transform().rotate(turn_, engine::Space::World);
 }
 
 void RidePickupLook::onTriggerEnter(engine::Collider& other) {

@@ -3,6 +3,7 @@
 // touches it (the bike only takes its collider away).
 
 #include "platform/core/behaviour.hpp"
+#include "platform/core/math.hpp"
 
 namespace content {
 
@@ -13,6 +14,11 @@ public:
     void update() override;
     void onTriggerEnter(engine::Collider& other) override;
     std::string_view className() const override { return "RidePickupLook"; }
+
+private:
+    engine::Quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
+    float turnDegrees_ = 0.0f;
+    bool turnKnown_ = false;
 };
 
 }  // namespace content

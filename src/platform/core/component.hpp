@@ -36,6 +36,8 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    // Destroyed and waiting for the end of the frame to be removed.
+    bool removalPending() const { return destroyed_; }
 
     // Lifecycle, in the order the engine calls them.
     virtual void awake() {}

@@ -63,6 +63,16 @@ public:
         }
         return nullptr;
     }
+    // getComponent for a caller that asks every frame: `cache` keeps the answer, which can
+    // only change once that component goes (components are only ever added at the end).
+    template <class T>
+    T* getComponent(Ref<T>& cache) const {
+        T* t = cache.get();
+        if (t && !t->removalPending() && &t->gameObject() == this) return t;
+        t = getComponent<T>();
+        cache = t;
+        return t;
+    }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
