@@ -105,6 +105,25 @@ TEST_F(SceneTest, RemovingOneComponentKeepsTheObject) {
     EXPECT_EQ(scene().find("coin"), &o);
 }
 
+// The remembered lookup answers as getComponent does, also while and after its answer goes.
+TEST_F(SceneTest, ARememberedComponentLookupFollowsRemovals) {
+    GameObject& o = make("o");
+    auto& first = o.addComponent<Receiver>();
+    auto& second = o.addComponent<Receiver>();
+    Ref<Receiver> cache;
+    EXPECT_EQ(o.getComponent(cache), &first);
+    scene().destroy(first);
+    EXPECT_EQ(o.getComponent(cache), o.getComponent<Receiver>());
+    frames(1);
+    EXPECT_EQ(o.getComponent(cache), &second);
+    scene().destroy(second);
+    EXPECT_EQ(o.getComponent(cache), o.getComponent<Receiver>());
+    frames(1);
+    EXPECT_EQ(o.getComponent(cache), nullptr);
+    auto& third = o.addComponent<Receiver>();
+    EXPECT_EQ(o.getComponent(cache), &third);
+}
+
 TEST_F(SceneTest, ChildPlacementFollowsTheParent) {
     GameObject& parent = make("p");
     GameObject& child = make("c", &parent);
