@@ -66,7 +66,7 @@ GameObject* GameObject::findDescendant(std::string_view name) const {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
-    if (c->hooks_ & kBecameInvisibleHook) hearsBecameInvisible_ = true;
+    hooks_ |= c->hooks_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     scene_.componentAttached(ref);

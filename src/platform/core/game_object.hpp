@@ -36,9 +36,10 @@ public:
     // Turning an object off ends the routines of everything under it.
     void setActive(bool on);
     bool removalPending() const { return removalPending_; }
-    // A component of this object listens for onBecameInvisible, or one did: the flag is
-    // not cleared when it leaves, which only keeps the visibility pass testing the object.
-    bool hearsBecameInvisible() const { return hearsBecameInvisible_; }
+    // A component of this object overrides one of `hooks` (see hooksOf), or one did: the
+    // marks are not cleared when it leaves, which only makes the engine look at it for nothing.
+    bool listensFor(std::uint16_t hooks) const { return (hooks_ & hooks) != 0; }
+    bool hearsBecameInvisible() const { return listensFor(kBecameInvisibleHook); }
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
@@ -121,7 +122,7 @@ private:
     bool activeInHierarchy_ = true;
     bool removalPending_ = false;
     bool live_ = false;  // lifecycle hooks run (false while a template or scene is being built)
-    bool hearsBecameInvisible_ = false;  // a component listens (or once listened) for onBecameInvisible
+    std::uint16_t hooks_ = 0;  // the hooks of every component it has had
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1004,6 +1004,13 @@ void callHooks(const Ref<GameObject>& target, PhysicsWorld::Impl::EventKind kind
     }
 }
 
+// The collider's object or its body's object has a component that listens for `hook`.
+bool heardBy(const Collider& c, std::uint16_t hook) {
+    if (c.gameObject().listensFor(hook)) return true;
+    const Rigidbody* rb = c.attachedRigidbody();
+    return rb && rb->gameObject().listensFor(hook);
+}
+
 void deliverSide(PhysicsWorld::Impl::EventKind kind, const Side& s, Vec3 point) {
     callHooks(s.own, kind, s, point);
     callHooks(s.carrier, kind, s, point);
@@ -1039,6 +1046,9 @@ void PhysicsWorld::Impl::deliver() {
         if (!stillRegistered(e.pair)) continue;
         Collider& a = *e.pair.ca.get();
         Collider& b = *e.pair.cb.get();
+        // Most pairs that go on overlap have nobody on either side listening for it.
+        const std::uint16_t hook = hookBit(e.kind);
+        if (!heardBy(a, hook) && !heardBy(b, hook)) continue;
         const Side sideA = sideOf(a, b);
         const Side sideB = sideOf(b, a);
         deliverSide(e.kind, sideA, e.pair.point);
