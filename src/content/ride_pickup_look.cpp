@@ -18,12 +18,14 @@ void RidePickupLook::update() {
         turnDegrees_ = degrees;
         turnKnown_ = true;
     }
-    transform().rotate(turn_, engine::Space::World);
+    // About its own upright, which is the world's: coins and pickups stand on the level road.
+    if (engine::GameObject* shown = look.get()) shown->transform().rotate(turn_, engine::Space::Self);
 }
 
 void RidePickupLook::onTriggerEnter(engine::Collider& other) {
     if (other.gameObject().tag().find("Player") == std::string::npos) return;
-    if (auto* look = gameObject().getComponent<engine::MeshRenderer>()) look->setEnabled(false);
+    engine::GameObject* shown = look.get();
+    if (auto* renderer = shown ? shown->getComponent<engine::MeshRenderer>() : nullptr) renderer->setEnabled(false);
 }
 
 }  // namespace content

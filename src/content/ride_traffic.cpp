@@ -45,6 +45,13 @@ engine::BoxCollider& box(GameObject& o, Vec3 size, Vec3 centre, bool trigger) {
     return c;
 }
 
+// The part of a coin or pickup that turns: its collider stays on the still parent.
+GameObject& turningLook(engine::Scene& s, GameObject& parent, const engine::MeshRef& mesh) {
+    GameObject& look = part(s, "look", parent, {0.0f, 0.0f, 0.0f});
+    look.addComponent<engine::MeshRenderer>().mesh = mesh;
+    return look;
+}
+
 std::string_view kindName(VehicleKind kind) {
     switch (kind) {
         case VehicleKind::Car:
@@ -137,9 +144,8 @@ engine::Template coinTemplate(std::string name, float zigzag) {
             const float x = (i % 2 == 0) ? 0.0f : zigzag;
             GameObject& coin = part(s, "coin", group, {x, 0.0f, tune::kCoinSpacing * static_cast<float>(i)});
             coin.setTag("coin");
-            coin.addComponent<engine::MeshRenderer>().mesh = coinMesh();
             box(coin, {2.5f, 3.0f, 1.5f}, {0.0f, 0.0f, 0.0f}, true);
-            coin.addComponent<RidePickupLook>();
+            coin.addComponent<RidePickupLook>().look = &turningLook(s, coin, coinMesh());
         }
         return group;
     });
@@ -148,10 +154,11 @@ engine::Template coinTemplate(std::string name, float zigzag) {
 engine::Template pickupTemplate(std::string name, engine::MeshRef look) {
     return engine::Template(name, [name, look](engine::Scene& s) -> GameObject& {
         GameObject& pickup = s.createObject(name);
-        pickup.addComponent<engine::MeshRenderer>().mesh = look;
         // Tall enough to reach down to the bike from the height the spawner gives it.
         box(pickup, {4.0f, 9.0f, 4.0f}, {0.0f, -1.0f, 0.0f}, true);
-        pickup.addComponent<RidePickupLook>().degreesPerSecond = 120.0f;
+        auto& turning = pickup.addComponent<RidePickupLook>();
+        turning.degreesPerSecond = 120.0f;
+        turning.look = &turningLook(s, pickup, look);
         pickup.addComponent<game::Destroyer>();
         return pickup;
     });

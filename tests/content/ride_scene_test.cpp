@@ -17,10 +17,12 @@
 #include "cameras/smooth.hpp"
 #include "platform/render/render_components.hpp"
 #include "content/ride_engine_note.hpp"
+#include "content/ride_pickup_look.hpp"
 #include "content/ride_tuning.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/scene_manager.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -114,6 +116,33 @@ TEST_F(RideScene, EndlessOneWayRideOnGrassRunsWithTrafficBikeAndHud) {
     // Not a time trial: no countdown label, no course bar.
     EXPECT_EQ(active().findWithTag("timermodetxt"), nullptr);
     EXPECT_EQ(active().findWithTag("checkpoint"), nullptr);
+}
+
+// A coin's look turns while its collider stays still (the physics never follows the
+// spin), and the rider's touch hides the look.
+TEST_F(RideScene, CoinsTurnTheirLookAndHideItWhenTouched) {
+    GamePlayController::single = true;
+    ride("grass", 0);
+    seconds(6.0);
+    engine::GameObject* coin = nullptr;
+    for (engine::GameObject* c : active().findAllWithTag("coin")) {
+        if (c->getComponent<content::RidePickupLook>() && c->getComponent<engine::BoxCollider>()) coin = c;
+    }
+    ASSERT_NE(coin, nullptr) << "no coins out after six seconds";
+    auto* look = coin->getComponent<content::RidePickupLook>();
+    ASSERT_NE(look->look.get(), nullptr);
+    EXPECT_EQ(coin->getComponent<engine::MeshRenderer>(), nullptr) << "the coin shows through its look only";
+    const engine::Quat still = coin->transform().rotation();
+    const engine::Quat before = look->look->transform().rotation();
+    frames(10);
+    EXPECT_EQ(coin->transform().rotation(), still);
+    EXPECT_GT(std::abs(glm::dot(before, look->look->transform().rotation()) - 1.0f), 1e-4f) << "the look turns";
+
+    auto* shown = look->look->getComponent<engine::MeshRenderer>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->enabled());
+    look->onTriggerEnter(*active().find("small_truck")->getComponent<engine::Collider>());
+    EXPECT_FALSE(shown->enabled());
 }
 
 const RideCase kRides[] = {
