@@ -118,6 +118,10 @@ struct PhysicsWorld::Impl {
     std::uint64_t raySyncChanges = 0;
     std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
     std::vector<std::unique_ptr<Collider::Internal>> colliders;
+    // Bullet objects added or removed so far, and the solid ones rays test, listed at a count.
+    std::uint64_t worldChanges = 0;
+    std::uint64_t solidsListedAt = ~std::uint64_t{0};
+    std::vector<btCollisionObject*> solidObjects;
 
     // Contact bookkeeping, reused from step to step.
     struct Pair {

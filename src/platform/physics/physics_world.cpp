@@ -497,6 +497,7 @@ void PhysicsWorld::Impl::addBody(Rigidbody& rb) {
     rb.setInternal(&b);
     applySettings(b);
     bt->world.addRigidBody(b.body.get(), kMovingGroup, 0);
+    ++worldChanges;
 
     // Colliders on this object and below it that have no nearer body now move with this one.
     reattachUnder(b.object);
@@ -509,11 +510,13 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     if (!b || &b->world != this) return;
     rb.setInternal(nullptr);
     bt->world.removeRigidBody(b->body.get());
+    ++worldChanges;
 
     std::vector<Collider::Internal*> carried = b->solids;
     carried.insert(carried.end(), b->triggers.begin(), b->triggers.end());
     for (Collider::Internal* c : carried) {
         if (c->standalone) bt->world.removeCollisionObject(c->standalone.get());
+        ++worldChanges;
         c->standalone.reset();
         c->body = nullptr;
         c->childIndex = -1;
@@ -601,12 +604,14 @@ void PhysicsWorld::Impl::attach(Collider::Internal& c) {
     raySyncCurrent = false;
     o->setWorldTransform(toBt(c.last));
     bt->world.addCollisionObject(o.get(), group, mask);
+    ++worldChanges;
     c.standalone = std::move(o);
 }
 
 void PhysicsWorld::Impl::detach(Collider::Internal& c) {
     if (c.standalone) {
         bt->world.removeCollisionObject(c.standalone.get());
+        ++worldChanges;
         c.standalone.reset();
         if (c.body) eraseValue(c.body->triggers, &c);
     } else if (c.body) {
@@ -623,6 +628,7 @@ void PhysicsWorld::Impl::detach(Collider::Internal& c) {
 void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
     // Out and in again: Bullet drops the body's old pairs and finds the new ones at once.
     bt->world.removeRigidBody(b.body.get());
+    ++worldChanges;
     while (b.shape->getNumChildShapes() > 0) b.shape->removeChildShapeByIndex(b.shape->getNumChildShapes() - 1);
     b.scale = b.object.transform().lossyScale();
     b.usesCompound = !(b.solids.size() == 1 && &b.solids.front()->object == &b.object &&
@@ -645,6 +651,7 @@ void PhysicsWorld::Impl::rebuildCompound(Rigidbody::Internal& b) {
     raySyncCurrent = false;
     // A body without solid colliders touches nothing (its triggers still do).
     bt->world.addRigidBody(b.body.get(), kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
+    ++worldChanges;
 }
 
 void PhysicsWorld::Impl::reattachUnder(GameObject& root) {
@@ -666,6 +673,7 @@ void PhysicsWorld::Impl::applySettings(Rigidbody::Internal& b) {
     const bool kinematic = rb.isKinematic();
     const bool reAdd = kinematic != b.kinematicInWorld && body.getBroadphaseHandle() != nullptr;
     if (reAdd) bt->world.removeRigidBody(&body);
+    ++worldChanges;
     if (kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         // setMassProps(0) marks the body static; a kinematic body must stay in the moving set.
@@ -695,6 +703,7 @@ void PhysicsWorld::Impl::applySettings(Rigidbody::Internal& b) {
     body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
     body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
     if (reAdd) bt->world.addRigidBody(&body, kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
+    ++worldChanges;
 }
 
 void PhysicsWorld::Impl::setGravity(Vec3 g) {
@@ -1096,6 +1105,48 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
     deliver();
 }
 
+namespace {
+
+// What Bullet's own ray test does, over the few solid objects instead of a walk of the
+// broadphase trees that holds every trigger too: each is culled by its bounds, then Bullet
+// tests the ray against its shape. The closest hit is the same; only which of two hits at
+// exactly the same distance wins could differ.
+void castAmongSolids(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& ray) {
+    // The objects a ray can hit, in Bullet's order, listed again after objects came or went.
+    if (world.solidsListedAt != world.worldChanges || world.solidObjects.empty()) {
+        world.solidObjects.clear();
+        const btCollisionObjectArray& all = world.bt->world.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+            if (all[i]->hasContactResponse() && proxy && proxy->m_collisionFilterMask != 0) world.solidObjects.push_back(all[i]);
+        }
+        world.solidsListedAt = world.worldChanges;
+    }
+    const btVector3 along = to - from;
+    btVector3 dir = along.normalized();
+    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
+                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
+    const unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    const btScalar longest = dir.dot(along);
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    auto test = [&](btCollisionObject* o) {
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy || !ray.needsCollision(proxy)) return;
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar enter = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, longest)) return;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    };
+    for (btCollisionObject* o : world.solidObjects) {
+        if (ray.m_closestHitFraction == 0.0f) return;
+        test(o);
+    }
+}
+
+}  // namespace
+
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, float maxDistance) {
     const float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
@@ -1111,7 +1162,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
     const btVector3 to = toBt(origin + d * maxDistance);
     if (recorder) recorder->ray(from, to);
     SolidRay ray(from, to);
-    bt->world.rayTest(from, to, ray);
+    castAmongSolids(*this, from, to, ray);
     if (!ray.hasHit()) return std::nullopt;
     Collider::Internal* c = colliderOf(ray.m_collisionObject, ray.childIndex);
     if (!c) return std::nullopt;
