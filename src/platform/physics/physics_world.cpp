@@ -156,24 +156,6 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
-// Closest hit among solid objects, remembering which child of a compound was hit.
-struct SolidRay final : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-        return static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse();
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        // Bullet only reports hits closer than the best so far.
-        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-
-    int childIndex = -1;
-};
-
 template <class T>
 void eraseValue(std::vector<T*>& v, T* value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -1107,42 +1089,101 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
 
 namespace {
 
-// What Bullet's own ray test does, over the few solid objects instead of a walk of the
-// broadphase trees that holds every trigger too: each is culled by its bounds, then Bullet
-// tests the ray against its shape. The closest hit is the same; only which of two hits at
-// exactly the same distance wins could differ.
-void castAmongSolids(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to,
-                     btCollisionWorld::RayResultCallback& ray) {
+// A ray along the unit `dir` from `from` against a box of half sizes `h` at `pose`: the
+// distance at which it enters and the face it enters through. A ray that starts inside,
+// or misses within `longest`, hits nothing (as with Bullet's ray test of a box).
+bool rayEntersBox(const btTransform& pose, const btVector3& h, const btVector3& from, const btVector3& dir,
+                  btScalar longest, btScalar& enter, btVector3& normal) {
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 o = (from - pose.getOrigin()) * basis;  // into the box's own axes
+    const btVector3 d = dir * basis;
+    enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    int face = -1;
+    btScalar side = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (std::fabs(o[i]) > h[i]) return false;
+            continue;
+        }
+        btScalar near = (-h[i] - o[i]) / d[i];
+        btScalar far = (h[i] - o[i]) / d[i];
+        btScalar through = -1.0f;
+        if (near > far) {
+            std::swap(near, far);
+            through = 1.0f;
+        }
+        if (near > enter) {
+            enter = near;
+            face = i;
+            side = through;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    if (face < 0 || enter < 0.0f || enter > longest) return false;
+    normal = basis.getColumn(face) * side;
+    return true;
+}
+
+struct SolidHit {
+    const btCollisionObject* object = nullptr;
+    int child = -1;  // the compound child hit, -1 for a plain box
+    btScalar fraction = 1.0f;  // along from → to
+    btVector3 normal{0.0f, 0.0f, 0.0f};
+};
+
+// The closest solid a ray hits. Rays never hit triggers and there are few solids, so they are
+// tested one by one (bounds first, then each box exactly) instead of walking Bullet's
+// broadphase, which holds every trigger as well.
+SolidHit castAmongSolids(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to) {
     // The objects a ray can hit, in Bullet's order, listed again after objects came or went.
-    if (world.solidsListedAt != world.worldChanges || world.solidObjects.empty()) {
+    if (world.solidsListedAt != world.worldChanges) {
         world.solidObjects.clear();
         const btCollisionObjectArray& all = world.bt->world.getCollisionObjectArray();
         for (int i = 0; i < all.size(); ++i) {
             const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
-            if (all[i]->hasContactResponse() && proxy && proxy->m_collisionFilterMask != 0) world.solidObjects.push_back(all[i]);
+            if (!all[i]->hasContactResponse() || !proxy) continue;
+            // What a ray of the default group and every mask is let through to.
+            if ((proxy->m_collisionFilterMask & btBroadphaseProxy::DefaultFilter) == 0) continue;
+            if (proxy->m_collisionFilterGroup == 0) continue;
+            world.solidObjects.push_back(all[i]);
         }
         world.solidsListedAt = world.worldChanges;
     }
     const btVector3 along = to - from;
-    btVector3 dir = along.normalized();
+    const btScalar longest = along.length();
+    const btVector3 dir = along / longest;
     const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
                             dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
     const unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-    const btScalar longest = dir.dot(along);
-    const btTransform fromPose(btQuaternion::getIdentity(), from);
-    const btTransform toPose(btQuaternion::getIdentity(), to);
-    auto test = [&](btCollisionObject* o) {
-        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (!proxy || !ray.needsCollision(proxy)) return;
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar enter = 1.0f;
-        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, longest)) return;
-        btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    SolidHit best;
+    auto consider = [&](const btCollisionObject* o, int child, const btTransform& pose, const btBoxShape& box) {
+        btScalar enter = 0.0f;
+        btVector3 normal;
+        if (!rayEntersBox(pose, box.getHalfExtentsWithMargin(), from, dir, longest, enter, normal)) return;
+        const btScalar fraction = enter / longest;
+        if (fraction >= best.fraction) return;
+        best = {o, child, fraction, normal};
     };
-    for (btCollisionObject* o : world.solidObjects) {
-        if (ray.m_closestHitFraction == 0.0f) return;
-        test(o);
+    for (const btCollisionObject* o : world.solidObjects) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar boundsEnter = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, boundsEnter, 0.0f, longest * best.fraction)) continue;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            consider(o, -1, o->getWorldTransform(), *static_cast<const btBoxShape*>(shape));
+        } else if (shape->isCompound()) {
+            const auto& compound = *static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+                const btCollisionShape* part = compound.getChildShape(i);
+                if (part->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;  // colliders are boxes
+                consider(o, i, o->getWorldTransform() * compound.getChildTransform(i), *static_cast<const btBoxShape*>(part));
+            }
+        }
     }
+    return best;
 }
 
 }  // namespace
@@ -1161,19 +1202,20 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + d * maxDistance);
     if (recorder) recorder->ray(from, to);
-    SolidRay ray(from, to);
-    castAmongSolids(*this, from, to, ray);
-    if (!ray.hasHit()) return std::nullopt;
-    Collider::Internal* c = colliderOf(ray.m_collisionObject, ray.childIndex);
+    const SolidHit ray = castAmongSolids(*this, from, to);
+    if (!ray.object) return std::nullopt;
+    Collider::Internal* c = colliderOf(ray.object, ray.child);
     if (!c) return std::nullopt;
     RaycastHit hit;
     hit.collider = &c->collider;
     hit.gameObject = &c->object;
     hit.rigidbody = c->body ? &c->body->component : nullptr;
     hit.bodyObject = c->body ? &c->body->object : &c->object;
-    hit.point = toVec(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(toVec(ray.m_hitNormalWorld));
-    hit.distance = ray.m_closestHitFraction * maxDistance;
+    btVector3 point;
+    point.setInterpolate3(from, to, ray.fraction);
+    hit.point = toVec(point);
+    hit.normal = glm::normalize(toVec(ray.normal));
+    hit.distance = ray.fraction * maxDistance;
     return hit;
 }
 

@@ -1,5 +1,12 @@
 #include "physics_fixture.hpp"
 
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/transform.hpp"
+
 namespace physics_test {
 namespace {
 
@@ -97,6 +104,55 @@ TEST_F(PhysicsTest, RaySeesCollidersMovedThroughTheirParentsOrWithinTheirBody) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, &cab);
     EXPECT_NEAR(hit->point.z, 7.5f, 1e-3f);
+}
+
+// Turned boxes, some carried by a body (a compound), against rays in every direction: where a
+// ray says it enters a box, the ray is outside every box just before and inside that box just
+// after, and a ray that passes deep through a box reports a hit no farther than that.
+TEST_F(PhysicsTest, RaysFindTheFirstBoxTheyEnterAmongTurnedBoxes) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    GameObject& truck = make("truck");
+    auto& carrier = truck.addComponent<Rigidbody>();
+    carrier.setKinematic(true);
+    carrier.setUseGravity(false);
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 10; ++i) {
+        const Vec3 at{unit(rng) * 6.0f, unit(rng) * 6.0f, unit(rng) * 6.0f};
+        const Vec3 size{1.0f + std::abs(unit(rng)) * 3.0f, 0.5f + std::abs(unit(rng)), 1.0f + std::abs(unit(rng)) * 2.0f};
+        BoxCollider& b = box(("b" + std::to_string(i)).c_str(), at, size, false, i % 3 == 0 ? &truck : nullptr);
+        b.transform().setRotation(engine::fromEuler(Vec3{unit(rng) * 180.0f, unit(rng) * 180.0f, unit(rng) * 180.0f}));
+        boxes.push_back(&b);
+    }
+    frames(2);
+    auto inside = [](const BoxCollider& b, Vec3 p, float slack) {
+        const Vec3 local = b.transform().inverseTransformPoint(p) - b.center();
+        const Vec3 half = b.size() * 0.5f;
+        return std::abs(local.x) < half.x + slack && std::abs(local.y) < half.y + slack && std::abs(local.z) < half.z + slack;
+    };
+    int hits = 0;
+    for (int r = 0; r < 400; ++r) {
+        const Vec3 from = glm::normalize(Vec3{unit(rng), unit(rng), unit(rng)}) * 20.0f;
+        const Vec3 dir = glm::normalize(Vec3{unit(rng), unit(rng), unit(rng)} * 4.0f - from);
+        const auto hit = world.raycast(from, dir, 40.0f);
+        if (hit) {
+            ++hits;
+            auto* entered = static_cast<BoxCollider*>(hit->collider);
+            EXPECT_TRUE(inside(*entered, from + dir * (hit->distance + 1e-3f), 1e-4f)) << r;
+            for (const BoxCollider* b : boxes) EXPECT_FALSE(inside(*b, from + dir * (hit->distance - 1e-3f), -1e-4f)) << r;
+            EXPECT_LT(glm::dot(hit->normal, dir), 0.0f) << r;
+            EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-4f) << r;
+        }
+        for (float t = 0.0f; t < 40.0f; t += 0.01f) {
+            bool deep = false;
+            for (const BoxCollider* b : boxes) deep = deep || inside(*b, from + dir * t, -0.02f);
+            if (!deep) continue;
+            ASSERT_TRUE(hit) << r << " passes through a box at " << t;
+            EXPECT_LE(hit->distance, t) << r;
+            break;
+        }
+    }
+    EXPECT_GT(hits, 50);
 }
 
 }  // namespace
