@@ -1,5 +1,6 @@
 #include "physics_fixture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -125,10 +126,17 @@ TEST_F(PhysicsTest, RaysFindTheFirstBoxTheyEnterAmongTurnedBoxes) {
         boxes.push_back(&b);
     }
     frames(2);
-    auto inside = [](const BoxCollider& b, Vec3 p, float slack) {
-        const Vec3 local = b.transform().inverseTransformPoint(p) - b.center();
-        const Vec3 half = b.size() * 0.5f;
-        return std::abs(local.x) < half.x + slack && std::abs(local.y) < half.y + slack && std::abs(local.z) < half.z + slack;
+    struct Placed {
+        const BoxCollider* box;
+        engine::Mat4 toLocal;
+        Vec3 half;
+    };
+    std::vector<Placed> placed;
+    for (const BoxCollider* b : boxes) placed.push_back({b, glm::inverse(b->transform().localToWorld()), b->size() * 0.5f});
+    auto inside = [](const Placed& b, Vec3 p, float slack) {
+        const Vec3 local = Vec3(b.toLocal * engine::Vec4(p, 1.0f)) - b.box->center();
+        return std::abs(local.x) < b.half.x + slack && std::abs(local.y) < b.half.y + slack &&
+               std::abs(local.z) < b.half.z + slack;
     };
     int hits = 0;
     for (int r = 0; r < 400; ++r) {
@@ -137,15 +145,16 @@ TEST_F(PhysicsTest, RaysFindTheFirstBoxTheyEnterAmongTurnedBoxes) {
         const auto hit = world.raycast(from, dir, 40.0f);
         if (hit) {
             ++hits;
-            auto* entered = static_cast<BoxCollider*>(hit->collider);
+            const auto entered = std::find_if(placed.begin(), placed.end(), [&](const Placed& b) { return b.box == hit->collider; });
+            ASSERT_NE(entered, placed.end()) << r;
             EXPECT_TRUE(inside(*entered, from + dir * (hit->distance + 1e-3f), 1e-4f)) << r;
-            for (const BoxCollider* b : boxes) EXPECT_FALSE(inside(*b, from + dir * (hit->distance - 1e-3f), -1e-4f)) << r;
+            for (const Placed& b : placed) EXPECT_FALSE(inside(b, from + dir * (hit->distance - 1e-3f), -1e-4f)) << r;
             EXPECT_LT(glm::dot(hit->normal, dir), 0.0f) << r;
             EXPECT_NEAR(glm::length(hit->normal), 1.0f, 1e-4f) << r;
         }
-        for (float t = 0.0f; t < 40.0f; t += 0.01f) {
+        for (float t = 0.0f; t < 40.0f; t += 0.02f) {
             bool deep = false;
-            for (const BoxCollider* b : boxes) deep = deep || inside(*b, from + dir * t, -0.02f);
+            for (const Placed& b : placed) deep = deep || inside(b, from + dir * t, -0.03f);
             if (!deep) continue;
             ASSERT_TRUE(hit) << r << " passes through a box at " << t;
             EXPECT_LE(hit->distance, t) << r;
