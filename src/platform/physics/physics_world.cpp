@@ -132,6 +132,13 @@ const Rigidbody::Internal* carrierOf(const btCollisionObject* o) {
     return nullptr;
 }
 
+// The collider's object or its body's object has a component that listens for `hook`.
+bool heardBy(const Collider& c, std::uint16_t hook) {
+    if (c.gameObject().listensFor(hook)) return true;
+    const Rigidbody* rb = c.attachedRigidbody();
+    return rb && rb->gameObject().listensFor(hook);
+}
+
 Collider::Internal* colliderOf(const btCollisionObject* o, int childIndex) {
     if (!o) return nullptr;
     if (o->getUserIndex() == kColliderObject) return static_cast<Collider::Internal*>(o->getUserPointer());
@@ -864,6 +871,10 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& o0, const btCo
             if (a == b) return;
             if (!a->body && !b->body) return;
             if (a->body && a->body == b->body) return;
+            // Most of these pairs (traffic's close-call zones against the road's edges and each
+            // other) have nobody listening on either side: nothing to decide for them.
+            constexpr std::uint16_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
+            if (!heardBy(a->collider, kTriggerHooks) && !heardBy(b->collider, kTriggerHooks)) return;
             if (!boxesOverlap(t0, toBt(c0.halfExtents), t1, toBt(c1.halfExtents))) return;
             if (a->serial > b->serial) std::swap(a, b);
             const Vec3 point = (toVec(t0.getOrigin()) + toVec(t1.getOrigin())) * 0.5f;
@@ -993,13 +1004,6 @@ void callHooks(const Ref<GameObject>& target, PhysicsWorld::Impl::EventKind kind
         o = target.get();
         if (!o) return;
     }
-}
-
-// The collider's object or its body's object has a component that listens for `hook`.
-bool heardBy(const Collider& c, std::uint16_t hook) {
-    if (c.gameObject().listensFor(hook)) return true;
-    const Rigidbody* rb = c.attachedRigidbody();
-    return rb && rb->gameObject().listensFor(hook);
 }
 
 void deliverSide(PhysicsWorld::Impl::EventKind kind, const Side& s, Vec3 point) {

@@ -7,7 +7,8 @@
 // Contact events, per step:
 // - A pair counts when at least one side has a rigid body (a body's own colliders never pair).
 //   Trigger pairs report enter (first step), stay (each later step) and exit; solid pairs
-//   report start and end.
+//   report start and end. A trigger pair is followed only while a component on one of its
+//   sides overrides a trigger hook, so a listener that comes during an overlap hears it enter.
 // - Each event goes to every component of the collider's object, then of its body's object
 //   when that is another object (switched-off components too, so a handler can wake one).
 // - Order: pairs sorted by the colliders' registration order; within a pair the earlier

@@ -292,6 +292,20 @@ TEST_F(PhysicsTest, ATriggerIsEnteredOnlyWhenTheBoxesThemselvesOverlap) {
     }
 }
 
+// A trigger pair nobody on either side listens to is not followed at all: a listener that
+// comes while the boxes already overlap hears them enter at its first step, then stay.
+TEST_F(PhysicsTest, AListenerThatComesDuringAnOverlapHearsItEnter) {
+    box("gate", {0, 0, 0}, Vec3{2.0f}, true);
+    Rigidbody& rider = body("rider", {0.5f, 0, 0});
+    frames(6);
+    Recorder& log = recorder(rider);
+    frames(3);
+    ASSERT_FALSE(log.log.empty());
+    EXPECT_EQ(log.log.front(), "enter gate");
+    EXPECT_EQ(log.count("enter gate"), 1);
+    EXPECT_TRUE(log.count("stay gate") >= 1);
+}
+
 TEST_F(PhysicsTest, WithinAPairTheEarlierRegisteredSideHearsFirst) {
     for (bool gateFirst : {true, false}) {
         SCOPED_TRACE(gateFirst);
