@@ -138,6 +138,9 @@ bool heardBy(const Collider& c, std::uint16_t hook) {
     const Rigidbody* rb = c.attachedRigidbody();
     return rb && rb->gameObject().listensFor(hook);
 }
+bool heardBy(const Collider::Internal& c, std::uint16_t hook) {
+    return c.object.listensFor(hook) || (c.body && c.body->object.listensFor(hook));
+}
 
 Collider::Internal* colliderOf(const btCollisionObject* o, int childIndex) {
     if (!o) return nullptr;
@@ -874,7 +877,7 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& o0, const btCo
             // Most of these pairs (traffic's close-call zones against the road's edges and each
             // other) have nobody listening on either side: nothing to decide for them.
             constexpr std::uint16_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
-            if (!heardBy(a->collider, kTriggerHooks) && !heardBy(b->collider, kTriggerHooks)) return;
+            if (!heardBy(*a, kTriggerHooks) && !heardBy(*b, kTriggerHooks)) return;
             if (!boxesOverlap(t0, toBt(c0.halfExtents), t1, toBt(c1.halfExtents))) return;
             if (a->serial > b->serial) std::swap(a, b);
             const Vec3 point = (toVec(t0.getOrigin()) + toVec(t1.getOrigin())) * 0.5f;
