@@ -64,8 +64,17 @@ GameObject* GameObject::findDescendant(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+
+thread_local std::uint64_t hookGains = 0;
+
+}  // namespace
+
+std::uint64_t GameObject::liveHookGains() { return hookGains; }
+
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    if (live_ && (c->hooks_ & ~hooks_) != 0) ++hookGains;
     hooks_ |= c->hooks_;
     Component& ref = *c;
     components_.push_back(std::move(c));

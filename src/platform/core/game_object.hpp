@@ -40,6 +40,9 @@ public:
     // marks are not cleared when it leaves, which only makes the engine look at it for nothing.
     bool listensFor(std::uint16_t hooks) const { return (hooks_ & hooks) != 0; }
     bool hearsBecameInvisible() const { return listensFor(kBecameInvisibleHook); }
+    // Counts the times a live object (not one being built) took on hooks it had none of,
+    // so an engine system that passes objects by for having no listener can look again.
+    static std::uint64_t liveHookGains();
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }

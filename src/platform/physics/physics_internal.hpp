@@ -120,6 +120,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Collider::Internal>> colliders;
     // Bullet objects added or removed so far, and the solid ones rays test, listed at a count.
     std::uint64_t worldChanges = 0;
+    std::uint64_t seenHookGains = 0;  // GameObject::liveHookGains at the last step
     std::uint64_t solidsListedAt = ~std::uint64_t{0};
     std::vector<btCollisionObject*> solidObjects;
 

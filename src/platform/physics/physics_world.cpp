@@ -155,14 +155,32 @@ Collider::Internal* colliderOf(const btCollisionObject* o, int childIndex) {
     return nullptr;
 }
 
-// Keeps a body's own colliders from pairing with each other.
+constexpr std::uint16_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
+
+// Some collider of a Bullet object, or the object's body, has a trigger listener.
+bool hearsTriggers(const btCollisionObject* o) {
+    if (o->getUserIndex() == kColliderObject) return heardBy(*static_cast<const Collider::Internal*>(o->getUserPointer()), kTriggerHooks);
+    if (o->getUserIndex() != kBodyObject) return true;
+    const auto* b = static_cast<const Rigidbody::Internal*>(o->getUserPointer());
+    if (b->object.listensFor(kTriggerHooks)) return true;
+    return std::any_of(b->solids.begin(), b->solids.end(),
+                       [](const Collider::Internal* c) { return c->object.listensFor(kTriggerHooks); });
+}
+
+// Keeps a body's own colliders from pairing with each other, and a trigger pair that nobody
+// on either side listens to out of Bullet's pairs (see PhysicsWorld::Impl::step for when a
+// listener comes later).
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
         if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
-        const Rigidbody::Internal* b0 = carrierOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const Rigidbody::Internal* b1 = carrierOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        return b0 == nullptr || b0 != b1;
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const Rigidbody::Internal* b0 = carrierOf(o0);
+        const Rigidbody::Internal* b1 = carrierOf(o1);
+        if (b0 != nullptr && b0 == b1) return false;
+        if (o0->hasContactResponse() && o1->hasContactResponse()) return true;
+        return hearsTriggers(o0) || hearsTriggers(o1);
     }
 };
 
@@ -876,7 +894,6 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& o0, const btCo
             if (a->body && a->body == b->body) return;
             // Most of these pairs (traffic's close-call zones against the road's edges and each
             // other) have nobody listening on either side: nothing to decide for them.
-            constexpr std::uint16_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
             if (!heardBy(*a, kTriggerHooks) && !heardBy(*b, kTriggerHooks)) return;
             if (!boxesOverlap(t0, toBt(c0.halfExtents), t1, toBt(c1.halfExtents))) return;
             if (a->serial > b->serial) std::swap(a, b);
@@ -1072,6 +1089,21 @@ void PhysicsWorld::Impl::adopt(Engine& engine) {
 
 void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
     adopt(engine);
+    // A trigger pair with no listener was kept out of Bullet's pairs when it was found. A
+    // live object that took on a listener since may have such pairs: the triggers go out and
+    // in again, so Bullet finds their pairs anew (and a pair that is heard now enters).
+    if (GameObject::liveHookGains() != seenHookGains) {
+        seenHookGains = GameObject::liveHookGains();
+        for (auto& c : colliders) {
+            btCollisionObject* o = c->standalone.get();
+            if (!o || o->hasContactResponse() || !o->getBroadphaseHandle()) continue;
+            const int group = o->getBroadphaseHandle()->m_collisionFilterGroup;
+            const int mask = o->getBroadphaseHandle()->m_collisionFilterMask;
+            bt->world.removeCollisionObject(o);
+            bt->world.addCollisionObject(o, group, mask);
+            ++worldChanges;
+        }
+    }
     if (stepLength != dt) {
         dt = stepLength;
         for (auto& b : bodies) applySettings(*b);
