@@ -1119,7 +1119,9 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
     triggerPairs.clear();
     if (recorder) recorder->step(bt->world, dt);
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
-    for (auto& b : bodies) b->boundsFresh = false;
+    // Bullet refreshed the bounds of every awake object at the start of the step; only the
+    // bodies it then moved itself (dynamic ones) lag behind.
+    for (auto& b : bodies) b->boundsFresh = b->body->isKinematicObject() && b->body->isActive();
     raySyncCurrent = false;
     writeBack();
     collectPairs();
