@@ -6,8 +6,21 @@
 #include <cassert>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
+
+class Object;
+
+namespace object_table {
+// The table behind the handles; in the header so a Ref's look-up is inlined where it is used.
+// Single-threaded by design: every object lives on the game-loop thread.
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+inline constinit std::vector<Slot> slots;  // slot 0 is never used
+}  // namespace object_table
 
 struct Handle {
     std::uint32_t index = 0;
@@ -25,7 +38,11 @@ public:
     Handle handle() const { return handle_; }
 
     // The live object behind a handle, or nullptr once it has been removed.
-    static Object* resolve(Handle h);
+    static Object* resolve(Handle h) {
+        if (h.generation == 0 || h.index >= object_table::slots.size()) return nullptr;
+        const object_table::Slot& s = object_table::slots[h.index];
+        return s.generation == h.generation ? s.object : nullptr;
+    }
     static std::size_t liveCount();
 
 private:
