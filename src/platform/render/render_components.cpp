@@ -86,9 +86,22 @@ Verdict judge(const Camera::ViewVolume& v, Vec3 center, Vec3 extents, Vec3 scale
 
 }  // namespace
 
+namespace {
+
+thread_local std::uint64_t trackChangeCount = 0;
+
+}  // namespace
+
+void MeshRenderer::setTrackVisibility(bool on) {
+    if (on != trackVisibility_) ++trackChangeCount;
+    trackVisibility_ = on;
+}
+
+std::uint64_t MeshRenderer::trackChanges() { return trackChangeCount; }
+
 bool MeshRenderer::isVisible() const {
-    if (!trackVisibility && !gameObject().hearsBecameInvisible()) {
-        programmingError("isVisible() of a renderer the visibility pass does not test (set trackVisibility)");
+    if (!trackVisibility_ && !gameObject().hearsBecameInvisible()) {
+        programmingError("isVisible() of a renderer the visibility pass does not test (setTrackVisibility)");
     }
     return visible_;
 }

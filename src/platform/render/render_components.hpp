@@ -71,10 +71,13 @@ public:
     bool seenByAny(std::span<const Camera::ViewVolume> volumes) const;
     // Nothing draws from the visibility pass (the renderer backend culls for itself), so
     // the pass tests only the renderers whose answer someone reads: those whose object
-    // listens for onBecameInvisible, and those with this set. A renderer first tested in
-    // a frame counts as unseen before it, so a listener added to an object whose renderer
+    // listens for onBecameInvisible, and those that ask. A renderer first tested in a
+    // frame counts as unseen before it, so a listener added to an object whose renderer
     // is not tracked hears nothing of a view left in the frame it came.
-    bool trackVisibility = false;
+    void setTrackVisibility(bool on);
+    bool tracksVisibility() const { return trackVisibility_; }
+    // Moves whenever a renderer starts or stops asking, so the pass can keep its list.
+    static std::uint64_t trackChanges();
     // Seen by an enabled camera in the latest visibility pass. Asking a renderer the pass
     // does not test is a programming error (its answer would be stale).
     bool isVisible() const;
@@ -85,6 +88,7 @@ private:
     Bounds computeWorldBounds() const;
 
     bool visible_ = false;
+    bool trackVisibility_ = false;
     mutable Bounds cachedBounds_;
     mutable MeshRef cachedMesh_;
     mutable std::uint64_t cachedVersion_ = 0;  // 0: nothing cached yet

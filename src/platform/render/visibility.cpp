@@ -24,13 +24,25 @@ void VisibilityPass::visibility(Engine& engine) {
         if (cam->isActiveAndEnabled()) volumes_.push_back(cam->viewVolume(aspect));
     }
 
-    // Room ahead of a scene that fills up, so the list grows rarely, not with every spawn.
-    if (hidden_.capacity() < renderers.size()) hidden_.reserve(renderers.size() * 2);
+    if (!listed_ || scene.componentsVersion() != listedAtComponents_ ||
+        GameObject::liveHookGains() != listedAtHookGains_ || MeshRenderer::trackChanges() != listedAtTrackChanges_) {
+        // Room ahead of a scene that fills up, so the list grows rarely, not with every spawn.
+        if (tested_.capacity() < renderers.size()) tested_.reserve(renderers.size() * 2);
+        tested_.clear();
+        for (Component* c : renderers) {
+            auto* renderer = static_cast<MeshRenderer*>(c);
+            // One whose answer nobody reads is not tested at all.
+            if (renderer->tracksVisibility() || renderer->gameObject().hearsBecameInvisible()) tested_.push_back(renderer);
+        }
+        listed_ = true;
+        listedAtComponents_ = scene.componentsVersion();
+        listedAtHookGains_ = GameObject::liveHookGains();
+        listedAtTrackChanges_ = MeshRenderer::trackChanges();
+    }
+
+    if (hidden_.capacity() < tested_.size()) hidden_.reserve(tested_.capacity());
     hidden_.clear();
-    for (Component* c : renderers) {
-        auto* renderer = static_cast<MeshRenderer*>(c);
-        // One whose answer nobody reads is not tested at all.
-        if (!renderer->trackVisibility && !renderer->gameObject().hearsBecameInvisible()) continue;
+    for (MeshRenderer* renderer : tested_) {
         const bool wasSeen = renderer->isVisible();
         // An inactive or switched-off renderer is not drawn: it just stops counting as seen.
         const bool tested = renderer->isActiveAndEnabled();

@@ -127,7 +127,7 @@ TEST_F(VisibilityTest, CallbackReachesEveryComponentOfTheRenderersObjectOnly) {
 }
 
 // Only renderers whose answer is read are tested: a listener on the object, a listener
-// added later, or trackVisibility. Asking one that is not tested is an error, not a stale answer.
+// added later, or setTrackVisibility. Asking one that is not tested is an error, not a stale answer.
 TEST_F(VisibilityTest, OnlyRenderersSomeoneReadsAreTested) {
     camera();
     engine::GameObject& plain = make("plain");
@@ -150,7 +150,7 @@ TEST_F(VisibilityTest, OnlyRenderersSomeoneReadsAreTested) {
     asked.transform().setPosition({0, 0, 10});
     auto& tracked = asked.addComponent<MeshRenderer>();
     tracked.mesh = engine::meshes::box(Vec3{1.0f}, engine::Color::white());
-    tracked.trackVisibility = true;
+    tracked.setTrackVisibility(true);
     frames(1);
     EXPECT_TRUE(tracked.isVisible());
     EXPECT_EQ(programmingErrors(), 1);
@@ -188,7 +188,7 @@ TEST(VisibilityEdges, FieldOfViewAspectAndClipPlanesDecide) {
         b.transform().setPosition(c.at);
         auto& r = b.addComponent<MeshRenderer>();
         r.mesh = engine::meshes::box(Vec3{0.2f}, engine::Color::white());
-        r.trackVisibility = true;  // no listener here: ask for the answer
+        r.setTrackVisibility(true);  // no listener here: ask for the answer
         fx.frames(1);
         EXPECT_EQ(b.getComponent<MeshRenderer>()->isVisible(), c.seen);
     }

@@ -86,7 +86,7 @@ TEST_F(FrameOrder, OneFrameRunsItsNineStepsInOrder) {
     shown.transform().setPosition({0, 0, 10});
     auto& shownRenderer = shown.addComponent<MeshRenderer>();
     shownRenderer.mesh = meshes::box(Vec3{1.0f}, Color::white());
-    shownRenderer.trackVisibility = true;  // tested before its listener comes
+    shownRenderer.setTrackVisibility(true);  // tested before its listener comes
     // The renderer is seen in this frame, so leaving the view later counts.
     engine().frame(0.02);
 
