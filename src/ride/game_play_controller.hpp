@@ -201,6 +201,16 @@ private:
     bool rideEnded_ = false;
     // The ride score banked, once it is: the result panel shows it while the score tick runs on.
     std::optional<int> bankedScore_;
+    // A number's text, kept until the number changes (speed and distance move far less
+    // often than frames come, and formatting them is most of a frame's label work).
+    struct NumberText {
+        float value = 0.0f;
+        bool known = false;
+        std::string text;
+        const std::string& of(float v);
+    };
+    NumberText speedText_;
+    NumberText distanceText_;
     std::optional<std::uint64_t> gameEndedToken_;
 };
 
