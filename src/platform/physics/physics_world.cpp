@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -159,7 +160,9 @@ constexpr std::uint16_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | k
 
 // Some collider of a Bullet object, or the object's body, has a trigger listener.
 bool hearsTriggers(const btCollisionObject* o) {
-    if (o->getUserIndex() == kColliderObject) return heardBy(*static_cast<const Collider::Internal*>(o->getUserPointer()), kTriggerHooks);
+    if (o->getUserIndex() == kColliderObject) {
+        return heardBy(*static_cast<const Collider::Internal*>(o->getUserPointer()), kTriggerHooks);
+    }
     if (o->getUserIndex() != kBodyObject) return true;
     const auto* b = static_cast<const Rigidbody::Internal*>(o->getUserPointer());
     if (b->object.listensFor(kTriggerHooks)) return true;
@@ -525,8 +528,10 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
     std::vector<Collider::Internal*> carried = b->solids;
     carried.insert(carried.end(), b->triggers.begin(), b->triggers.end());
     for (Collider::Internal* c : carried) {
-        if (c->standalone) bt->world.removeCollisionObject(c->standalone.get());
-        ++worldChanges;
+        if (c->standalone) {
+            bt->world.removeCollisionObject(c->standalone.get());
+            ++worldChanges;
+        }
         c->standalone.reset();
         c->body = nullptr;
         c->childIndex = -1;
@@ -682,8 +687,10 @@ void PhysicsWorld::Impl::applySettings(Rigidbody::Internal& b) {
     btRigidBody& body = *b.body;
     const bool kinematic = rb.isKinematic();
     const bool reAdd = kinematic != b.kinematicInWorld && body.getBroadphaseHandle() != nullptr;
-    if (reAdd) bt->world.removeRigidBody(&body);
-    ++worldChanges;
+    if (reAdd) {
+        bt->world.removeRigidBody(&body);
+        ++worldChanges;
+    }
     if (kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         // setMassProps(0) marks the body static; a kinematic body must stay in the moving set.
@@ -712,8 +719,10 @@ void PhysicsWorld::Impl::applySettings(Rigidbody::Internal& b) {
     body.setAngularFactor(toBt(rb.angularFreedom()));
     body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
     body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
-    if (reAdd) bt->world.addRigidBody(&body, kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
-    ++worldChanges;
+    if (reAdd) {
+        bt->world.addRigidBody(&body, kMovingGroup, b.solids.empty() ? 0 : kMovingMask);
+        ++worldChanges;
+    }
 }
 
 void PhysicsWorld::Impl::setGravity(Vec3 g) {
@@ -1195,8 +1204,8 @@ SolidHit castAmongSolids(PhysicsWorld::Impl& world, const btVector3& from, const
     const btVector3 along = to - from;
     const btScalar longest = along.length();
     const btVector3 dir = along / longest;
-    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
-                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
+    auto invert = [](btScalar v) { return v == 0.0f ? BT_LARGE_FLOAT : 1.0f / v; };
+    const btVector3 inverse(invert(dir[0]), invert(dir[1]), invert(dir[2]));
     const unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
     SolidHit best;
     auto consider = [&](const btCollisionObject* o, int child, const btTransform& pose, const btBoxShape& box) {
@@ -1220,7 +1229,8 @@ SolidHit castAmongSolids(PhysicsWorld::Impl& world, const btVector3& from, const
             for (int i = 0; i < compound.getNumChildShapes(); ++i) {
                 const btCollisionShape* part = compound.getChildShape(i);
                 if (part->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;  // colliders are boxes
-                consider(o, i, o->getWorldTransform() * compound.getChildTransform(i), *static_cast<const btBoxShape*>(part));
+                consider(o, i, o->getWorldTransform() * compound.getChildTransform(i),
+                         *static_cast<const btBoxShape*>(part));
             }
         }
     }

@@ -32,7 +32,9 @@ void VisibilityPass::visibility(Engine& engine) {
         for (Component* c : renderers) {
             auto* renderer = static_cast<MeshRenderer*>(c);
             // One whose answer nobody reads is not tested at all.
-            if (renderer->tracksVisibility() || renderer->gameObject().hearsBecameInvisible()) tested_.push_back(renderer);
+            if (renderer->tracksVisibility() || renderer->gameObject().hearsBecameInvisible()) {
+                tested_.push_back(renderer);
+            }
         }
         listed_ = true;
         listedAtComponents_ = scene.componentsVersion();
