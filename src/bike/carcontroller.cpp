@@ -59,7 +59,7 @@ void carcontroller::update() {
     if (shown <= 80.0f) above100 = false;
 
     engine::GameObject* bikeObject = carcont.get();
-    playerBIKEControl* bike = bikeObject ? bikeObject->getComponent<playerBIKEControl>() : nullptr;
+    playerBIKEControl* bike = bikeObject ? bikeObject->getComponent(bike_) : nullptr;
 
     if (bike) {
         if (speedt) {
@@ -70,7 +70,7 @@ void carcontroller::update() {
     }
 
     if (engine::GameObject* body = carbody.get()) {
-        if (const engine::Animation* anim = body->getComponent<engine::Animation>(); anim && anim->enabled()) {
+        if (const engine::Animation* anim = body->getComponent(bodyAnimation_); anim && anim->enabled()) {
             startCoroutine("wait");
         }
     }

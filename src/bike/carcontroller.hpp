@@ -6,7 +6,13 @@
 #include "platform/core/behaviour.hpp"
 #include "platform/core/game_object.hpp"
 
+namespace engine {
+class Animation;
+}  // namespace engine
+
 namespace game {
+
+class playerBIKEControl;
 
 class carcontroller final : public engine::Behaviour<carcontroller> {
 public:
@@ -34,6 +40,11 @@ public:
     static constexpr auto methods = engine::MethodTable{
         engine::method("wait", &carcontroller::wait),
     };
+
+private:
+    // Asked every frame: remembered (see GameObject::getComponent(Ref&)).
+    engine::Ref<playerBIKEControl> bike_;
+    engine::Ref<engine::Animation> bodyAnimation_;
 };
 
 }  // namespace game

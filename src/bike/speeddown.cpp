@@ -68,7 +68,7 @@ void speeddown::update() {
     if (const engine::Animation* anim = boday_car_anim.get(); anim && anim->enabled()) startCoroutine("wait");
 
     engine::GameObject* bikeObject = carcont.get();
-    playerBIKEControl* bike = bikeObject ? bikeObject->getComponent<playerBIKEControl>() : nullptr;
+    playerBIKEControl* bike = bikeObject ? bikeObject->getComponent(bike_) : nullptr;
     if (!bike) return;
     float& shown = GamePlayControllerState::speed;
     engine::AudioSource* engineSound = engineSoundOn.get();

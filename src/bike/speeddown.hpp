@@ -9,6 +9,8 @@
 
 namespace game {
 
+class playerBIKEControl;
+
 class speeddown final : public engine::Behaviour<speeddown> {
 public:
     engine::Ref<engine::GameObject> carcont;  // the bike, "small_truck"
@@ -31,6 +33,9 @@ public:
     static constexpr auto methods = engine::MethodTable{
         engine::method("wait", &speeddown::wait),
     };
+
+private:
+    engine::Ref<playerBIKEControl> bike_;  // asked every frame: remembered
 };
 
 }  // namespace game

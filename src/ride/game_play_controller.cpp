@@ -219,7 +219,7 @@ void GamePlayController::update() {
     distanceTravelled = ride::rideDistance(playerBIKEControl::thisPosition.z);
 
     if (speede) {
-        if (auto* throttle = speede->getComponent<carcontroller>()) {
+        if (auto* throttle = speede->getComponent(throttle_)) {
             for (const auto& cap : ride::kSpeedCaps) {
                 // Raised, never lowered: a bike whose own caps are higher keeps them.
                 if (distanceTravelled > cap.above && distanceTravelled < cap.below) {
@@ -335,7 +335,7 @@ engine::SettingsStore* GamePlayController::store() const { return findService<en
 engine::AudioSource* GamePlayController::audio() const { return gameObject().getComponent<engine::AudioSource>(); }
 
 playerBIKEControl* GamePlayController::bike() const {
-    return playerObj ? playerObj->getComponent<playerBIKEControl>() : nullptr;
+    return playerObj ? playerObj->getComponent(bike_) : nullptr;
 }
 
 void GamePlayController::click() {

@@ -27,6 +27,7 @@ class SettingsStore;
 
 namespace game {
 
+class carcontroller;
 class playerBIKEControl;
 
 class GamePlayController final : public engine::Behaviour<GamePlayController>, public GamePlayControllerState {
@@ -211,6 +212,9 @@ private:
     };
     NumberText speedText_;
     NumberText distanceText_;
+    // Asked every frame: remembered (see GameObject::getComponent(Ref&)).
+    engine::Ref<carcontroller> throttle_;
+    mutable engine::Ref<playerBIKEControl> bike_;
     std::optional<std::uint64_t> gameEndedToken_;
 };
 

@@ -31,7 +31,7 @@ void trafficCar::fixedUpdate() {
     // seen again once passed, and would pile up behind the rider: it goes once it is
     // behind the bike, still unseen, as one that left the view behind does.
     if (unseenAhead_ && !leaving_) {
-        const auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
+        const auto* renderer = gameObject().getComponent(renderer_);
         if (renderer && renderer->isVisible()) {
             unseenAhead_ = false;
         } else if (playerBIKEControlState::thisPosition.z > thisTrans->position().z) {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class GameObject;
+class MeshRenderer;
 class Transform;
 }  // namespace engine
 
@@ -41,6 +42,7 @@ private:
     // Left the view while still ahead: removed once it is behind the bike and still unseen.
     bool unseenAhead_ = false;
     bool leaving_ = false;
+    engine::Ref<engine::MeshRenderer> renderer_;  // its own body's look, asked while unseen ahead
     // The wheels' turn of the last step and the degrees it was worked out for.
     engine::Quat wheelStep_{1.0f, 0.0f, 0.0f, 0.0f};
     float wheelStepDegrees_ = 0.0f;
