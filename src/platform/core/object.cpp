@@ -20,8 +20,7 @@ Registry& registry() {
 
 Object::Object() {
     Registry& r = registry();
-    std::vector<object_table::Slot>& slots = object_table::slots;
-    if (slots.empty()) slots.push_back({});  // slot 0 is never used
+    std::vector<object_table::Slot>& slots = object_table::slots();
     std::uint32_t index = 0;
     if (!r.freeSlots.empty()) {
         index = r.freeSlots.back();
@@ -37,7 +36,7 @@ Object::Object() {
 
 Object::~Object() {
     Registry& r = registry();
-    object_table::Slot& s = object_table::slots[handle_.index];
+    object_table::Slot& s = object_table::slots()[handle_.index];
     assert(s.object == this);
     s.object = nullptr;
     ++s.generation;

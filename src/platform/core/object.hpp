@@ -19,7 +19,11 @@ struct Slot {
     Object* object = nullptr;
     std::uint32_t generation = 1;
 };
-inline constinit std::vector<Slot> slots;  // slot 0 is never used
+// Made at its first use (an object's construction at the latest), so it outlives every object.
+inline std::vector<Slot>& slots() {
+    static std::vector<Slot> table{Slot{}};  // slot 0 is never used
+    return table;
+}
 }  // namespace object_table
 
 struct Handle {
@@ -39,8 +43,9 @@ public:
 
     // The live object behind a handle, or nullptr once it has been removed.
     static Object* resolve(Handle h) {
-        if (h.generation == 0 || h.index >= object_table::slots.size()) return nullptr;
-        const object_table::Slot& s = object_table::slots[h.index];
+        const std::vector<object_table::Slot>& slots = object_table::slots();
+        if (h.generation == 0 || h.index >= slots.size()) return nullptr;
+        const object_table::Slot& s = slots[h.index];
         return s.generation == h.generation ? s.object : nullptr;
     }
     static std::size_t liveCount();
