@@ -11,15 +11,11 @@
 namespace content {
 
 void RidePickupLook::update() {
-    // Frame after frame the turn is the same: worked out again only when it changes.
-    const float degrees = degreesPerSecond * static_cast<float>(time().deltaTime());
-    if (degrees != turnDegrees_ || !turnKnown_) {
-        turn_ = engine::angleAxis(degrees, engine::Vec3{0.0f, 1.0f, 0.0f});
-        turnDegrees_ = degrees;
-        turnKnown_ = true;
-    }
+    // Frame after frame the turn is the same.
+    const engine::Quat& turn = turn_.of(degreesPerSecond * static_cast<float>(time().deltaTime()),
+                                        [](float degrees) { return engine::angleAxis(degrees, engine::kUp); });
     // About its own upright, which is the world's: coins and pickups stand on the level road.
-    if (engine::GameObject* shown = look.get()) shown->transform().rotate(turn_, engine::Space::Self);
+    if (engine::GameObject* shown = look.get()) shown->transform().rotate(turn, engine::Space::Self);
 }
 
 void RidePickupLook::onTriggerEnter(engine::Collider& other) {

@@ -4,6 +4,7 @@
 // collider stays on the object and still, so the physics never follows the spin.
 
 #include "platform/core/behaviour.hpp"
+#include "platform/core/last_answer.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 
@@ -23,9 +24,7 @@ public:
     std::string_view className() const override { return "RidePickupLook"; }
 
 private:
-    engine::Quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
-    float turnDegrees_ = 0.0f;
-    bool turnKnown_ = false;
+    engine::LastAnswer<float, engine::Quat> turn_;  // a frame's turn, by its degrees
 };
 
 }  // namespace content

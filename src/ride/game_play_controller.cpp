@@ -3,7 +3,6 @@
 #include "ride/game_play_controller.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "bike/carcontroller.hpp"
@@ -210,8 +209,8 @@ void GamePlayController::update() {
     if (const playerBIKEControl* b = bike(); b && b->gameover) crashEnding();
 
     label(totalscore, std::to_string(bankedScore_.value_or(score)));
-    label(SpeedText, speedText_.of(speed) + "KM");
-    const std::string& distance = distanceText_.of(distanceTravelled);
+    label(SpeedText, speedText_.of(speed, ride::formatNumber) + "KM");
+    const std::string& distance = distanceText_.of(distanceTravelled, ride::formatNumber);
     label(distanceText, distance + " m");
     label(displayDistance, distance + " m");
     label(totaldistance, distance + "m");
@@ -352,16 +351,6 @@ void GamePlayController::setTimeScale(float scale) { engine().time().setTimeScal
 
 void GamePlayController::show(const ObjectRef& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
-}
-
-const std::string& GamePlayController::NumberText::of(float v) {
-    // Compared by bits, so -0 and 0, or two NaNs, are never taken for one another.
-    if (!known || std::memcmp(&v, &value, sizeof v) != 0) {
-        text = ride::formatNumber(v);
-        value = v;
-        known = true;
-    }
-    return text;
 }
 
 void GamePlayController::label(const TextRef& text, std::string_view value) {

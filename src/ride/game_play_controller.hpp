@@ -15,6 +15,7 @@
 #include "platform/core/behaviour.hpp"
 #include "platform/core/event.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/core/last_answer.hpp"
 #include "platform/core/template.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/ui/ui_components.hpp"
@@ -202,16 +203,10 @@ private:
     bool rideEnded_ = false;
     // The ride score banked, once it is: the result panel shows it while the score tick runs on.
     std::optional<int> bankedScore_;
-    // A number's text, kept until the number changes (speed and distance move far less
-    // often than frames come, and formatting them is most of a frame's label work).
-    struct NumberText {
-        float value = 0.0f;
-        bool known = false;
-        std::string text;
-        const std::string& of(float v);
-    };
-    NumberText speedText_;
-    NumberText distanceText_;
+    // Speed and distance move far less often than frames come, and formatting them is most
+    // of a frame's label work: each text is kept until its number changes.
+    engine::LastAnswer<float, std::string> speedText_;
+    engine::LastAnswer<float, std::string> distanceText_;
     // Asked every frame: remembered (see GameObject::getComponent(Ref&)).
     engine::Ref<carcontroller> throttle_;
     mutable engine::Ref<playerBIKEControl> bike_;

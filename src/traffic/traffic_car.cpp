@@ -17,15 +17,12 @@ void trafficCar::fixedUpdate() {
     const float dt = time().deltaTime();
     // The placement is moved directly: traffic never steers or feels forces.
     thisTrans->translate(engine::Vec3{0.0f, 0.0f, speed * dt}, engine::Space::Self);
-    // The wheels' turn a step is the same step after step: worked out again only when it changes.
-    const float wheelDegrees = wheelTurnSpeed * dt * 2.0f;
-    if (wheelDegrees != wheelStepDegrees_ || !wheelStepKnown_) {
-        wheelStep_ = engine::fromEuler(engine::Vec3{wheelDegrees, 0.0f, 0.0f});
-        wheelStepDegrees_ = wheelDegrees;
-        wheelStepKnown_ = true;
-    }
+    // The wheels' turn a step is the same step after step.
+    const engine::Quat& turn = wheelTurn_.of(wheelTurnSpeed * dt * 2.0f, [](float degrees) {
+        return engine::fromEuler(engine::Vec3{degrees, 0.0f, 0.0f});
+    });
     for (const auto& wheel : wheelObjs) {
-        if (engine::GameObject* w = wheel.get()) w->transform().rotate(wheelStep_, engine::Space::Self);
+        if (engine::GameObject* w = wheel.get()) w->transform().rotate(turn, engine::Space::Self);
     }
     // A vehicle that slipped out of the side of the view while ahead would never be
     // seen again once passed, and would pile up behind the rider: it goes once it is

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.hpp"
+#include "platform/core/last_answer.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 
@@ -43,10 +44,7 @@ private:
     bool unseenAhead_ = false;
     bool leaving_ = false;
     engine::Ref<engine::MeshRenderer> renderer_;  // its own body's look, asked while unseen ahead
-    // The wheels' turn of the last step and the degrees it was worked out for.
-    engine::Quat wheelStep_{1.0f, 0.0f, 0.0f, 0.0f};
-    float wheelStepDegrees_ = 0.0f;
-    bool wheelStepKnown_ = false;
+    engine::LastAnswer<float, engine::Quat> wheelTurn_;  // a step's wheel turn, by its degrees
 };
 
 }  // namespace game

@@ -134,11 +134,6 @@ const Rigidbody::Internal* carrierOf(const btCollisionObject* o) {
 }
 
 // The collider's object or its body's object has a component that listens for `hook`.
-bool heardBy(const Collider& c, std::uint16_t hook) {
-    if (c.gameObject().listensFor(hook)) return true;
-    const Rigidbody* rb = c.attachedRigidbody();
-    return rb && rb->gameObject().listensFor(hook);
-}
 bool heardBy(const Collider::Internal& c, std::uint16_t hook) {
     return c.object.listensFor(hook) || (c.body && c.body->object.listensFor(hook));
 }
@@ -1072,7 +1067,7 @@ void PhysicsWorld::Impl::deliver() {
         Collider& b = *e.pair.cb.get();
         // Most pairs that go on overlap have nobody on either side listening for it.
         const std::uint16_t hook = hookBit(e.kind);
-        if (!heardBy(a, hook) && !heardBy(b, hook)) continue;
+        if (!heardBy(*a.internal(), hook) && !heardBy(*b.internal(), hook)) continue;
         const Side sideA = sideOf(a, b);
         const Side sideB = sideOf(b, a);
         deliverSide(e.kind, sideA, e.pair.point);

@@ -90,6 +90,12 @@ namespace {
 
 thread_local std::uint64_t trackChangeCount = 0;
 
+// A placement matrix's columns: its three (scaled) axes and its origin.
+struct Columns {
+    Vec3 c0, c1, c2, c3;
+};
+Columns columnsOf(const Mat4& m) { return {Vec3{m[0]}, Vec3{m[1]}, Vec3{m[2]}, Vec3{m[3]}}; }
+
 }  // namespace
 
 void MeshRenderer::setTrackVisibility(bool on) {
@@ -114,12 +120,8 @@ bool MeshRenderer::seenByAny(std::span<const Camera::ViewVolume> volumes) const 
     const Transform& t = transform();
     if (!mesh || (t.version() == cachedVersion_ && mesh == cachedMesh_)) return exact();
     // The box of the moved mesh straight from the matrix: centre M·c, half-size |M|·e.
-    const Mat4& model = t.localToWorld();
+    const auto [c0, c1, c2, c3] = columnsOf(t.localToWorld());
     const Bounds& local = mesh->localBounds;
-    const Vec3 c0{model[0]};
-    const Vec3 c1{model[1]};
-    const Vec3 c2{model[2]};
-    const Vec3 c3{model[3]};
     const Vec3 center = c0 * local.center.x + c1 * local.center.y + c2 * local.center.z + c3;
     const Vec3 extents =
         glm::abs(c0) * local.extents.x + glm::abs(c1) * local.extents.y + glm::abs(c2) * local.extents.z;
@@ -140,15 +142,11 @@ bool MeshRenderer::seenByAny(std::span<const Camera::ViewVolume> volumes) const 
 Bounds MeshRenderer::computeWorldBounds() const {
     const Transform& t = transform();
     if (!mesh) return Bounds{t.position(), Vec3{0.0f}};
-    const Mat4& model = t.localToWorld();
     const Bounds& local = mesh->localBounds;
     // model * (corner, 1) for the eight corners, term by term in the order the matrix
     // product adds them ((x·c0 + y·c1) + (z·c2 + c3)), so the corners come out to the bit
     // as they did from the full product; each term is shared by four corners.
-    const Vec3 c0{model[0]};
-    const Vec3 c1{model[1]};
-    const Vec3 c2{model[2]};
-    const Vec3 c3{model[3]};
+    const auto [c0, c1, c2, c3] = columnsOf(t.localToWorld());
     Vec3 xs[2];
     Vec3 ys[2];
     Vec3 zs[2];

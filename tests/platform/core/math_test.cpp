@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/core/last_answer.hpp"
 #include "platform/core/math.hpp"
 
 using namespace engine;
@@ -29,3 +32,20 @@ TEST(Euler, RoundTripsIntoZeroTo360) {
 }
 
 }  // namespace
+
+// A remembered answer is worked out again exactly when the argument's bits change.
+TEST(LastAnswer, WorksItOutAgainOnlyWhenTheArgumentChanges) {
+    engine::LastAnswer<float, int> answer;
+    int calls = 0;
+    const auto work = [&](float v) {
+        ++calls;
+        return std::signbit(v) ? -1 : static_cast<int>(v);
+    };
+    EXPECT_EQ(answer.of(2.0f, work), 2);
+    EXPECT_EQ(answer.of(2.0f, work), 2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(answer.of(3.0f, work), 3);
+    EXPECT_EQ(answer.of(0.0f, work), 0);
+    EXPECT_EQ(answer.of(-0.0f, work), -1);  // -0 is not taken for 0
+    EXPECT_EQ(calls, 4);
+}
