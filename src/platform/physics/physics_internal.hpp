@@ -1,12 +1,13 @@
 #pragma once
 // The physics world's own bookkeeping, shared by the physics sources only.
-// Bullet types are merely named here: every Bullet header stays in physics_world.cpp.
+// Bullet types are merely named here: Bullet's headers stay in the physics sources.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 #include "platform/physics/collider.hpp"
@@ -41,12 +42,17 @@ struct Collider::Internal {
     Rigidbody::Internal* body = nullptr;
     int childIndex = -1;  // place in the body's compound shape; -1 for a standalone object
     std::unique_ptr<btBoxShape> shape;
-    std::unique_ptr<btCollisionObject> standalone;  // static colliders and triggers
+    // Static solids. Triggers stay out of Bullet: the world's own sweep finds their pairs.
+    std::unique_ptr<btCollisionObject> standalone;
     Vec3 center{0.0f};        // in the collider object's own space
     Vec3 scaledCenter{0.0f};  // scaled by the object's world scale
     Vec3 halfExtents{0.5f};
-    Pose last;  // standalone: world pose in Bullet; compound child: pose relative to the body
+    Pose last;  // static solid or trigger: world pose; compound child: pose relative to the body
     std::uint64_t seenVersion = 0;  // the object's transform version `last` was checked at
+    // Trigger or static solid: its world bounds at `last` (a little wider), for the trigger sweep.
+    Vec3 boundsMin{0.0f};
+    Vec3 boundsMax{0.0f};
+    bool boundsStale = true;
 };
 
 struct Rigidbody::Internal {
@@ -62,7 +68,7 @@ struct Rigidbody::Internal {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<btRigidBody> body;
     std::vector<Collider::Internal*> solids;  // compound children, in child order
-    std::vector<Collider::Internal*> triggers;  // standalone trigger objects carried along
+    std::vector<Collider::Internal*> triggers;  // trigger boxes carried along
     Vec3 scale{1.0f};  // lossy scale of the body's object when the shape was built
     Pose last;  // the object's world pose last written to or read from Bullet
     std::uint64_t seenVersion = 0;  // the object's transform version `last` was checked at
@@ -118,9 +124,9 @@ struct PhysicsWorld::Impl {
     std::uint64_t raySyncChanges = 0;
     std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
     std::vector<std::unique_ptr<Collider::Internal>> colliders;
+    std::uint64_t sweepChanges = 0;  // colliders attached or detached so far (the trigger sweep's lists follow)
     // Bullet objects added or removed so far, and the solid ones rays test, listed at a count.
     std::uint64_t worldChanges = 0;
-    std::uint64_t seenHookGains = 0;  // GameObject::liveHookGains at the last step
     std::uint64_t solidsListedAt = ~std::uint64_t{0};
     std::vector<btCollisionObject*> solidObjects;
 
@@ -139,7 +145,13 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Pair> previous;
     std::vector<Pair> current;
-    std::vector<Pair> triggerPairs;  // found during this step's narrowphase
+    std::vector<Pair> triggerPairs;  // found before this step's Bullet part
+    struct Sweep;  // the trigger sweep's lists, reused from step to step
+    struct SweepDeleter {
+        void operator()(Sweep* s) const;
+    };
+    std::unique_ptr<Sweep, SweepDeleter> sweep;
+    std::vector<Collider::Internal*> boundsChanged;  // triggers and static solids moved since the last sweep
     std::vector<PendingEvent> events;
 
     // Internals of the Bullet side (defined with it).
@@ -150,10 +162,19 @@ struct PhysicsWorld::Impl {
     void syncPoses(bool beforeStep);
     void writeBack();
     void collectPairs();
-    // A broadphase pair with a trigger on one side: an overlap test of the boxes, no contacts.
-    void testTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1);
+    // Every pair of boxes that touches a trigger, one of them carried by a body and one of
+    // them heard, found by a sweep over their bounds and an exact overlap test of the boxes.
+    void findTriggerPairs();
+    void rebuildSweep();
     void deliver();
     void adopt(Engine& engine);
 };
+
+constexpr std::uint16_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
+
+// The collider's object or its body's object has a component that listens for `hook`.
+inline bool heardBy(const Collider::Internal& c, std::uint16_t hook) {
+    return c.object.listensFor(hook) || (c.body && c.body->object.listensFor(hook));
+}
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/log/log.hpp"
+#include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -102,13 +103,6 @@ const bool kBulletPoolInstalled = [] {
 }();
 #endif
 
-btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Quat toQuat(const btQuaternion& q) { return Quat{q.w(), q.x(), q.y(), q.z()}; }
-btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
-Pose toPose(const btTransform& t) { return {toVec(t.getOrigin()), toQuat(t.getRotation())}; }
-
 Pose objectPose(const GameObject& o) {
     const Transform& t = o.transform();
     return {t.position(), t.rotation()};
@@ -133,11 +127,6 @@ const Rigidbody::Internal* carrierOf(const btCollisionObject* o) {
     return nullptr;
 }
 
-// The collider's object or its body's object has a component that listens for `hook`.
-bool heardBy(const Collider::Internal& c, std::uint16_t hook) {
-    return c.object.listensFor(hook) || (c.body && c.body->object.listensFor(hook));
-}
-
 Collider::Internal* colliderOf(const btCollisionObject* o, int childIndex) {
     if (!o) return nullptr;
     if (o->getUserIndex() == kColliderObject) return static_cast<Collider::Internal*>(o->getUserPointer());
@@ -151,34 +140,14 @@ Collider::Internal* colliderOf(const btCollisionObject* o, int childIndex) {
     return nullptr;
 }
 
-constexpr std::uint16_t kTriggerHooks = kTriggerEnterHook | kTriggerStayHook | kTriggerExitHook;
-
-// Some collider of a Bullet object, or the object's body, has a trigger listener.
-bool hearsTriggers(const btCollisionObject* o) {
-    if (o->getUserIndex() == kColliderObject) {
-        return heardBy(*static_cast<const Collider::Internal*>(o->getUserPointer()), kTriggerHooks);
-    }
-    if (o->getUserIndex() != kBodyObject) return true;
-    const auto* b = static_cast<const Rigidbody::Internal*>(o->getUserPointer());
-    if (b->object.listensFor(kTriggerHooks)) return true;
-    return std::any_of(b->solids.begin(), b->solids.end(),
-                       [](const Collider::Internal* c) { return c->object.listensFor(kTriggerHooks); });
-}
-
-// Keeps a body's own colliders from pairing with each other, and a trigger pair that nobody
-// on either side listens to out of Bullet's pairs (see PhysicsWorld::Impl::step for when a
-// listener comes later).
+// Keeps a body's own colliders from pairing with each other.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
         if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
-        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        const Rigidbody::Internal* b0 = carrierOf(o0);
-        const Rigidbody::Internal* b1 = carrierOf(o1);
-        if (b0 != nullptr && b0 == b1) return false;
-        if (o0->hasContactResponse() && o1->hasContactResponse()) return true;
-        return hearsTriggers(o0) || hearsTriggers(o1);
+        const Rigidbody::Internal* b0 = carrierOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const Rigidbody::Internal* b1 = carrierOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return b0 == nullptr || b0 != b1;
     }
 };
 
@@ -196,67 +165,6 @@ bool pairKeyLess(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pa
 }
 
 }  // namespace
-
-// Two boxes overlap with some depth (touching is not overlapping): the separating-axis test
-// over their 15 axes. `h` are half extents.
-bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
-    const btMatrix3x3& ma = ta.getBasis();
-    const btMatrix3x3& mb = tb.getBasis();
-    const btVector3 a[3] = {ma.getColumn(0), ma.getColumn(1), ma.getColumn(2)};
-    const btVector3 b[3] = {mb.getColumn(0), mb.getColumn(1), mb.getColumn(2)};
-    const btVector3 d = tb.getOrigin() - ta.getOrigin();
-    float r[3][3];
-    float absR[3][3];
-    float t[3];
-    // The small term keeps near-parallel edges from making a cross axis of zero length count.
-    constexpr float kParallel = 1e-6f;
-    // Each of A's face axes needs only its own row; the answer is the same in any order
-    // of the axes, and most pairs the broadphase finds are apart along the road (A's z).
-    auto apartOnFaceOfA = [&](int i) {
-        for (int j = 0; j < 3; ++j) {
-            r[i][j] = a[i].dot(b[j]);
-            absR[i][j] = std::fabs(r[i][j]) + kParallel;
-        }
-        t[i] = d.dot(a[i]);
-        const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
-        return std::fabs(t[i]) >= ha[i] + rb;
-    };
-    if (apartOnFaceOfA(2) || apartOnFaceOfA(0) || apartOnFaceOfA(1)) return false;
-    for (int j = 0; j < 3; ++j) {
-        const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
-        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
-        if (std::fabs(tj) >= ra + hb[j]) return false;
-    }
-    for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3;
-        const int i2 = (i + 2) % 3;
-        for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3;
-            const int j2 = (j + 2) % 3;
-            const float ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
-            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
-            const float tl = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-            if (std::fabs(tl) >= ra + rb) return false;
-        }
-    }
-    return true;
-}
-
-// Pairs with a trigger on one side only need to know whether the boxes overlap: they skip
-// Bullet's contact generation. Solid pairs go through it as usual.
-void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (o0->hasContactResponse() && o1->hasContactResponse()) {
-        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-        return;
-    }
-    if (!dispatcher.needsCollision(o0, o1)) return;
-    // The side without a response is a trigger: a standalone collider object.
-    const btCollisionObject* trigger = o0->hasContactResponse() ? o1 : o0;
-    if (trigger->getUserIndex() != kColliderObject) return;
-    static_cast<const Collider::Internal*>(trigger->getUserPointer())->world.testTriggerPair(*o0, *o1);
-}
 
 struct PhysicsWorld::Impl::Bullet {
     PairFilter filter;  // first in, last out: the pair cache points at it
@@ -280,7 +188,7 @@ struct PhysicsWorld::Impl::Recorder {
     };
 
     PhysicsRecording& out;
-    std::unordered_map<const btCollisionObject*, Known> known;
+    std::unordered_map<const void*, Known> known;  // Bullet objects and our triggers
     std::unordered_map<const void*, std::uint32_t> carriers;
     std::uint64_t steps = 0;
 
@@ -306,6 +214,10 @@ struct PhysicsWorld::Impl::Recorder {
         }
     }
 
+    std::uint32_t carrierIndex(const Rigidbody::Internal* b) {
+        return carriers.try_emplace(b, static_cast<std::uint32_t>(carriers.size() + 1)).first->second;
+    }
+
     PhysicsRecording::Object describe(const btCollisionObject& o) {
         PhysicsRecording::Object d;
         boxesOf(*o.getCollisionShape(), d);
@@ -315,9 +227,7 @@ struct PhysicsWorld::Impl::Recorder {
         d.mask = proxy ? proxy->m_collisionFilterMask : 0;
         d.sleeping = o.getActivationState() == ISLAND_SLEEPING;
         d.alwaysAwake = o.getActivationState() == DISABLE_DEACTIVATION;
-        if (const Rigidbody::Internal* b = carrierOf(&o)) {
-            d.carrier = carriers.try_emplace(b, static_cast<std::uint32_t>(carriers.size() + 1)).first->second;
-        }
+        if (const Rigidbody::Internal* b = carrierOf(&o)) d.carrier = carrierIndex(b);
         d.friction = static_cast<float>(o.getFriction());
         d.restitution = static_cast<float>(o.getRestitution());
         if (const btRigidBody* rb = btRigidBody::upcast(&o)) {
@@ -332,9 +242,26 @@ struct PhysicsWorld::Impl::Recorder {
         return d;
     }
 
+    // A trigger as the Bullet object it would be: a box without contact response, asleep
+    // when static, moving and awake when a body carries it.
+    PhysicsRecording::Object describe(const Collider::Internal& c) {
+        PhysicsRecording::Object d;
+        PhysicsRecording::Box box;
+        box.halfExtents = c.halfExtents;
+        d.boxes.push_back(box);
+        d.flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                  (c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
+        d.group = c.body ? kMovingGroup : kStaticGroup;
+        d.mask = c.body ? kMovingMask : kStaticMask;
+        d.sleeping = !c.body;
+        d.alwaysAwake = c.body != nullptr;
+        if (c.body) d.carrier = carrierIndex(c.body);
+        return d;
+    }
+
     static bool sameObject(const PhysicsRecording::Object& a, const PhysicsRecording::Object& b) {
         if (a.boxes.size() != b.boxes.size() || a.flags != b.flags || a.group != b.group || a.mask != b.mask ||
-            a.mass != b.mass || a.compound != b.compound) {
+            a.mass != b.mass || a.compound != b.compound || a.carrier != b.carrier) {
             return false;
         }
         for (std::size_t i = 0; i < a.boxes.size(); ++i) {
@@ -346,7 +273,34 @@ struct PhysicsWorld::Impl::Recorder {
         return true;
     }
 
-    void step(btDiscreteDynamicsWorld& world, double stepSeconds) {
+    void note(PhysicsRecording::Step& s, const void* key, PhysicsRecording::Object d, const btTransform& pose,
+              const btVector3& v, const btVector3& w) {
+        auto it = known.find(key);
+        bool fresh = it == known.end();
+        if (!fresh && !sameObject(out.objects[it->second.index], d)) {
+            s.removed.push_back(it->second.index);
+            known.erase(it);
+            fresh = true;
+        }
+        if (fresh) {
+            const auto index = static_cast<std::uint32_t>(out.objects.size());
+            out.objects.push_back(std::move(d));
+            s.added.push_back(index);
+            it = known.emplace(key, Known{index, steps, pose, v, w}).first;
+        } else if (it->second.pose == pose && it->second.velocity == v && it->second.angularVelocity == w) {
+            it->second.seenAt = steps;
+            return;
+        }
+        Known& k = it->second;
+        k.seenAt = steps;
+        k.pose = pose;
+        k.velocity = v;
+        k.angularVelocity = w;
+        s.moves.push_back({k.index, toVec(k.pose.getOrigin()), toQuat(k.pose.getRotation()), toVec(v), toVec(w)});
+    }
+
+    void step(btDiscreteDynamicsWorld& world, const std::vector<std::unique_ptr<Collider::Internal>>& colliders,
+              double stepSeconds) {
         ++steps;
         PhysicsRecording::Step& s = out.frames.back().steps.emplace_back();
         s.dt = static_cast<float>(stepSeconds);
@@ -357,30 +311,11 @@ struct PhysicsWorld::Impl::Recorder {
             const btRigidBody* rb = btRigidBody::upcast(&o);
             const btVector3 v = rb ? rb->getLinearVelocity() : btVector3(0, 0, 0);
             const btVector3 w = rb ? rb->getAngularVelocity() : btVector3(0, 0, 0);
-            auto it = known.find(&o);
-            PhysicsRecording::Object d = describe(o);
-            bool fresh = it == known.end();
-            if (!fresh && !sameObject(out.objects[it->second.index], d)) {
-                s.removed.push_back(it->second.index);
-                known.erase(it);
-                fresh = true;
-            }
-            if (fresh) {
-                const auto index = static_cast<std::uint32_t>(out.objects.size());
-                out.objects.push_back(std::move(d));
-                s.added.push_back(index);
-                it = known.emplace(&o, Known{index, steps, o.getWorldTransform(), v, w}).first;
-            } else if (it->second.pose == o.getWorldTransform() && it->second.velocity == v &&
-                       it->second.angularVelocity == w) {
-                it->second.seenAt = steps;
-                continue;
-            }
-            Known& k = it->second;
-            k.seenAt = steps;
-            k.pose = o.getWorldTransform();
-            k.velocity = v;
-            k.angularVelocity = w;
-            s.moves.push_back({k.index, toVec(k.pose.getOrigin()), toQuat(k.pose.getRotation()), toVec(v), toVec(w)});
+            note(s, &o, describe(o), o.getWorldTransform(), v, w);
+        }
+        const btVector3 still(0, 0, 0);
+        for (const auto& c : colliders) {
+            if (c->collider.isTrigger()) note(s, c.get(), describe(*c), toBt(c->last), still, still);
         }
         for (auto it = known.begin(); it != known.end();) {
             if (it->second.seenAt == steps) {
@@ -413,7 +348,6 @@ PhysicsWorld::Impl::Impl() : bt(std::make_unique<Bullet>()) {
     // Resting static objects keep their bounds; the ones we move are updated one by one.
     bt->world.setForceUpdateAllAabbs(false);
     bt->world.getPairCache()->setOverlapFilterCallback(&bt->filter);
-    bt->dispatcher.setNearCallback(&nearCallback);
     previous.reserve(64);
     current.reserve(64);
     events.reserve(64);
@@ -582,9 +516,18 @@ void PhysicsWorld::Impl::reshape(Collider& c) {
 }
 
 void PhysicsWorld::Impl::attach(Collider::Internal& c) {
+    ++sweepChanges;
     buildShapeData(c);
     c.body = nearestBody(*this, c.object);
-    if (c.body && !c.collider.isTrigger()) {
+    if (c.collider.isTrigger()) {
+        // Never in Bullet: the sweep of each step finds its pairs (findTriggerPairs).
+        if (c.body) c.body->triggers.push_back(&c);
+        c.last = standalonePose(c);
+        c.seenVersion = 0;
+        c.boundsStale = true;
+        return;
+    }
+    if (c.body) {
         c.body->solids.push_back(&c);
         rebuildCompound(*c.body);
         return;
@@ -593,36 +536,26 @@ void PhysicsWorld::Impl::attach(Collider::Internal& c) {
     o->setCollisionShape(c.shape.get());
     o->setUserIndex(kColliderObject);
     o->setUserPointer(&c);
-    int flags = c.collider.isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
-    int group = kStaticGroup;
-    int mask = kStaticMask;
-    if (c.body) {
-        // A trigger carried by a body: follows its object every step and must stay awake.
-        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-        o->forceActivationState(DISABLE_DEACTIVATION);
-        group = kMovingGroup;
-        mask = kMovingMask;
-        c.body->triggers.push_back(&c);
-    } else {
-        flags |= btCollisionObject::CF_STATIC_OBJECT;
-        // Asleep, so Bullet leaves its bounds alone until we move it.
-        o->setActivationState(ISLAND_SLEEPING);
-    }
-    o->setCollisionFlags(flags);
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    // Asleep, so Bullet leaves its bounds alone until we move it.
+    o->setActivationState(ISLAND_SLEEPING);
     c.last = standalonePose(c);
     c.seenVersion = 0;
+    c.boundsStale = true;
     raySyncCurrent = false;
     o->setWorldTransform(toBt(c.last));
-    bt->world.addCollisionObject(o.get(), group, mask);
+    bt->world.addCollisionObject(o.get(), kStaticGroup, kStaticMask);
     ++worldChanges;
     c.standalone = std::move(o);
 }
 
 void PhysicsWorld::Impl::detach(Collider::Internal& c) {
+    ++sweepChanges;
     if (c.standalone) {
         bt->world.removeCollisionObject(c.standalone.get());
         ++worldChanges;
         c.standalone.reset();
+    } else if (c.collider.isTrigger()) {
         if (c.body) eraseValue(c.body->triggers, &c);
     } else if (c.body) {
         Rigidbody::Internal* b = c.body;
@@ -837,16 +770,21 @@ void PhysicsWorld::Impl::syncPoses(bool beforeStep) {
     }
     for (auto& owned : colliders) {
         Collider::Internal& c = *owned;
-        if (!c.standalone) continue;
+        const bool trigger = c.collider.isTrigger();
+        if (!c.standalone && !trigger) continue;  // a body's solid goes with the body
         // Rays pass through triggers, so a ray leaves them where the last step put them;
         // the next step brings them in.
-        if (!beforeStep && c.collider.isTrigger()) continue;
+        if (!beforeStep && trigger) continue;
         const std::uint64_t version = c.object.transform().version();
         if (version == c.seenVersion) continue;
         c.seenVersion = version;
         const Pose now = standalonePose(c);
         if (now == c.last) continue;
         c.last = now;
+        // Listed once until the next sweep; a body's boxes are looked at every step anyway.
+        if (!c.boundsStale && !c.body) boundsChanged.push_back(&c);
+        c.boundsStale = true;
+        if (!c.standalone) continue;
         c.standalone->setWorldTransform(toBt(now));
         if (!beforeStep || !c.standalone->isActive()) bt->world.updateSingleAabb(c.standalone.get());
     }
@@ -865,49 +803,6 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
-namespace {
-
-// The boxes a Bullet object stands for, with their world placements.
-template <class F>
-void forEachBox(const btCollisionObject& o, F f) {
-    if (o.getUserIndex() == kColliderObject) {
-        auto* c = static_cast<Collider::Internal*>(o.getUserPointer());
-        f(*c, o.getWorldTransform());
-        return;
-    }
-    if (o.getUserIndex() != kBodyObject) return;
-    const auto* b = static_cast<const Rigidbody::Internal*>(o.getUserPointer());
-    if (!b->usesCompound) {
-        if (!b->solids.empty()) f(*b->solids.front(), o.getWorldTransform());
-        return;
-    }
-    for (std::size_t i = 0; i < b->solids.size(); ++i) {
-        f(*b->solids[i], o.getWorldTransform() * b->shape->getChildTransform(static_cast<int>(i)));
-    }
-}
-
-}  // namespace
-
-void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject& o0, const btCollisionObject& o1) {
-    forEachBox(o0, [&](Collider::Internal& c0, const btTransform& t0) {
-        forEachBox(o1, [&](Collider::Internal& c1, const btTransform& t1) {
-            Collider::Internal* a = &c0;
-            Collider::Internal* b = &c1;
-            if (a == b) return;
-            if (!a->body && !b->body) return;
-            if (a->body && a->body == b->body) return;
-            // Most of these pairs (traffic's close-call zones against the road's edges and each
-            // other) have nobody listening on either side: nothing to decide for them.
-            if (!heardBy(*a, kTriggerHooks) && !heardBy(*b, kTriggerHooks)) return;
-            if (!boxesOverlap(t0, toBt(c0.halfExtents), t1, toBt(c1.halfExtents))) return;
-            if (a->serial > b->serial) std::swap(a, b);
-            const Vec3 point = (toVec(t0.getOrigin()) + toVec(t1.getOrigin())) * 0.5f;
-            triggerPairs.push_back({a->serial, b->serial, Ref<Collider>(a->collider), Ref<Collider>(b->collider), point,
-                                    -1.0f, true});
-        });
-    });
-}
-
 void PhysicsWorld::Impl::collectPairs() {
     current.clear();
     current.insert(current.end(), triggerPairs.begin(), triggerPairs.end());
@@ -921,9 +816,8 @@ void PhysicsWorld::Impl::collectPairs() {
             Collider::Internal* a = colliderOf(m->getBody0(), p.m_index0);
             Collider::Internal* b = colliderOf(m->getBody1(), p.m_index1);
             if (!a || !b || a == b) continue;
-            const bool trigger = a->collider.isTrigger() || b->collider.isTrigger();
-            // A trigger needs a real overlap; solids a touch.
-            if (p.getDistance() >= (trigger ? 0.0f : kContactSlop)) continue;
+            // Bullet holds solids only; they count from a touch.
+            if (p.getDistance() >= kContactSlop) continue;
             if (!a->body && !b->body) continue;
             if (a->body && a->body == b->body) continue;
             if (a->serial > b->serial) std::swap(a, b);
@@ -937,7 +831,7 @@ void PhysicsWorld::Impl::collectPairs() {
                 continue;
             }
             current.push_back(
-                {a->serial, b->serial, Ref<Collider>(a->collider), Ref<Collider>(b->collider), point, p.getDistance(), trigger});
+                {a->serial, b->serial, Ref<Collider>(a->collider), Ref<Collider>(b->collider), point, p.getDistance(), false});
         }
     }
     // One entry per pair, the deepest point kept, in registration order.
@@ -1093,21 +987,6 @@ void PhysicsWorld::Impl::adopt(Engine& engine) {
 
 void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
     adopt(engine);
-    // A trigger pair with no listener was kept out of Bullet's pairs when it was found. A
-    // live object that took on a listener since may have such pairs: the triggers go out and
-    // in again, so Bullet finds their pairs anew (and a pair that is heard now enters).
-    if (GameObject::liveHookGains() != seenHookGains) {
-        seenHookGains = GameObject::liveHookGains();
-        for (auto& c : colliders) {
-            btCollisionObject* o = c->standalone.get();
-            if (!o || o->hasContactResponse() || !o->getBroadphaseHandle()) continue;
-            const int group = o->getBroadphaseHandle()->m_collisionFilterGroup;
-            const int mask = o->getBroadphaseHandle()->m_collisionFilterMask;
-            bt->world.removeCollisionObject(o);
-            bt->world.addCollisionObject(o, group, mask);
-            ++worldChanges;
-        }
-    }
     if (stepLength != dt) {
         dt = stepLength;
         for (auto& b : bodies) applySettings(*b);
@@ -1120,8 +999,9 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
                                 toBt(b->pendingAngularAcceleration * static_cast<float>(dt)) * body.getAngularFactor());
         b->pendingAngularAcceleration = Vec3{0.0f};
     }
-    triggerPairs.clear();
-    if (recorder) recorder->step(bt->world, dt);
+    // The poses Bullet's own part of the step starts from.
+    findTriggerPairs();
+    if (recorder) recorder->step(bt->world, colliders, dt);
     bt->world.stepSimulation(static_cast<btScalar>(dt), 0);
     // Bullet refreshed the bounds of every awake object at the start of the step; only the
     // bodies it then moved itself (dynamic ones) lag behind.
