@@ -28,7 +28,16 @@ void Transform::changed() {
     }
     stale_ = kAll;
     ++version_;
-    for (GameObject* c : owner_.children()) c->transform().changed();
+    for (GameObject* c : owner_.children()) {
+        // The same as calling changed() on a stale child, without the call (a moving car
+        // has a dozen parts that nobody looks at).
+        Transform& t = c->transform();
+        if (t.stale_ == kAll) {
+            ++t.version_;
+        } else {
+            t.changed();
+        }
+    }
 }
 
 const Mat4& Transform::localToWorld() const {

@@ -129,6 +129,8 @@ struct PhysicsWorld::Impl {
     std::uint64_t worldChanges = 0;
     std::uint64_t solidsListedAt = ~std::uint64_t{0};
     std::vector<btCollisionObject*> solidObjects;
+    std::uint64_t staticSolidsAt = ~std::uint64_t{0};
+    std::vector<Collider::Internal*> staticSolids;  // the solids without a body, listed at a count
 
     // Contact bookkeeping, reused from step to step.
     struct Pair {

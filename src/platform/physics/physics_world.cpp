@@ -299,7 +299,7 @@ struct PhysicsWorld::Impl::Recorder {
         s.moves.push_back({k.index, toVec(k.pose.getOrigin()), toQuat(k.pose.getRotation()), toVec(v), toVec(w)});
     }
 
-    void step(btDiscreteDynamicsWorld& world, const std::vector<std::unique_ptr<Collider::Internal>>& colliders,
+    void step(btDiscreteDynamicsWorld& world, const std::vector<std::unique_ptr<Collider::Internal>>& registered,
               double stepSeconds) {
         ++steps;
         PhysicsRecording::Step& s = out.frames.back().steps.emplace_back();
@@ -314,7 +314,7 @@ struct PhysicsWorld::Impl::Recorder {
             note(s, &o, describe(o), o.getWorldTransform(), v, w);
         }
         const btVector3 still(0, 0, 0);
-        for (const auto& c : colliders) {
+        for (const auto& c : registered) {
             if (c->collider.isTrigger()) note(s, c.get(), describe(*c), toBt(c->last), still, still);
         }
         for (auto it = known.begin(); it != known.end();) {
@@ -768,26 +768,38 @@ void PhysicsWorld::Impl::syncPoses(bool beforeStep) {
             b.boundsFresh = true;
         }
     }
-    for (auto& owned : colliders) {
-        Collider::Internal& c = *owned;
-        const bool trigger = c.collider.isTrigger();
-        if (!c.standalone && !trigger) continue;  // a body's solid goes with the body
-        // Rays pass through triggers, so a ray leaves them where the last step put them;
-        // the next step brings them in.
-        if (!beforeStep && trigger) continue;
+    auto follow = [&](Collider::Internal& c) {
         const std::uint64_t version = c.object.transform().version();
-        if (version == c.seenVersion) continue;
+        if (version == c.seenVersion) return;
         c.seenVersion = version;
         const Pose now = standalonePose(c);
-        if (now == c.last) continue;
+        if (now == c.last) return;
         c.last = now;
         // Listed once until the next sweep; a body's boxes are looked at every step anyway.
         if (!c.boundsStale && !c.body) boundsChanged.push_back(&c);
         c.boundsStale = true;
-        if (!c.standalone) continue;
+        if (!c.standalone) return;
         c.standalone->setWorldTransform(toBt(now));
         if (!beforeStep || !c.standalone->isActive()) bt->world.updateSingleAabb(c.standalone.get());
+    };
+    if (beforeStep) {
+        for (auto& owned : colliders) {
+            // A body's solid goes with the body.
+            if (owned->standalone || owned->collider.isTrigger()) follow(*owned);
+        }
+        return;
     }
+    // Rays pass through triggers, so a ray leaves them where the last step put them (the
+    // next step brings them in) and looks at the static solids only, listed anew when
+    // objects came or went.
+    if (staticSolidsAt != worldChanges) {
+        staticSolids.clear();
+        for (auto& owned : colliders) {
+            if (owned->standalone) staticSolids.push_back(owned.get());
+        }
+        staticSolidsAt = worldChanges;
+    }
+    for (Collider::Internal* c : staticSolids) follow(*c);
 }
 
 void PhysicsWorld::Impl::writeBack() {
