@@ -2,7 +2,8 @@
 // The physics world (Bullet inside): one simulation step per engine fixed step,
 // no substeps. Objects moved through their transform are synced in before each
 // step, dynamic bodies written back after it, and trigger enter/stay/exit and
-// contact start/end are diffed per step and delivered after it.
+// contact start/end are diffed per step and delivered after it. Triggers never enter
+// Bullet: the world finds their pairs itself (trigger_pairs.cpp).
 //
 // Contact events, per step:
 // - A pair counts when at least one side has a rigid body (a body's own colliders never pair).
