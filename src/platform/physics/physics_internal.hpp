@@ -41,6 +41,7 @@ struct Collider::Internal {
     std::size_t slot = 0;  // place in the world's list
     Rigidbody::Internal* body = nullptr;
     int childIndex = -1;  // place in the body's compound shape; -1 for a standalone object
+    bool attached = false;  // in the world: a compound child, a static solid or a trigger
     std::unique_ptr<btBoxShape> shape;
     // Static solids. Triggers stay out of Bullet: the world's own sweep finds their pairs.
     std::unique_ptr<btCollisionObject> standalone;

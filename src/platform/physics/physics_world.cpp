@@ -464,7 +464,9 @@ void PhysicsWorld::Impl::removeBody(Rigidbody& rb) {
         c->standalone.reset();
         c->body = nullptr;
         c->childIndex = -1;
+        c->attached = false;  // out of the world until attached again (or removed)
     }
+    ++sweepChanges;
     b->solids.clear();
     b->triggers.clear();
 
@@ -517,6 +519,7 @@ void PhysicsWorld::Impl::reshape(Collider& c) {
 
 void PhysicsWorld::Impl::attach(Collider::Internal& c) {
     ++sweepChanges;
+    c.attached = true;
     buildShapeData(c);
     c.body = nearestBody(*this, c.object);
     if (c.collider.isTrigger()) {
@@ -551,6 +554,7 @@ void PhysicsWorld::Impl::attach(Collider::Internal& c) {
 
 void PhysicsWorld::Impl::detach(Collider::Internal& c) {
     ++sweepChanges;
+    c.attached = false;
     if (c.standalone) {
         bt->world.removeCollisionObject(c.standalone.get());
         ++worldChanges;

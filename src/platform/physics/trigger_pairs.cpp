@@ -280,7 +280,7 @@ void PhysicsWorld::Impl::rebuildSweep() {
         const Vec3 before = box.min;
         updateBounds(box, c);
         box.lastMin = seen ? before : box.min;
-        if (c.body) s.carried.push_back(i);
+        if (c.body && c.attached) s.carried.push_back(i);
     }
     s.swept.clear();
     s.heard.clear();
@@ -288,8 +288,10 @@ void PhysicsWorld::Impl::rebuildSweep() {
         Sweep::Box& box = s.boxes[i];
         // A static solid brings neither a trigger nor a body, so it needs a body's trigger
         // that it or the trigger's side listens for (in most scenes none: walls sit out).
-        box.swept = (box.kind & (Sweep::kTrigger | Sweep::kCarried)) != 0 ||
-                    (box.kind == Sweep::kHeard ? carriedTrigger : carriedHeardTrigger);
+        // A collider its body left without a new place yet is in no pair (it is on its way out).
+        box.swept = box.collider->attached &&
+                    ((box.kind & (Sweep::kTrigger | Sweep::kCarried)) != 0 ||
+                     (box.kind == Sweep::kHeard ? carriedTrigger : carriedHeardTrigger));
         if (!box.swept) continue;
         fatten(box);
         s.swept.push_back(i);
