@@ -106,15 +106,7 @@ void Transform::rotate(const Quat& q, Space space) {
     }
 }
 
-void Transform::rotate(Vec3 axis, float degrees, Space space) {
-    const Quat q = angleAxis(degrees, axis);
-    if (space == Space::Self) {
-        localRotation_ = glm::normalize(localRotation_ * q);
-        changed();
-    } else {
-        setRotation(q * rotation());
-    }
-}
+void Transform::rotate(Vec3 axis, float degrees, Space space) { rotate(angleAxis(degrees, axis), space); }
 
 Vec3 Transform::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
 

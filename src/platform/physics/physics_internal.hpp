@@ -126,12 +126,12 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
     std::vector<std::unique_ptr<Collider::Internal>> colliders;
     std::uint64_t sweepChanges = 0;  // colliders attached or detached so far (the trigger sweep's lists follow)
-    // Bullet objects added or removed so far, and the solid ones rays test, listed at a count.
+    // Bullet objects added or removed so far, and the solid ones rays test (listSolids): all
+    // of them, and those without a body, whose poses a ray brings in.
     std::uint64_t worldChanges = 0;
     std::uint64_t solidsListedAt = ~std::uint64_t{0};
     std::vector<btCollisionObject*> solidObjects;
-    std::uint64_t staticSolidsAt = ~std::uint64_t{0};
-    std::vector<Collider::Internal*> staticSolids;  // the solids without a body, listed at a count
+    std::vector<Collider::Internal*> staticSolids;
 
     // Contact bookkeeping, reused from step to step.
     struct Pair {
@@ -163,6 +163,7 @@ struct PhysicsWorld::Impl {
     void rebuildCompound(Rigidbody::Internal& b);
     void reattachUnder(GameObject& root);
     void syncPoses(bool beforeStep);
+    void listSolids();  // again only after objects came or went
     void writeBack();
     void collectPairs();
     // Every pair of boxes that touches a trigger, one of them carried by a body and one of

@@ -794,16 +794,28 @@ void PhysicsWorld::Impl::syncPoses(bool beforeStep) {
         return;
     }
     // Rays pass through triggers, so a ray leaves them where the last step put them (the
-    // next step brings them in) and looks at the static solids only, listed anew when
-    // objects came or went.
-    if (staticSolidsAt != worldChanges) {
-        staticSolids.clear();
-        for (auto& owned : colliders) {
-            if (owned->standalone) staticSolids.push_back(owned.get());
-        }
-        staticSolidsAt = worldChanges;
-    }
+    // next step brings them in) and looks at the static solids only.
+    listSolids();
     for (Collider::Internal* c : staticSolids) follow(*c);
+}
+
+void PhysicsWorld::Impl::listSolids() {
+    if (solidsListedAt == worldChanges) return;
+    solidObjects.clear();
+    staticSolids.clear();
+    const btCollisionObjectArray& all = bt->world.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
+        if (!all[i]->hasContactResponse() || !proxy) continue;
+        // What a ray of the default group and every mask is let through to.
+        if ((proxy->m_collisionFilterMask & btBroadphaseProxy::DefaultFilter) == 0) continue;
+        if (proxy->m_collisionFilterGroup == 0) continue;
+        solidObjects.push_back(all[i]);
+        if (all[i]->getUserIndex() == kColliderObject) {
+            staticSolids.push_back(static_cast<Collider::Internal*>(all[i]->getUserPointer()));
+        }
+    }
+    solidsListedAt = worldChanges;
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -1078,20 +1090,7 @@ struct SolidHit {
 // tested one by one (bounds first, then each box exactly) instead of walking Bullet's
 // broadphase, which holds every trigger as well.
 SolidHit castAmongSolids(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to) {
-    // The objects a ray can hit, in Bullet's order, listed again after objects came or went.
-    if (world.solidsListedAt != world.worldChanges) {
-        world.solidObjects.clear();
-        const btCollisionObjectArray& all = world.bt->world.getCollisionObjectArray();
-        for (int i = 0; i < all.size(); ++i) {
-            const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
-            if (!all[i]->hasContactResponse() || !proxy) continue;
-            // What a ray of the default group and every mask is let through to.
-            if ((proxy->m_collisionFilterMask & btBroadphaseProxy::DefaultFilter) == 0) continue;
-            if (proxy->m_collisionFilterGroup == 0) continue;
-            world.solidObjects.push_back(all[i]);
-        }
-        world.solidsListedAt = world.worldChanges;
-    }
+    world.listSolids();  // the objects a ray can hit, in Bullet's order
     const btVector3 along = to - from;
     const btScalar longest = along.length();
     const btVector3 dir = along / longest;
