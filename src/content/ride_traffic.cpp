@@ -18,6 +18,7 @@
 #include "traffic/destroyer.hpp"
 #include "traffic/raycasttrest.hpp"
 #include "traffic/traffic_car.hpp"
+#include "traffic/traffic_lane_change.hpp"
 #include "traffic/trafficcarraycast.hpp"
 
 namespace content::ride {
@@ -126,6 +127,14 @@ GameObject& buildVehicle(engine::Scene& s, const tune::VehicleSpec& spec, int in
     if (spec.pusher) {
         GameObject& changer = part(s, "pusher", root, {0.0f, 1.5f, dim.z * 0.5f + 2.0f});
         changer.addComponent<game::raycasttrest>().target_hieght = tune::kPusherReach;
+    }
+    if (spec.changeSide != 0) {
+        auto& change = root.addComponent<game::TrafficLaneChange>();
+        change.lanes = tune::kLanes;
+        change.side = spec.changeSide;
+        change.wakeSeconds = spec.changeAt;
+        change.signalTime = tune::kLaneChangeSignal;
+        change.sidewaysSpeed = tune::kLaneChangeSpeed;
     }
     return root;
 }

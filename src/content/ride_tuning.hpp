@@ -142,32 +142,40 @@ inline constexpr int kOpposite = 0;
 
 
 // Traffic templates 1 … 18 (entry 0 is never drawn); 1 … 10 also come towards the bike.
+// Eight of the drivers change lane once as the bike comes up to them, each at its
+// own time before the bike would reach it, so the strips between the lanes are
+// never safe for long: a change that starts early has the vehicle on its new lane
+// when the bike arrives, one that starts late has it still crossing the strip.
 struct VehicleSpec {
     VehicleKind kind;
     int variant;
     float speed;  // units per second along the vehicle's own forward axis
     bool pusher;  // carries a lane changer that nudges the traffic ahead aside
+    int changeSide;    // the side it prefers to change lane to (-1 left, +1 right), 0: keeps its lane
+    float changeAt;    // seconds before the bike would reach it that it decides
 };
 inline constexpr std::array<VehicleSpec, 19> kFleet{{
-    {VehicleKind::Car, 0, 0.0f, false},  // unused
-    {VehicleKind::Car, 0, kCarSpeedBase, false},
-    {VehicleKind::Car, 1, kCarSpeedBase + 3.0f, false},
-    {VehicleKind::Car, 2, kCarSpeedBase - 2.0f, false},
-    {VehicleKind::Car, 3, kCarSpeedBase + 6.0f, true},
-    {VehicleKind::Van, 0, kVanSpeed, false},
-    {VehicleKind::Van, 1, kVanSpeed - 1.0f, false},
-    {VehicleKind::Van, 2, kVanSpeed + 1.0f, false},
-    {VehicleKind::Van, 3, kVanSpeed, false},
-    {VehicleKind::Car, 1, kCarSpeedBase + 1.0f, false},
-    {VehicleKind::Car, 3, kCarSpeedBase - 1.0f, false},
-    {VehicleKind::Truck, 0, kTruckSpeed, false},
-    {VehicleKind::Truck, 1, kTruckSpeed + 1.0f, false},
-    {VehicleKind::Truck, 2, kTruckSpeed - 1.0f, false},
-    {VehicleKind::Truck, 3, kTruckSpeed, false},
-    {VehicleKind::Bus, 0, kBusSpeed, false},
-    {VehicleKind::Bus, 1, kBusSpeed + 1.0f, false},
-    {VehicleKind::Car, 0, kCarSpeedBase + 4.0f, true},
-    {VehicleKind::Van, 2, kVanSpeed + 2.0f, true},
+    {VehicleKind::Car, 0, 0.0f, false, 0, 0.0f},  // unused
+    {VehicleKind::Car, 0, kCarSpeedBase, false, 1, 1.7f},
+    {VehicleKind::Car, 1, kCarSpeedBase + 3.0f, false, 0, 0.0f},
+    {VehicleKind::Car, 2, kCarSpeedBase - 2.0f, false, 1, 2.9f},
+    {VehicleKind::Car, 3, kCarSpeedBase + 6.0f, true, 0, 0.0f},
+    {VehicleKind::Van, 0, kVanSpeed, false, -1, 2.0f},
+    {VehicleKind::Van, 1, kVanSpeed - 1.0f, false, 0, 0.0f},
+    {VehicleKind::Van, 2, kVanSpeed + 1.0f, false, 1, 2.3f},
+    {VehicleKind::Van, 3, kVanSpeed, false, 0, 0.0f},
+    {VehicleKind::Car, 1, kCarSpeedBase + 1.0f, false, -1, 3.2f},
+    {VehicleKind::Car, 3, kCarSpeedBase - 1.0f, false, 0, 0.0f},
+    {VehicleKind::Truck, 0, kTruckSpeed, false, 0, 0.0f},
+    {VehicleKind::Truck, 1, kTruckSpeed + 1.0f, false, 1, 3.5f},
+    {VehicleKind::Truck, 2, kTruckSpeed - 1.0f, false, 0, 0.0f},
+    {VehicleKind::Truck, 3, kTruckSpeed, false, 0, 0.0f},
+    {VehicleKind::Bus, 0, kBusSpeed, false, 0, 0.0f},
+    {VehicleKind::Bus, 1, kBusSpeed + 1.0f, false, -1, 2.6f},
+    {VehicleKind::Car, 0, kCarSpeedBase + 4.0f, true, 0, 0.0f},
+    {VehicleKind::Van, 2, kVanSpeed + 2.0f, true, -1, 1.4f},
 }};
+inline constexpr float kLaneChangeSignal = 0.5f;  // seconds of blinking before a lane change
+inline constexpr float kLaneChangeSpeed = 4.0f;   // sideways, as the lane changer's moves
 
 }  // namespace content::ride_tuning

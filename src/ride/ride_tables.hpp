@@ -197,9 +197,9 @@ inline constexpr std::array<CheckpointRow, 8> kCheckpointTable{{
     {3, {{{190, 200, 30}}}, 1, false, kAlwaysYellow},
     {4, {{{35, 40, 25}, {110, 120, 25}, {170, 180, 25}, {235, 240, 20}}}, 4, false, kAlwaysYellow},
     {9, {{{35, 40, 22}, {110, 120, 22}, {170, 180, 22}, {235, 240, 22}}}, 4, false, kAlwaysYellow},
-    {10, {{{190, 200, 20}}}, 1, false, kAlwaysYellow},
+    {10, {{{190, 200, 30}}}, 1, false, kAlwaysYellow},  // 20 left too little for the last stretch
     {11, {{{150, 160, 20}, {200, 210, 15}, {250, 260, 20}}}, 3, false, kAlwaysYellow},
-    {12, {{{25, 30, 25}, {99, 110, 30}, {210, 220, 22}}}, 3, false, kAlwaysYellow},
+    {12, {{{25, 30, 25}, {99, 110, 30}, {210, 220, 25}}}, 3, false, kAlwaysYellow},  // 22 left one second to spare
 }};
 
 // What completes a level, with the countdown strictly above `countdownAbove`.

@@ -20,6 +20,7 @@
 #include "content/ride_pickup_look.hpp"
 #include "content/ride_tuning.hpp"
 #include "content/scenes.hpp"
+#include "frontend/menu_tables.hpp"
 #include "platform/core/scene_manager.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/collider.hpp"
@@ -481,14 +482,25 @@ struct DistanceLevel {
     int randomnumber;
     int leveltime;
     int carno;
+    bool distanceLevel = true;
+    bool overtaking = false;
 };
+
+// A level as the menu starts it, on the free bike.
+DistanceLevel menuLevel(int level) {
+    const auto& row = game::menu::kLevels[static_cast<std::size_t>(level - 1)];
+    // The menu's location commands are the locations' stored names; the strings are literals.
+    return {level, row.road == game::menu::Road::TwoWay, row.location.data(), row.randomnumber, row.leveltime, 0,
+            row.mission.starts_with("Ride"), row.mission.starts_with("OverTake")};
+}
 
 void PrintTo(const DistanceLevel& c, std::ostream* os) { *os << "level " << c.level << " on bike " << c.carno; }
 
 class RideLevel : public RideScene, public ::testing::WithParamInterface<DistanceLevel> {};
 
-// The distance levels are the ones a rider could win by riding beside the traffic;
-// on a road with traffic in every lane they need steering.
+// Every level can be won on the free bike by a rider who holds the throttle and
+// steers for the clearest lane; traffic in every lane, changing lanes, makes it
+// need the steering.
 TEST_P(RideLevel, ARiderWhoHoldsTheThrottleAndSteersForTheClearestLaneWinsIt) {
     const DistanceLevel& level = GetParam();
     GamePlayController::levelsmode = GamePlayController::levelscheck = true;
@@ -499,17 +511,28 @@ TEST_P(RideLevel, ARiderWhoHoldsTheThrottleAndSteersForTheClearestLaneWinsIt) {
     ride(level.location, level.carno);
     pointer(engine::PointerPhase::Down, "throttle");
     auto& input = engine().services().get<engine::Input>();
+    bool braking = false;
     double rode = 0.0;
-    const double limit = level.leveltime + 5.0;
+    // Checkpoints give the course levels more time than they start with.
+    const double limit = level.leveltime + 120.0;
     while (rode < limit && bike() && !bike()->gameover && !controller().levelcompletecheck) {
-        testing_support::steerClear(active(), *bike(), input);
+        // A rider who sees every lane closing ahead brakes until one opens.
+        // Overtaking missions count close calls: ride along the lane lines for them.
+        const bool brake = testing_support::steerClear(active(), *bike(), input, level.overtaking ? 4.8f : 0.0f);
+        if (brake != braking) {
+            pointer(engine::PointerPhase::Up, braking ? "brake" : "throttle");
+            pointer(engine::PointerPhase::Down, brake ? "brake" : "throttle");
+            braking = brake;
+        }
         engine().frame(1.0 / 60.0);
         rode += 1.0 / 60.0;
     }
     ASSERT_TRUE(controller().levelcompletecheck)
         << "after " << rode << " s, distance " << GamePlayController::distanceTravelled
         << (bike() && bike()->gameover ? ", crashed" : "");
-    EXPECT_LT(rode, level.leveltime - 2.0);
+    if (level.distanceLevel) {
+        EXPECT_LT(rode, level.leveltime - 2.0);
+    }
     const float z = bike()->transform().position().z;
     bool roadUnderBike = false;
     for (const auto& o : active().objects()) {
@@ -530,9 +553,11 @@ TEST_P(RideLevel, ARiderWhoHoldsTheThrottleAndSteersForTheClearestLaneWinsIt) {
     EXPECT_EQ(store_.getInt("level" + std::to_string(level.level), 0), 1);
     EXPECT_EQ(active().find("level_reward")->getComponent<engine::Text>()->text(),
               "LEVEL REWARD +" + std::to_string(reward));
-    // The score tick runs on through the slow motion after the bank.
+    // The bank takes the score shown (close-call bonuses included), and the score
+    // tick runs on through the slow motion after it.
     EXPECT_GT(store_.getInt("lastscore", 0), reward);
-    EXPECT_LE(store_.getInt("lastscore", 0), store_.getInt("finalscore", 0) + reward);
+    EXPECT_LE(store_.getInt("lastscore", 0),
+              std::max(store_.getInt("finalscore", 0), controller().score) + reward);
     EXPECT_EQ(programmingErrors(), 0);
 }
 
@@ -543,6 +568,14 @@ INSTANTIATE_TEST_SUITE_P(DistanceLevels, RideLevel,
                                            DistanceLevel{15, true, "grass", 3, 220, 0},
                                            // the fastest bike is still one a rider can steer
                                            DistanceLevel{13, false, "desert", 3, 150, 6}),
+                         [](const ::testing::TestParamInfo<DistanceLevel>& row) {
+                             return "Level" + std::to_string(row.param.level) + "OnBike" + std::to_string(row.param.carno);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(CourseAndOvertakingLevels, RideLevel,
+                         ::testing::Values(menuLevel(1), menuLevel(2), menuLevel(3), menuLevel(4), menuLevel(5),
+                                           menuLevel(6), menuLevel(9), menuLevel(10), menuLevel(11), menuLevel(12),
+                                           menuLevel(14)),
                          [](const ::testing::TestParamInfo<DistanceLevel>& row) {
                              return "Level" + std::to_string(row.param.level) + "OnBike" + std::to_string(row.param.carno);
                          });
