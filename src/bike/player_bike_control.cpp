@@ -228,9 +228,11 @@ void playerBIKEControl::onTriggerExit(engine::Collider& other) {
     const std::string& tag = other.gameObject().tag();
 
     const std::array<CloseCallRow, 3>* table = nullptr;
-    if (tag == "closecallbody" && !trigcall) {
+    // A vehicle the bike touched was hit, not missed: its volume pays nothing.
+    const bool hit = (tag == "closecallbody" || tag == "truckclosecall") && touched(other.gameObject());
+    if (tag == "closecallbody" && !trigcall && !hit) {
         table = &kCarCloseCalls;
-    } else if (tag == "truckclosecall" && !trigcall) {
+    } else if (tag == "truckclosecall" && !trigcall && !hit) {
         table = &kTruckCloseCalls;
     }
     if (table) {
@@ -254,12 +256,23 @@ engine::Routine playerBIKEControl::reset() {
     trigcall = false;
 }
 
+bool playerBIKEControl::touched(const engine::GameObject& volume) const {
+    for (const engine::GameObject* o = &volume; o; o = o->parent()) {
+        for (const auto& vehicle : touched_) {
+            if (vehicle.get() == o) return true;
+        }
+    }
+    return false;
+}
+
 void playerBIKEControl::onCollisionEnter(engine::Collision& collision) {
     trigcall = true;
     engine::debugLog("free trial trig call true");
+    const bool traffic = contains(collision.collider.gameObject().tag(), "trafficCar");
+    if (traffic) touched_[nextTouched_++ % touched_.size()] = &collision.gameObject;
     const bool crashingMode = GamePlayControllerState::single || GamePlayControllerState::twoway ||
                               GamePlayControllerState::policemode || GamePlayControllerState::levelsmode;
-    if (contains(collision.collider.gameObject().tag(), "trafficCar") && crashingMode) crash(collision);
+    if (traffic && crashingMode) crash(collision);
 }
 
 void playerBIKEControl::crash(engine::Collision& collision) {

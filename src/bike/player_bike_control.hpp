@@ -3,6 +3,8 @@
 // close calls, pickups and the crash. Its class-level fields are the bike state
 // (bike_state.hpp).
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "bike/bike_state.hpp"
@@ -102,6 +104,12 @@ private:
     engine::Rigidbody* body() const;
     void playOnce(const engine::AudioClipRef& clip);
     void crash(engine::Collision& collision);
+    bool touched(const engine::GameObject& volume) const;
+
+    // The last vehicles the bike touched: passing out of their close-call volumes
+    // is no near miss. A few are enough, since a touched vehicle goes 0.4 s later.
+    std::array<engine::Ref<engine::GameObject>, 4> touched_{};
+    std::size_t nextTouched_ = 0;
 };
 
 }  // namespace game

@@ -297,6 +297,37 @@ TEST_F(BikeContacts, NitrousPickupIsRemovedWithoutChangingSpeed) {
     EXPECT_FLOAT_EQ(playerBIKEControl::isDoubleSpeed, 1.0f);
 }
 
+// In a time trial a touch costs nothing, so it must not pay either: a vehicle the
+// bike touched gives no bonus when the bike leaves its volume; another still does.
+TEST_F(BikeContacts, ATouchedVehicleGivesNoCloseCallBonus) {
+    GamePlayController::timetrail = true;
+    for (const char* kind : {"closecallbody", "truckclosecall"}) {
+        SCOPED_TRACE(kind);
+        testing_support::resetClassLevelFields();
+        GamePlayController::timetrail = true;
+        engine::Collider& touchedCar = volume("car", "trafficCar", false);
+        engine::Collider& touchedZone = volume("zone", kind, true, &touchedCar.gameObject());
+        engine::Collider& otherCar = volume("other", "trafficCar", false);
+        engine::Collider& otherZone = volume("zone", kind, true, &otherCar.gameObject());
+        engine::Collision hit{touchedCar, touchedCar.gameObject(), nullptr, {}};
+        bike->onCollisionEnter(hit);
+        bike->onCollisionExit(hit);
+        ASSERT_FALSE(bike->trigcall);
+
+        bike->onTriggerExit(touchedZone);
+        EXPECT_EQ(GamePlayController::numCloseCALL, 0);
+        EXPECT_FALSE(GamePlayController::closeCll);
+        EXPECT_EQ(GamePlayController::closecal, 0);
+        EXPECT_TRUE(bike->trigcall) << "the exit still locks, as any exit does";
+
+        seconds(0.6);
+        bike->onTriggerExit(otherZone);
+        EXPECT_EQ(GamePlayController::numCloseCALL, 1);
+        EXPECT_GT(GamePlayController::closecal, 0);
+        seconds(0.6);
+    }
+}
+
 TEST_F(BikeContacts, TrafficContactDoesNotCrashWithoutACrashingFlag) {
     bool* flags[] = {nullptr,
                      &GamePlayController::timetrail,

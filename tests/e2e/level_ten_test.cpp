@@ -4,26 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sstream>
 #include <string>
-#include <variant>
 
-#include "app/game_hooks.hpp"
-#include "app/game_setup.hpp"
-#include "app/script.hpp"
-#include "app/script_runner.hpp"
-#include "bike/player_bike_control.hpp"
+#include "e2e/recorded_rider.hpp"
 #include "e2e/run_game.hpp"
-#include "platform/core/game_object.hpp"
-#include "platform/core/scene.hpp"
-#include "platform/input/input.hpp"
-#include "platform/log/log.hpp"
-#include "platform/prefs/settings_store.hpp"
-#include "platform/time/engine.hpp"
 #include "ride/game_play_controller.hpp"
-#include "testing/class_level_fields.hpp"
-#include "testing/clear_lane_rider.hpp"
 
 namespace {
 
@@ -35,58 +20,14 @@ const char* kStartLevelTen =
     "seconds 1.5\n"
     "hold throttle\n";
 
-// Rides the level in-process with the same seed and script runner as the program,
-// and returns the script of what the rider did, frame by frame.
-std::string rideAndRecord(bool& completed) {
-    engine::LogCapture quiet;
-    testing_support::resetClassLevelFields();
-    engine::SettingsStore store = engine::SettingsStore::inMemory();
-    engine::Engine eng({.seed = 1});
-    app::installGame(eng, store);
-    app::startGame(eng);
-    std::ostringstream out;
-    std::ostringstream err;
-    app::ScriptRunner runner(eng, 60.0, out, err, app::gameHooks());
-    const auto run = [&](const std::string& text) {
-        auto parsed = app::parseScript(text);
-        const auto* commands = std::get_if<std::vector<app::ScriptCommand>>(&parsed);
-        return commands && runner.run(*commands) == 0;
-    };
-    std::string script = kStartLevelTen;
-    EXPECT_TRUE(run(script)) << err.str();
-    auto& input = eng.services().get<engine::Input>();
-    bool braking = false;
-    completed = false;
-    for (int frame = 0; frame < 200 * 60; ++frame) {
-        engine::GameObject* bikeObject = eng.scene().find("small_truck");
-        auto* controller = eng.scene().find("GamePlayController");
-        if (!bikeObject || !controller) break;
-        const auto& bike = *bikeObject->getComponent<game::playerBIKEControl>();
-        if (bike.gameover) break;
-        if (controller->getComponent<game::GamePlayController>()->levelcompletecheck) {
-            completed = true;
-            break;
-        }
-        const bool brake = testing_support::steerClear(eng.scene(), bike, input);
-        char tilt[48];
-        std::snprintf(tilt, sizeof tilt, "tilt %.9g\n", static_cast<double>(input.acceleration().x));
-        std::string step = tilt;
-        if (brake != braking) {
-            step += brake ? "release throttle\nhold brake\n" : "release brake\nhold throttle\n";
-            braking = brake;
-        }
-        step += "frames 1\n";
-        EXPECT_TRUE(run(step)) << err.str();
-        script += step;
-    }
-    testing_support::resetClassLevelFields();
-    return script;
-}
-
 TEST(LevelTen, TheProgramRidesItToTheFinishWithTheCountdownToSpare) {
-    bool completed = false;
-    const std::string ride = rideAndRecord(completed);
-    ASSERT_TRUE(completed) << "the rider did not finish level 10 in-process";
+    const auto recorded = e2e::recordRide({.start = kStartLevelTen, .done = [](engine::Engine& eng) {
+        const auto* controller = eng.scene().find("GamePlayController");
+        return controller && controller->getComponent<game::GamePlayController>()->levelcompletecheck;
+    }});
+    ASSERT_TRUE(recorded.finished) << "the rider did not finish level 10 in-process"
+                                   << (recorded.crashed ? ": it crashed" : "");
+    const std::string& ride = recorded.script;
 
     const auto run = e2e::runGame(ride + "print GamePlayController.levelnum\n"
                                          "seconds 4\n"
