@@ -22,43 +22,57 @@ namespace content::ride_tuning {
 // Each bike's own values: turnSpeed scales its whole motion (forward and
 // sideways), the throttle adds throttleStep to carSpeed each frame up to
 // carmaxspeed, and shows a speed up to carmaxsp. The ride raises the throttle's
-// caps to 8, 10 and 12 (170, 200, 250) with distance but never lowers them, so
-// the bikes with caps of their own above that keep their top speed all ride.
+// caps to 8, 10 and 12 (170, 200, 250) with distance but never lowers them.
 struct BikeTune {
     float turnSpeed;
     float throttleStep;
     int carmaxspeed;
     int carmaxsp;
 };
-// Slots 0 … 7 of the garage, then the police bike. Each dearer bike beats every
-// cheaper one at something (see bikeStats).
+inline constexpr float kStartCarSpeed = 2.5f;  // the idle floor of the pedals
+inline constexpr float kStartShownSpeed = 40.0f;
+// Slots 0 … 7 of the garage, then the police bike. Each dearer bike is no worse
+// than the one before it at top speed, acceleration and handling, and better at
+// one at least (see bikeStats); the free bike keeps the design's values, so every
+// level is still won on it.
 inline constexpr std::array<BikeTune, 9> kBikes{{
     {22.0f, 0.050f, 6, 150},   // scooter, free
-    {23.0f, 0.050f, 6, 150},   // sport: a little better at everything
-    {22.0f, 0.065f, 6, 150},   // naked: pulls hardest of the cheap ones
-    {22.0f, 0.055f, 13, 190},  // chopper: runs at 13 from the start
-    {24.0f, 0.055f, 6, 150},   // dirt: the quickest sideways so far
-    {23.0f, 0.060f, 13, 190},  // tourer
-    {23.0f, 0.065f, 14, 210},  // superbike: the top speed
-    {25.0f, 0.065f, 13, 190},  // cafe racer: the quickest feet, close to the top speed
-    {23.0f, 0.060f, 13, 190},  // police
+    {23.0f, 0.050f, 6, 150},   // sport: quicker sideways, and so faster
+    {23.0f, 0.060f, 7, 165},   // naked: a higher top
+    {23.0f, 0.065f, 8, 175},   // chopper: higher again, and quicker to it
+    {24.0f, 0.065f, 8, 175},   // dirt: the quickest sideways so far
+    {24.0f, 0.075f, 9, 185},   // tourer
+    {24.0f, 0.085f, 11, 205},  // superbike: the top speed
+    {25.0f, 0.090f, 12, 215},  // cafe racer: the best at everything
+    {24.0f, 0.075f, 9, 185},   // police, as the tourer
 }};
 
-// What a bike's values mean on the road, in world units and seconds at 60 frames a second.
-struct BikeStats {
-    float topSpeed;      // forward speed at the highest cap it reaches
-    float acceleration;  // forward speed gained per second on the throttle
-    float handling;      // sideways speed at full tilt
-};
-constexpr BikeStats bikeStats(const BikeTune& b) {
-    // The highest cap the ride raises the throttle to, unless the bike's own is higher.
-    const int last = game::ride::kSpeedCaps.back().carmaxspeed;
-    const int top = b.carmaxspeed > last ? b.carmaxspeed : last;
-    // Sideways: 70 * tilt * physics step (0.02 s) * turnSpeed.
-    return {static_cast<float>(top) * b.turnSpeed, b.throttleStep * 60.0f * b.turnSpeed, 1.4f * b.turnSpeed};
+// Seconds the shown speed takes from 40 to the bike's top on the throttle, frame
+// by frame at 60 a second as the throttle climbs it (by carSpeed / 10 a frame).
+constexpr float secondsToTop(const BikeTune& b) {
+    float carSpeed = kStartCarSpeed;
+    float shown = kStartShownSpeed;
+    int frames = 0;
+    while (shown < static_cast<float>(b.carmaxsp) && frames < 100000) {
+        shown += carSpeed / 10.0f;
+        if (carSpeed < static_cast<float>(b.carmaxspeed)) carSpeed += b.throttleStep;
+        ++frames;
+    }
+    return static_cast<float>(frames) / 60.0f;
 }
 
-inline constexpr float kStartCarSpeed = 2.5f;                   // the idle floor of the pedals
+// What a bike's values mean on the road at the start of a ride, before the ride
+// raises the caps: the bigger each is, the better the bike.
+struct BikeStats {
+    float topSpeed;      // forward speed at its own cap, world units a second
+    float acceleration;  // shown speed gained a second on the way from 40 to its top
+    float handling;      // sideways speed at full tilt: 70 * tilt * physics step (0.02 s) * turnSpeed
+};
+constexpr BikeStats bikeStats(const BikeTune& b) {
+    return {static_cast<float>(b.carmaxspeed) * b.turnSpeed,
+            (static_cast<float>(b.carmaxsp) - kStartShownSpeed) / secondsToTop(b), 1.4f * b.turnSpeed};
+}
+
 inline constexpr float kStartWheelSpeed = 360.0f;               // degrees per second
 inline constexpr float kTilt = 0.08f;                           // yaw and camera roll per unit of sideways speed
 // The bike may ride 1.55 beyond an outer lane's centre and no further: there

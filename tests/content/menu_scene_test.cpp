@@ -275,6 +275,7 @@ TEST_F(MenuSceneTest, GarageShowsOneBikeAtATimeAndABoughtBikeUnlocks) {
 }
 
 TEST_F(MenuSceneTest, EachDearerBikeIsBetterAtSomethingAndItsCardShowsItInThreeBars) {
+    // Better than the bike before it at one thing at least, and no worse at any.
     using content::ride_tuning::bikeStats;
     using content::ride_tuning::BikeStats;
     using content::ride_tuning::kBikes;
@@ -307,6 +308,9 @@ TEST_F(MenuSceneTest, EachDearerBikeIsBetterAtSomethingAndItsCardShowsItInThreeB
             bool better = false;
             for (std::size_t k = 0; k < kStats.size(); ++k) {
                 better = better || dear.*kStats[k] > cheap.*kStats[k];
+                if (s + 1 == t) {
+                    EXPECT_GE(dear.*kStats[k], cheap.*kStats[k]) << kBars[k];
+                }
                 // The bars rank the bikes as their values do.
                 EXPECT_EQ(fill[t][k] > fill[s][k], dear.*kStats[k] > cheap.*kStats[k]) << kBars[k];
                 EXPECT_EQ(fill[t][k] < fill[s][k], dear.*kStats[k] < cheap.*kStats[k]) << kBars[k];

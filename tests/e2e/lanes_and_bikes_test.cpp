@@ -92,8 +92,8 @@ TEST(Bikes, TheSuperbikeRidesWithItsOwnValuesAndOutrunsTheScooter) {
     const BikeRide superbike = rideBike(6);
     EXPECT_EQ(scooter.turnSpeed, 22.0);
     EXPECT_EQ(scooter.carmaxspeed, 6);
-    EXPECT_EQ(superbike.turnSpeed, 23.0);
-    EXPECT_EQ(superbike.carmaxspeed, 14);
+    EXPECT_EQ(superbike.turnSpeed, 24.0);
+    EXPECT_EQ(superbike.carmaxspeed, 11);
     EXPECT_GT(scooter.z, 500.0);
     EXPECT_GT(superbike.z, 1.3 * scooter.z) << "scooter " << scooter.z << ", superbike " << superbike.z;
 }

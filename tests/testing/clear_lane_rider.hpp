@@ -100,7 +100,7 @@ inline bool steerClear(const engine::Scene& scene, const game::playerBIKEControl
         return clear;
     };
     std::size_t target = current;
-    if (meet[current] < 2.5f) {
+    if (meet[current] < 3.0f) {
         for (std::size_t l = 0; l < paths.size(); ++l) {
             if (l == current || meet[l] <= meet[target]) continue;
             bool passable = true;
