@@ -69,7 +69,8 @@ std::string_view kindName(VehicleKind kind) {
 
 // One lamp for every car: a spawn builds no geometry of its own.
 const engine::MeshRef& indicatorMesh() {
-    static const engine::MeshRef m = mesh::box({0.6f, 0.4f, 0.1f}, pal::indicator);
+    // Big enough to read from a few car lengths back: the lamps warn of a lane change.
+    static const engine::MeshRef m = mesh::box({1.0f, 0.6f, 0.1f}, pal::indicator);
     return m;
 }
 
@@ -113,8 +114,8 @@ GameObject& buildVehicle(engine::Scene& s, const tune::VehicleSpec& spec, int in
                                  Sensor{"hornL", {-side, 1.5f, reach}}, Sensor{"hornl", {-side, 1.5f, -reach}}}) {
         part(s, sensor.name, root, sensor.at).addComponent<game::trafficcarraycast>();
     }
-    for (const Sensor& lamp : {Sensor{"yellowl", {-dim.x * 0.5f + 0.3f, dim.y * 0.35f, -dim.z * 0.5f - 0.05f}},
-                               Sensor{"yellowr", {dim.x * 0.5f - 0.3f, dim.y * 0.35f, -dim.z * 0.5f - 0.05f}}}) {
+    for (const Sensor& lamp : {Sensor{"yellowl", {-dim.x * 0.5f + 0.5f, dim.y * 0.35f, -dim.z * 0.5f - 0.05f}},
+                               Sensor{"yellowr", {dim.x * 0.5f - 0.5f, dim.y * 0.35f, -dim.z * 0.5f - 0.05f}}}) {
         GameObject& light = part(s, lamp.name, root, lamp.at);
         auto& blink = light.addComponent<engine::Animation>();
         blink.clip = "blink";
