@@ -181,8 +181,19 @@ TEST(StoreAttacks, DamageIsSetAsideAndTheGoodBackupRestoredNeverOverwritten) {
          damaged + "the setting \"lastscore\" holds a value lanesplit cannot read", true},
         {"6. cash stored as 2^40", [](Progress& p) { rawExec(p.path, "UPDATE settings SET value = 1099511627776 WHERE key = 'lastscore'"); },
          damaged, true},
-        {"11. store deleted: a fresh start, the backup kept aside", [](Progress& p) { fs::remove(p.path); },
-         "was missing, so the game starts from the beginning; the old backups are kept as", false, ""},
+        {"11. store deleted: the backup brought back", [](Progress& p) { fs::remove(p.path); },
+         "was missing; restored the last good backup from", true},
+        {"4. an empty database in its place", [](Progress& p) {
+             fs::remove(p.path);
+             rawExec(p.path, "PRAGMA user_version = 0");
+         },
+         damaged + "it is an empty database, without lanesplit's tables", true},
+        {"5. the table rebuilt with row ids",
+         [](Progress& p) {
+             rawExec(p.path, "CREATE TABLE copy AS SELECT * FROM settings; DROP TABLE settings; "
+                             "ALTER TABLE copy RENAME TO settings;");
+         },
+         damaged + "its contents are not lanesplit's", true},
     };
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.name);

@@ -7,6 +7,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/sqlite_handle.hpp"
+#include "platform/prefs/store_check.hpp"
 #include "platform/prefs/store_contents.hpp"
 #include "platform/prefs/store_path.hpp"
 #include "platform/prefs/store_recovery.hpp"
@@ -90,8 +91,12 @@ OpenResult SettingsStore::open(const StoreOptions& options) {
     std::vector<std::string> messages;
     if (!prepared.message.empty()) messages.push_back(prepared.message);
     if (prepared.outcome == Preparation::Unusable) {
-        OpenResult result = memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.message);
-        result.store.loadReadOnly(path);
+        OpenResult result = memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.problem);
+        if (prepared.rows) {
+            result.store.values_ = std::move(*prepared.rows);
+        } else {
+            result.store.loadReadOnly(path);
+        }
         return result;
     }
 
@@ -125,7 +130,7 @@ OpenResult SettingsStore::memoryOnly(const StoreOptions& options, OpenStatus sta
 
 // A file that cannot be written may still be read: the player keeps seeing the progress.
 void SettingsStore::loadReadOnly(const std::string& path) {
-    FileCheck check = readStoreCopy(path);
+    FileCheck check = readAndCheck(path).check;
     if (check.state != FileState::Good || !check.rows) {
         if (fs::exists(path)) logWarning("Settings store", "the saved progress cannot be read either (" + check.detail + ")");
         return;
@@ -186,7 +191,13 @@ bool SettingsStore::load(std::string& error) {
         error = read.error;
         return false;
     }
+    const auto sum = store_contents::storedChecksum(db_.get(), kStoreSchemaVersion);
+    if (!sum) {
+        error = "its checksum cannot be read";
+        return false;
+    }
     values_ = std::move(*read.rows);
+    batches_ = sum->batches;
     return true;
 }
 
@@ -279,7 +290,8 @@ bool SettingsStore::flush() {
     }
     if (rc == SQLITE_OK) {
         // Every key is now in the file or in this transaction, so the sum is over what the file will hold.
-        sqlite3_bind_int64(writeChecksum_.get(), 1, store_contents::checksum(kStoreSchemaVersion, values_));
+        sqlite3_bind_int64(writeChecksum_.get(), 1, store_contents::checksum(kStoreSchemaVersion, batches_ + 1, values_));
+        sqlite3_bind_int64(writeChecksum_.get(), 2, batches_ + 1);
         rc = sqlite3_step(writeChecksum_.get());
         sqlite3_reset(writeChecksum_.get());
         if (rc == SQLITE_DONE) rc = sqlite::run(commit_.get());
@@ -287,6 +299,7 @@ bool SettingsStore::flush() {
     const int errorAfter = errno;
     const Clock::time_point now = currentTime();
     if (rc == SQLITE_OK) {
+        ++batches_;
         unsaved_.clear();
         if (!checkpointAt_) checkpointAt_ = now + delay_;
         if (problem_) {

@@ -142,6 +142,7 @@ private:
     std::vector<const std::string*> unsaved_;
     std::optional<std::string> problem_;
     std::size_t failedWrites_ = 0;
+    std::int64_t batches_ = 0;  // write transactions the file has taken, kept in its checksum row
     std::chrono::milliseconds delay_;
     std::function<Clock::time_point()> clock_;
     std::optional<Clock::time_point> checkpointAt_;

@@ -172,26 +172,26 @@ TEST(StoreRecovery, TriesTheBackupsNewestFirstAndKeepsTheOnesThatCannotHelp) {
     }
 }
 
-TEST(StoreRecovery, AMissingFileIsAFreshStartWithTheBackupsKeptAside) {
+// A store deleted or lost on its own is brought back from its backup; "Reset progress"
+// is how a player starts afresh. A log left behind alone is set aside first, so it is
+// never replayed onto the restored file.
+TEST(StoreRecovery, AMissingFileIsRestoredFromTheNewestBackup) {
     SeededStore seeded;
     fs::remove(seeded.path);
-    const std::string newest = readFile(seeded.backup);
+    seeded.addCompanions();
     auto opened = SettingsStore::open({seeded.path});
     EXPECT_EQ(opened.status, OpenStatus::Recovered);
-    ASSERT_EQ(opened.messages.size(), 1u);
-    EXPECT_TRUE(opened.messages[0].starts_with("Your saved progress at " + seeded.path +
-                                               " was missing, so the game starts from the beginning; the old backups are kept as " +
-                                               seeded.backup + ".reset-"))
-        << opened.messages[0];
-    EXPECT_EQ(opened.store.getInt("lastscore", -1), -1);
-    EXPECT_FALSE(exists(seeded.backup));
-    opened.store.setInt("lastscore", 1);  // the first write makes a new backup, over nothing old
-    bool kept = false;
+    EXPECT_EQ(opened.messages, std::vector<std::string>{"Your saved progress at " + seeded.path +
+                                                        " was missing; restored the last good backup from " + seeded.backup + "."});
+    EXPECT_EQ(opened.store.getInt("lastscore", -1), 600);
+    EXPECT_TRUE(opened.store.persistent());
+    bool orphanKept = false;
     for (const auto& entry : fs::directory_iterator(fs::path(seeded.path).parent_path())) {
-        kept = kept || (entry.path().string().find(".bak.reset-") != std::string::npos && readFile(entry.path()) == newest);
+        orphanKept = orphanKept || (entry.path().string().find(".orphan-") != std::string::npos &&
+                                    readFile(entry.path()) == "wal left by the crash");
     }
-    EXPECT_TRUE(kept);
-    EXPECT_EQ(rawValue(seeded.backup, "lastscore"), "1");
+    EXPECT_TRUE(orphanKept);
+    EXPECT_EQ(rawValue(seeded.backup + ".1", "lastscore"), "500");
 }
 
 // A backup is refreshed only from a store that holds every key the backup holds:
@@ -217,7 +217,7 @@ TEST(StoreRecovery, NeverRefreshesTheBackupFromAStoreThatHoldsLess) {
 TEST(StoreRecovery, LeavesAFileOfANewerGameUntouched) {
     SeededStore seeded;
     // A newer layout sums its contents its own way.
-    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 3; UPDATE checksum SET crc = 1"));
+    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 4; UPDATE checksum SET crc = 1"));
     const std::string before = readFile(seeded.path);
 
     auto opened = SettingsStore::open({seeded.path});
