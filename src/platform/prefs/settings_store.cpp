@@ -201,7 +201,9 @@ bool SettingsStore::load(std::string& error) {
     return true;
 }
 
-SettingsStore::~SettingsStore() {
+SettingsStore::~SettingsStore() { close(); }
+
+void SettingsStore::close() {
     if (!db_) return;
     flush();
     if (!unsaved_.empty()) {
@@ -213,6 +215,9 @@ SettingsStore::~SettingsStore() {
         if (!refreshBackup(db_.get(), path_, how, error)) logWarning("Settings store", "the backup was not refreshed: " + error);
     }
     checkpoint();
+    disconnect();
+    databaseLock_.release();
+    lock_.release();
 }
 
 void SettingsStore::setInt(std::string_view key, std::int32_t value) {

@@ -93,6 +93,10 @@ public:
     // Called every frame: checkpoints and retries failed writes when due; cheap otherwise.
     void poll();
 
+    // Writes what is still in memory, refreshes the backup and folds the log into the
+    // file, as at the end of a run; the store reads on from memory and keeps nothing more.
+    void close();
+
     // Why progress is not reaching the file right now, for the player to see.
     const std::optional<std::string>& problem() const { return problem_; }
     // Write attempts that did not reach the file; their values stay in memory and are retried.
