@@ -290,6 +290,74 @@ TEST(StoreAttacks, AFaultDuringRecoveryRetiresNoBackupAndTheNextStartRestoresIt)
     }
 }
 
+// A store whose name leaves no room for a dated suffix is still set aside (under a
+// shortened name) and its backup restored.
+TEST(StoreAttacks, ADamagedStoreWithALongNameIsSetAsideUnderAShorterOne) {
+    prefs_test::TempDir dir;
+    const std::string folder = dir.file("");
+    const std::string path = dir.file(std::string(232, 'p') + ".db");  // 235 characters
+    ASSERT_EQ(runProgram({{"--store", path}, kSeed, folder, {}}).exitCode, 0);
+    fs::resize_file(path, 1);
+    const ProgramRun run = runProgram({{"--store", path}, kRead, folder, {}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("restored the last good backup"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(kCash), std::string::npos) << run.out;
+    bool keptAside = false;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".corrupt-") != std::string::npos) keptAside = fs::file_size(entry.path()) == 1 && name.size() <= 255;
+    }
+    EXPECT_TRUE(keptAside);
+}
+
+// Logout, Ctrl+C and a closed terminal end the game as its window's close does: the
+// store is closed (no log left behind) and the backup holds the last write.
+TEST(StoreAttacks, AStopSignalClosesTheStoreAndRefreshesTheBackup) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool scripted;  // a script command under way, or the plain headless loop
+    };
+    const Case cases[] = {{"SIGTERM in a script", SIGTERM, true}, {"SIGINT in a script", SIGINT, true},
+                          {"SIGHUP in a script", SIGHUP, true}, {"SIGTERM headless", SIGTERM, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Progress progress;
+        const std::string script = progress.folder + "/long.txt";
+        writeFile(script, "pref Car3 int 1\nframes 1\npref lastscore int 999\nseconds 1000000\n");
+        const std::string want = c.scripted ? "999" : "123456";
+        const pid_t game = fork();
+        if (game == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            if (c.scripted) {
+                execl(LANESPLIT_BINARY, LANESPLIT_BINARY, "--headless", "--store", progress.path.c_str(), "--script",
+                      script.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execl(LANESPLIT_BINARY, LANESPLIT_BINARY, "--headless", "--store", progress.path.c_str(), "--seconds",
+                      "1000000", static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        // Riding on once the last write is in the store (the menu's, headless: its "level0").
+        const std::string key = c.scripted ? "lastscore" : "level0";
+        const std::string value = c.scripted ? "999" : "1";
+        for (int i = 0; i < 2000 && rawValue(progress.path, key) != value; ++i) usleep(5000);
+        usleep(100000);
+        kill(game, c.signal);
+        int status = 0;
+        waitpid(game, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        EXPECT_FALSE(prefs_test::exists(progress.path + "-wal")) << "the store was not closed";
+        EXPECT_EQ(rawValue(progress.backup, "lastscore"), want);
+        EXPECT_EQ(prefs_test::rawQuery(progress.backup, "SELECT batches FROM checksum"),
+                  prefs_test::rawQuery(progress.path, "SELECT batches FROM checksum"))
+            << "the backup is as new as the store";
+    }
+}
+
 TEST(StoreAttacks, PathsAreTakenAsTypedAndNothingIsCreatedBesideThem) {
     prefs_test::TempDir dir;
     const std::string folder = dir.file("");
