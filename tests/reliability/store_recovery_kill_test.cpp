@@ -189,4 +189,53 @@ TEST(StoreRecoveryKills, MissingStoreWithBackups) {
     killAtEveryStep({"missing store with backups", [](const std::string& p) { fs::remove(p); }, "123456"});
 }
 
+// A kill between the renames that move the backups down a place costs no generation:
+// the next new generation fills the gap the kill left instead of pushing past it.
+TEST(StoreRecoveryKills, AKillInsideTheBackupRotationKeepsEveryGeneration) {
+    if (!haveStrace()) GTEST_SKIP() << "strace is not installed (scripts/bootstrap installs it)";
+    prefs_test::TempDir dir;
+    const std::string base = dir.file("base");
+    fs::create_directories(base);
+    for (int cash = 1; cash <= 4; ++cash) {
+        const ProgramRun seeded = runProgram({{"--store", base + "/progress.db"}, "pref lastscore int " + std::to_string(cash) + "\n", base, {}});
+        ASSERT_EQ(seeded.exitCode, 0) << seeded.err;
+    }
+    const auto batches = [](const std::string& file) {
+        return std::stoll(prefs_test::rawQuery(file, "SELECT batches FROM checksum").value_or("-1"));
+    };
+    const std::string p = base + "/progress.db";
+    const long long newest = batches(p + ".bak");
+    const long long second = batches(p + ".bak.1");
+    ASSERT_GT(newest, second);
+    ASSERT_GT(batches(p + ".bak.1"), batches(p + ".bak.2"));
+    const auto copyOf = [&](const std::string& folder) {
+        fs::create_directories(folder);
+        for (const char* name : {"", ".bak", ".bak.1", ".bak.2"}) fs::copy_file(p + name, folder + "/progress.db" + name);
+        return folder + "/progress.db";
+    };
+    const std::string probe = copyOf(dir.file("probe"));
+    const ProgramRun harmless =
+        runProgram({{"--store", probe}, "pref lastscore int 5\n", dir.file("probe"), {}}, {tracer(dir.file("probe"), dir.file("trace")), {}});
+    ASSERT_EQ(harmless.exitCode, 0);
+    int renames = 0;
+    for (const Step& step : stepsOf(readFile(dir.file("trace")))) renames += step.call == "rename" ? 1 : 0;
+    ASSERT_GE(renames, 3);
+    for (int k = 1; k <= renames; ++k) {
+        SCOPED_TRACE("killed at rename #" + std::to_string(k));
+        const std::string folder = dir.file("trial" + std::to_string(k));
+        const std::string store = copyOf(folder);
+        const ProgramRun kill = runProgram({{"--store", store}, "pref lastscore int 5\n", folder, {}},
+                                           {tracer(folder, "/dev/null", "rename", k), {}});
+        EXPECT_EQ(kill.exitCode, 128 + SIGKILL);
+        // The next session's new generation.
+        ASSERT_EQ(runProgram({{"--store", store}, "pref lastscore int 6\n", folder, {}}).exitCode, 0);
+        const long long b0 = batches(store + ".bak"), b1 = batches(store + ".bak.1"), b2 = batches(store + ".bak.2");
+        EXPECT_GT(b0, b1);
+        EXPECT_GT(b1, b2) << "a generation went missing";
+        // Only the oldest generation from before the kill may have gone.
+        EXPECT_GE(b1, newest);
+        EXPECT_GE(b2, second);
+    }
+}
+
 }  // namespace
