@@ -260,7 +260,7 @@ TEST(StoreAttacks, AFaultDuringRecoveryRetiresNoBackupAndTheNextStartRestoresIt)
              return true;
          },
          [](Progress& p) { fs::permissions(p.backup, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
-         {}, nobody, "cannot be read now (it cannot be read: Permission denied)", false},
+         {}, nobody, "cannot be read now (Permission denied)", false},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);

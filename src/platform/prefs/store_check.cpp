@@ -187,7 +187,7 @@ ReadCheck readAndCheck(const std::string& path) {
     std::optional<std::string> image = store_files::readAll(path, kLargestStore, error);
     if (!image) {
         if (error == ENOENT) return {{FileState::Missing, {}, {}}, {}};
-        return {{FileState::Unusable, "it cannot be read: " + store_files::reason(error), {}}, {}};
+        return {{FileState::Unusable, store_files::reason(error), {}}, {}};
     }
     FileCheck check = checkStoreImage(*image);
     return {std::move(check), std::move(*image)};
