@@ -79,6 +79,8 @@ std::string show(const std::optional<Value>& v) {
         for (std::size_t i = 0; i < last.size(); ++i) {
             auto now = opened.store.lookup(trackedKeys()[i]);
             if (now == last[i]) continue;
+            // The running score is kept lazily: it counts as saved once the store says so.
+            if (opened.store.writesLazily(trackedKeys()[i]) && opened.store.lazyPending()) continue;
             last[i] = now;
             Report r{frame, static_cast<std::int32_t>(i)};
             if (const auto* n = now ? std::get_if<std::int32_t>(&*now) : nullptr) {
@@ -148,6 +150,7 @@ struct Trial {
     std::string path;
     std::chrono::steady_clock::time_point killAt;
     std::map<std::int32_t, Value> acked;  // the last reported value of each key
+    std::map<std::int32_t, std::int32_t> ackedAt;  // and the frame it was reported in
     std::int32_t framesDone = 0;
     long reported = 0;
     bool dead = false;
@@ -160,6 +163,7 @@ void drain(Trial& t) {
             t.framesDone = r.frame + 1;
         } else {
             t.acked[r.key] = valueOf(r);
+            t.ackedAt[r.key] = r.frame;
             ++t.reported;
         }
     }
@@ -251,7 +255,15 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
                 if (want) ++checkedWrites;
                 if (stored == want) continue;
                 const auto next = inFlight.find(key);
-                const bool wasUnderWay = next != inFlight.end() && stored == next->second;
+                bool wasUnderWay = next != inFlight.end() && stored == next->second;
+                // A lazily kept key may hold any value it took after the last one reported saved.
+                if (trackedKeys()[k] == save::finalscore && stored) {
+                    const auto from = t.ackedAt.contains(key) ? t.ackedAt.at(key) : 0;
+                    for (auto f = from; f <= t.framesDone && !wasUnderWay; ++f) {
+                        const auto& wrote = reference[static_cast<std::size_t>(f)];
+                        wasUnderWay = wrote.contains(key) && wrote.at(key) == *stored;
+                    }
+                }
                 if (wasUnderWay) ++inFlightSeen;
                 EXPECT_TRUE(wasUnderWay) << trackedKeys()[k] << ": stored " << show(stored) << ", last returned write "
                                          << show(want);

@@ -108,6 +108,7 @@ TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
 
     clock.advance(1ms);
     opened.store.poll();
+    opened.store.finishBackgroundWork();
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
     // The database file alone now holds the write, as after a power cut.
     const std::string copy = dir.file("copy.db");
