@@ -223,7 +223,7 @@ TEST(StoreAttacks, AFaultDuringRecoveryRetiresNoBackupAndTheNextStartRestoresIt)
         std::string told;
         bool cashShown;  // the backup's progress is shown during the fault
     };
-    const uid_t nobody = 65534;
+    static constexpr uid_t nobody = 65534;
     const Fault faults[] = {
         {"file-size limit of 8 KiB", [](Progress&) { return true; }, [](Progress&) {}, rlim_t{8192}, {},
          "holds your progress, but it cannot be put in place now (cannot write ", true},
@@ -250,7 +250,7 @@ TEST(StoreAttacks, AFaultDuringRecoveryRetiresNoBackupAndTheNextStartRestoresIt)
          [](Progress& p) { fs::remove(fs::path(p.path).parent_path() / "ballast"); }, {}, {},
          "holds your progress, but it cannot be put in place now (cannot write ", true},
         {"a backup another user owns, unreadable",
-         [nobody](Progress& p) {
+         [](Progress& p) {
              fs::permissions(p.folder, fs::perms::all);
              for (const auto& entry : fs::directory_iterator(p.folder)) {
                  if (chown(entry.path().c_str(), nobody, nobody) != 0) return false;
