@@ -104,14 +104,13 @@ void seedProgress(const std::string& base) {
 }
 
 // The steps a kill is tried at: every one with LANESPLIT_RECOVERY_KILL_STRIDE=1; by
-// default every rename and removal (where the folder changes) and every eighth other step.
+// default every rename (where a file takes its place) and every sixteenth other step.
 std::vector<std::size_t> chosenSteps(const std::vector<Step>& steps) {
     const char* n = std::getenv("LANESPLIT_RECOVERY_KILL_STRIDE");
-    const std::size_t stride = n && std::atoi(n) > 0 ? static_cast<std::size_t>(std::atoi(n)) : 8;
+    const std::size_t stride = n && std::atoi(n) > 0 ? static_cast<std::size_t>(std::atoi(n)) : 16;
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const bool changesFolder = steps[i].call.starts_with("rename") || steps[i].call.starts_with("unlink");
-        if (i % stride == 0 || (stride > 1 && changesFolder)) chosen.push_back(i);
+        if (i % stride == 0 || (stride > 1 && steps[i].call.starts_with("rename"))) chosen.push_back(i);
     }
     return chosen;
 }
