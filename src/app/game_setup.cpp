@@ -17,6 +17,9 @@ void installGame(engine::Engine& engine, engine::SettingsStore& store) {
     engine::installHeadlessServices(engine);
     engine.addSystem<engine::PhysicsWorld>();
     engine.addSystem<engine::UiSystem>(engine);
+    // The running score changes at every tick and coin: it reaches the file within the
+    // store's delay, off the frame's thread; banking writes it at once.
+    store.writeLazily(save::finalscore);
     engine.services().provide(store);
     if (auto* audio = engine.services().find<engine::AudioSystem>()) {
         save::applyAudioSwitches(store, *audio);

@@ -18,6 +18,7 @@
 #include "app/game_setup.hpp"
 #include "app/script.hpp"
 #include "app/script_runner.hpp"
+#include "app/stop_signals.hpp"
 #include "app/window_run.hpp"
 #include "backends/sdl/message_box.hpp"
 #include "content/menu_store_banner.hpp"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     // A path given here is taken as typed: its folder must exist already.
     const bool explicitStore = !storePath.empty();
     if (!explicitStore) storePath = engine::defaultStorePath();
+    app::catchStopSignals();
     engine::OpenResult opened = engine::SettingsStore::open({.path = storePath, .createFolder = !explicitStore});
     for (const std::string& m : opened.messages) std::fprintf(stderr, "lanesplit: %s\n", m.c_str());
     if (opened.status == engine::OpenStatus::AlreadyInUse) {
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
 
     engine::Engine eng({.seed = seed});
     app::installGame(eng, opened.store);
+    app::watchStopSignals(eng);
 
     auto play = [&](const app::WindowDriver& window) -> int {
         app::startGame(eng);
@@ -159,17 +162,18 @@ int main(int argc, char** argv) {
         }
         if (headless) {
             const auto frames = static_cast<long>(seconds * fps);
-            for (long i = 0; i < frames && !eng.quitRequested(); ++i) {
+            long ran = 0;
+            for (; ran < frames && !eng.quitRequested(); ++ran) {
                 eng.frame(1.0 / fps);
                 opened.store.poll();
             }
-            std::printf("lanesplit: ran %ld frames headless; scene \"%s\".\n", frames, eng.scene().name().c_str());
+            std::printf("lanesplit: ran %ld frames headless; scene \"%s\".\n", ran, eng.scene().name().c_str());
             return 0;
         }
         app::runFrames(eng, window.frame);
         return 0;
     };
 
-    if (headless) return play({});
-    return app::runInWindow(eng, {.fullscreen = fullscreen, .stats = stats}, play);
+    const int code = headless ? play({}) : app::runInWindow(eng, {.fullscreen = fullscreen, .stats = stats}, play);
+    return app::stopSignal() != 0 ? 128 + app::stopSignal() : code;
 }

@@ -1,5 +1,7 @@
 #include "app/script.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -87,7 +89,48 @@ std::optional<std::string> nameAfter(std::string_view line, std::size_t skip) {
     return std::string(inner);
 }
 
+// The name at the start of `rest`: one word, or a "quoted name" that may hold spaces,
+// and what follows it. Nothing for an empty name or a stray quote.
+std::optional<std::pair<std::string, std::string_view>> leadingName(std::string_view rest) {
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (rest.empty()) return std::nullopt;
+    std::size_t end = 0;
+    std::string name;
+    if (rest.front() == '"') {
+        end = rest.find('"', 1);
+        if (end == std::string_view::npos || end == 1) return std::nullopt;
+        name = std::string(rest.substr(1, end - 1));
+        ++end;
+    } else {
+        end = std::min(rest.find_first_of(" \t"), rest.size());
+        name = std::string(rest.substr(0, end));
+        if (name.find('"') != std::string::npos) return std::nullopt;
+    }
+    const std::string_view after = rest.substr(end);
+    if (!after.empty() && after.front() != ' ' && after.front() != '\t') return std::nullopt;
+    return std::pair{std::move(name), after};
+}
+
+// The names `key` takes, as the input reads them (any case).
+bool knownKey(std::string_view name) {
+    constexpr std::string_view kNamed[] = {"escape", "space", "return", "tab", "backspace", "up", "down", "left", "right"};
+    std::string lower(name);
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower.size() == 1) return std::isalnum(static_cast<unsigned char>(lower[0])) != 0;
+    if (lower.size() <= 3 && lower[0] == 'f') {
+        const auto n = wholeNumber(std::string_view(lower).substr(1));
+        return n && *n >= 1 && *n <= 12 && lower[1] != '0';
+    }
+    for (const std::string_view known : kNamed) {
+        if (lower == known) return true;
+    }
+    return false;
+}
+
 using Kind = ScriptCommand::Kind;
+
+// A command, control, key or field name is short; a longer one is a mistake, not a name.
+constexpr std::size_t kMaxName = 256;
 
 // Bounds that keep every wait countable in frames (ten years of frames is plenty).
 constexpr long long kMaxFrames = 1'000'000'000;
@@ -122,6 +165,10 @@ struct LineParser {
         for (const auto& [name, kind] : kOneWord) {
             if (verb != name) continue;
             if (w.size() != 2) return fail(std::string(verb) + " takes one argument");
+            if (kind == Kind::Key && !knownKey(w[1])) {
+                return fail("unknown key \"" + std::string(w[1]) +
+                            "\" (keys: a to z, 0 to 9, f1 to f12, escape, space, return, tab, backspace, up, down, left, right)");
+            }
             c.kind = kind;
             c.name = std::string(w[1]);
             return c;
@@ -185,18 +232,23 @@ struct LineParser {
             return c;
         }
         if (verb == "pref") {
-            if (w.size() < 4) return fail("expected: pref KEY int N, or pref KEY string S");
-            c.name = std::string(w[1]);
-            if (w[2] == "int") {
-                auto n = w.size() == 4 ? wholeNumber(w[3]) : std::nullopt;
+            // The key as `print pref` reads it: a word, or a "quoted key".
+            auto key = leadingName(restAfter(line, 1));
+            if (!key) return fail("pref takes a key: a word, or \"a key\" in quotes");
+            const std::string_view rest = key->second;
+            const std::vector<std::string_view> v = words(rest);
+            if (v.size() < 2) return fail("expected: pref KEY int N, or pref KEY string S");
+            c.name = std::move(key->first);
+            if (v[0] == "int") {
+                auto n = v.size() == 2 ? wholeNumber(v[1]) : std::nullopt;
                 if (!n || *n < INT32_MIN || *n > INT32_MAX) return fail("pref int takes a 32-bit whole number");
                 c.kind = Kind::PrefInt;
                 c.number = static_cast<double>(*n);
                 return c;
             }
-            if (w[2] == "string") {
+            if (v[0] == "string") {
                 c.kind = Kind::PrefString;
-                c.text = std::string(restAfter(line, 3));
+                c.text = std::string(restAfter(rest, 1));
                 return c;
             }
             return fail("pref type must be int or string");
@@ -268,6 +320,10 @@ ParseResult parseScript(std::string_view source) {
         if (p.w.empty()) continue;
         ScriptCommand c = p.parse();
         if (p.error) return *p.error;
+        if (c.kind != Kind::Screenshot && c.name.size() > kMaxName) {
+            return ScriptError{lineNumber, "a name is at most " + std::to_string(kMaxName) + " characters (this one has " +
+                                               std::to_string(c.name.size()) + ")"};
+        }
         commands.push_back(std::move(c));
     }
     return commands;

@@ -97,6 +97,14 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
         {"print active \"Best Score\n", "script:1: print active takes one name: a word, or \"a name\" in quotes"},
         {"print text \"\"\n", "script:1: print text takes one name: a word, or \"a name\" in quotes"},
         {"print text \"a\"b\"\n", "script:1: print text takes one name: a word, or \"a name\" in quotes"},
+        {"key hyperspace\n", "script:1: unknown key \"hyperspace\" (keys: a to z, 0 to 9, f1 to f12, escape, space, "
+                              "return, tab, backspace, up, down, left, right)"},
+        {"key f13\n", "script:1: unknown key \"f13\" (keys: a to z, 0 to 9, f1 to f12, escape, space, "
+                       "return, tab, backspace, up, down, left, right)"},
+        {"pref \"\" int 1\n", "script:1: pref takes a key: a word, or \"a key\" in quotes"},
+        {"pref a\"b int 1\n", "script:1: pref takes a key: a word, or \"a key\" in quotes"},
+        {"pref \"a b int 1\n", "script:1: pref takes a key: a word, or \"a key\" in quotes"},
+        {"print pref \"\"\n", "script:1: print pref takes one name: a word, or \"a name\" in quotes"},
         {"print\n", "script:1: expected: print FIELD, print scene, print audio, print hash, print pref KEY, print active NAME, print text NAME or print count TAG"},
     };
     for (const Case& c : cases) {
@@ -104,6 +112,33 @@ TEST(ScriptParser, MalformedLinesAreReportedWithTheirNumber) {
         ASSERT_TRUE(std::holds_alternative<ScriptError>(result)) << c.script;
         EXPECT_EQ(std::get<ScriptError>(result).describe(), c.expected) << c.script;
     }
+}
+
+TEST(ScriptParser, NamesAreAtMost256CharactersAndKeysAreKnownKeysInAnyCase) {
+    const std::string longest(256, 'x');
+    for (const std::string verb : {"click", "call", "hold", "print text", "pref"}) {
+        SCOPED_TRACE(verb);
+        const std::string tail = verb == "pref" ? " int 1\n" : "\n";
+        EXPECT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(parseScript(verb + " " + longest + tail)));
+        const auto tooLong = parseScript(verb + " " + longest + "y" + tail);
+        ASSERT_TRUE(std::holds_alternative<ScriptError>(tooLong));
+        EXPECT_EQ(std::get<ScriptError>(tooLong).describe(), "script:1: a name is at most 256 characters (this one has 257)");
+    }
+    const auto keys = parseScript("key F9\nkey escape\nkey w\nkey 7\nkey f12\nkey Space\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(keys));
+    EXPECT_EQ(std::get<std::vector<ScriptCommand>>(keys).size(), 6u);
+}
+
+TEST(ScriptParser, APrefKeyIsReadAsPrintPrefReadsIt) {
+    const auto result = parseScript("pref \"two words\" string  a b \nprint pref \"two words\"\npref plain int 3\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptCommand>>(result));
+    const auto& c = std::get<std::vector<ScriptCommand>>(result);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].name, "two words");
+    EXPECT_EQ(c[0].text, "a b");
+    EXPECT_EQ(c[1].name, c[0].name);
+    EXPECT_EQ(c[2].name, "plain");
+    EXPECT_EQ(c[2].number, 3);
 }
 
 }  // namespace

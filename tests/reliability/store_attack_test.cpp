@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,103 +21,21 @@
 #include <vector>
 
 #include "platform/prefs/store_test_support.hpp"
+#include "reliability/program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using reliability::count;
+using reliability::filesStartingWith;
+using reliability::Bend;
+using reliability::Launch;
+using reliability::ProgramRun;
+using reliability::runProgram;
 using prefs_test::rawExec;
 using prefs_test::rawValue;
 using prefs_test::readFile;
 using prefs_test::writeFile;
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-struct Launch {
-    std::vector<std::string> args;
-    std::string script;           // written to script.txt in the folder, passed as --script
-    std::string cwd;
-    std::optional<rlim_t> fileSizeLimit;
-};
-
-// Everything a descriptor gives until it closes.
-void drainBoth(int out, int err, std::string& outText, std::string& errText) {
-    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-    std::string* texts[2] = {&outText, &errText};
-    for (int open = 2; open > 0;) {
-        if (poll(fds, 2, -1) < 0) return;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buf[4096];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                texts[i]->append(buf, static_cast<std::size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-}
-
-// The program, with a file-size limit when asked (its output goes through pipes, which
-// the limit does not touch); SIGXFSZ at its default, as a shell leaves it.
-ProgramRun runProgram(const Launch& launch) {
-    std::vector<std::string> args = {LANESPLIT_BINARY, "--headless"};
-    if (!launch.script.empty()) {
-        writeFile(launch.cwd + "/script.txt", launch.script);
-        args.insert(args.end(), {"--script", launch.cwd + "/script.txt"});
-    }
-    args.insert(args.end(), launch.args.begin(), launch.args.end());
-    int out[2];
-    int err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(launch.cwd.c_str()) != 0) _exit(126);
-        signal(SIGXFSZ, SIG_DFL);
-        if (launch.fileSizeLimit) {
-            const rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        for (const int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    ProgramRun run;
-    drainBoth(out[0], err[0], run.out, run.err);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-// Files in the folder whose name starts with `prefix` (set-aside copies, leftovers).
-std::vector<std::string> filesStartingWith(const std::string& folder, const std::string& prefix) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(prefix) && !name.ends_with("-wal") && !name.ends_with("-shm")) found.push_back(entry.path().string());
-    }
-    return found;
-}
 
 const char* const kSeed = "pref lastscore int 123456\npref Car2 int 1\npref level3 int 1\npref mode string desert\n";
 const char* const kRead = "print pref lastscore\nprint pref mode\nprint pref Car2\nprint pref level3\n";
@@ -181,8 +100,19 @@ TEST(StoreAttacks, DamageIsSetAsideAndTheGoodBackupRestoredNeverOverwritten) {
          damaged + "the setting \"lastscore\" holds a value lanesplit cannot read", true},
         {"6. cash stored as 2^40", [](Progress& p) { rawExec(p.path, "UPDATE settings SET value = 1099511627776 WHERE key = 'lastscore'"); },
          damaged, true},
-        {"11. store deleted: a fresh start, the backup kept aside", [](Progress& p) { fs::remove(p.path); },
-         "was missing, so the game starts from the beginning; the old backups are kept as", false, ""},
+        {"11. store deleted: the backup brought back", [](Progress& p) { fs::remove(p.path); },
+         "was missing; restored the last good backup from", true},
+        {"4. an empty database in its place", [](Progress& p) {
+             fs::remove(p.path);
+             rawExec(p.path, "PRAGMA user_version = 0");
+         },
+         damaged + "it is an empty database, without lanesplit's tables", true},
+        {"5. the table rebuilt with row ids",
+         [](Progress& p) {
+             rawExec(p.path, "CREATE TABLE copy AS SELECT * FROM settings; DROP TABLE settings; "
+                             "ALTER TABLE copy RENAME TO settings;");
+         },
+         damaged + "its contents are not lanesplit's", true},
     };
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.name);
@@ -277,6 +207,154 @@ TEST(StoreAttacks, ASizeLimitOrAFullDiskKeepsTheGameRunningAndTheProgressReadabl
         EXPECT_EQ(rawValue(progress.backup, "lastscore"), "123456");
         EXPECT_TRUE(filesStartingWith(progress.folder, "progress.db.restore").empty());
         EXPECT_TRUE(filesStartingWith(progress.folder, "progress.db.new").empty());
+    }
+}
+
+// A passing fault while a damaged store is being recovered (a size limit, a full disk,
+// a backup another user owns) retires nothing: the run says it cannot save and why,
+// and once the fault is gone the next start restores the backup.
+TEST(StoreAttacks, AFaultDuringRecoveryRetiresNoBackupAndTheNextStartRestoresIt) {
+    struct Fault {
+        const char* name;
+        std::function<bool(Progress&)> apply;  // false: it cannot be made here
+        std::function<void(Progress&)> clear;
+        std::optional<rlim_t> fileSizeLimit;
+        std::optional<uid_t> user;
+        std::string told;
+        bool cashShown;  // the backup's progress is shown during the fault
+    };
+    static constexpr uid_t nobody = 65534;
+    const Fault faults[] = {
+        {"file-size limit of 8 KiB", [](Progress&) { return true; }, [](Progress&) {}, rlim_t{8192}, {},
+         "holds your progress, but it cannot be put in place now (cannot write ", true},
+        {"a full disk",
+         [](Progress& p) {
+             // The store's folder on a small disk of its own, filled up once the store is damaged.
+             const std::string disk = p.dir.file("disk");
+             fs::create_directory(disk);
+             if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0) return false;
+             for (const auto& entry : fs::directory_iterator(p.folder)) {
+                 if (entry.path().filename().string().starts_with("progress.db")) {
+                     fs::copy_file(entry.path(), disk + "/" + entry.path().filename().string());
+                     fs::remove(entry.path());
+                 }
+             }
+             p.path = disk + "/progress.db";
+             p.backup = p.path + ".bak";
+             std::ofstream ballast(disk + "/ballast", std::ios::binary);
+             const std::string block(4096, 'x');
+             while (ballast.write(block.data(), block.size())) {
+             }
+             return true;
+         },
+         [](Progress& p) { fs::remove(fs::path(p.path).parent_path() / "ballast"); }, {}, {},
+         "holds your progress, but it cannot be put in place now (cannot write ", true},
+        {"a backup another user owns, unreadable",
+         [](Progress& p) {
+             fs::permissions(p.folder, fs::perms::all);
+             for (const auto& entry : fs::directory_iterator(p.folder)) {
+                 if (chown(entry.path().c_str(), nobody, nobody) != 0) return false;
+             }
+             if (chown(p.folder.c_str(), nobody, nobody) != 0 || chown(p.backup.c_str(), 0, 0) != 0) return false;
+             fs::permissions(p.backup, fs::perms::none);
+             return true;
+         },
+         [](Progress& p) { fs::permissions(p.backup, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read); },
+         {}, nobody, "cannot be read now (Permission denied)", false},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        Progress progress;
+        const std::string goodBackup = readFile(progress.backup);
+        fs::resize_file(progress.path, 1);
+        if (!fault.apply(progress)) {
+            std::printf("%s: cannot be made here, not tried\n", fault.name);
+            continue;
+        }
+        const std::string folder = fs::path(progress.path).parent_path().string();
+        const ProgramRun during = runProgram({{"--store", progress.path}, kRead, progress.folder, fault.fileSizeLimit},
+                                             {{}, fault.user});
+        EXPECT_EQ(during.exitCode, 0) << during.err;
+        EXPECT_NE(during.err.find(fault.told), std::string::npos) << during.err;
+        EXPECT_NE(during.err.find("lanesplit tries again at the next start"), std::string::npos) << during.err;
+        EXPECT_NE(during.out.find(fault.cashShown ? kCash : kNoCash), std::string::npos) << during.out;
+        EXPECT_EQ(readFile(progress.backup), goodBackup) << "the backup is left as it was";
+        EXPECT_TRUE(filesStartingWith(folder, "progress.db.bak.unusable-").empty());
+        EXPECT_TRUE(filesStartingWith(folder, "progress.db.restore").empty());
+        fault.clear(progress);
+        const ProgramRun after = runProgram({{"--store", progress.path}, kRead, progress.folder, {}}, {{}, fault.user});
+        EXPECT_EQ(after.exitCode, 0) << after.err;
+        EXPECT_NE(after.err.find("restored the last good backup from " + progress.backup), std::string::npos) << after.err;
+        EXPECT_NE(after.out.find(kCash), std::string::npos) << after.out;
+        if (folder != progress.folder) umount2(folder.c_str(), MNT_DETACH);
+    }
+}
+
+// A store whose name leaves no room for a dated suffix is still set aside (under a
+// shortened name) and its backup restored.
+TEST(StoreAttacks, ADamagedStoreWithALongNameIsSetAsideUnderAShorterOne) {
+    prefs_test::TempDir dir;
+    const std::string folder = dir.file("");
+    const std::string path = dir.file(std::string(232, 'p') + ".db");  // 235 characters
+    ASSERT_EQ(runProgram({{"--store", path}, kSeed, folder, {}}).exitCode, 0);
+    fs::resize_file(path, 1);
+    const ProgramRun run = runProgram({{"--store", path}, kRead, folder, {}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("restored the last good backup"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(kCash), std::string::npos) << run.out;
+    bool keptAside = false;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".corrupt-") != std::string::npos) keptAside = fs::file_size(entry.path()) == 1 && name.size() <= 255;
+    }
+    EXPECT_TRUE(keptAside);
+}
+
+// Logout, Ctrl+C and a closed terminal end the game as its window's close does: the
+// store is closed (no log left behind) and the backup holds the last write.
+TEST(StoreAttacks, AStopSignalClosesTheStoreAndRefreshesTheBackup) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool scripted;  // a script command under way, or the plain headless loop
+    };
+    const Case cases[] = {{"SIGTERM in a script", SIGTERM, true}, {"SIGINT in a script", SIGINT, true},
+                          {"SIGHUP in a script", SIGHUP, true}, {"SIGTERM headless", SIGTERM, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Progress progress;
+        const std::string script = progress.folder + "/long.txt";
+        writeFile(script, "pref Car3 int 1\nframes 1\npref lastscore int 999\nseconds 1000000\n");
+        const std::string want = c.scripted ? "999" : "123456";
+        const pid_t game = fork();
+        if (game == 0) {
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            if (c.scripted) {
+                execl(LANESPLIT_BINARY, LANESPLIT_BINARY, "--headless", "--store", progress.path.c_str(), "--script",
+                      script.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execl(LANESPLIT_BINARY, LANESPLIT_BINARY, "--headless", "--store", progress.path.c_str(), "--seconds",
+                      "1000000", static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        // Riding on once the last write is in the store (the menu's, headless: its "level0").
+        const std::string key = c.scripted ? "lastscore" : "level0";
+        const std::string value = c.scripted ? "999" : "1";
+        for (int i = 0; i < 2000 && rawValue(progress.path, key) != value; ++i) usleep(5000);
+        usleep(100000);
+        kill(game, c.signal);
+        int status = 0;
+        waitpid(game, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        EXPECT_FALSE(prefs_test::exists(progress.path + "-wal")) << "the store was not closed";
+        EXPECT_EQ(rawValue(progress.backup, "lastscore"), want);
+        EXPECT_EQ(prefs_test::rawQuery(progress.backup, "SELECT batches FROM checksum"),
+                  prefs_test::rawQuery(progress.path, "SELECT batches FROM checksum"))
+            << "the backup is as new as the store";
     }
 }
 

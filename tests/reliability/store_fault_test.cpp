@@ -51,6 +51,7 @@ struct Report {
     std::int32_t key = -1;
     std::int32_t isText = 0;
     std::int32_t number = 0;
+    std::int32_t pending = 0;  // a lazily kept value not yet in the file: not saved yet
     char text[16] = {};
 };
 static_assert(sizeof(Report) <= PIPE_BUF, "one report is one atomic pipe write");
@@ -73,14 +74,22 @@ std::string show(const std::optional<Value>& v) {
     if (opened.status == OpenStatus::AlreadyInUse) _exit(3);
     std::vector<std::optional<Value>> last;
     for (const std::string& k : trackedKeys()) last.push_back(opened.store.lookup(k));
+    std::vector<std::optional<Value>> lastSaved = last;
     std::int32_t frame = 0;
     GameSession s(opened.store, 7);
     s.afterFrame = [&] {
         for (std::size_t i = 0; i < last.size(); ++i) {
             auto now = opened.store.lookup(trackedKeys()[i]);
-            if (now == last[i]) continue;
+            // The running score is kept lazily: it counts as saved once the store says so,
+            // and is reported again then, changed or not.
+            const bool lazy = opened.store.writesLazily(trackedKeys()[i]);
+            const bool pending = lazy && opened.store.lazyPending();
+            const bool savedNow = lazy && !pending && now != lastSaved[i];
+            if (now == last[i] && !savedNow) continue;
             last[i] = now;
+            if (!pending) lastSaved[i] = now;
             Report r{frame, static_cast<std::int32_t>(i)};
+            r.pending = pending ? 1 : 0;
             if (const auto* n = now ? std::get_if<std::int32_t>(&*now) : nullptr) {
                 r.number = *n;
             } else if (now) {
@@ -148,6 +157,7 @@ struct Trial {
     std::string path;
     std::chrono::steady_clock::time_point killAt;
     std::map<std::int32_t, Value> acked;  // the last reported value of each key
+    std::map<std::int32_t, std::int32_t> ackedAt;  // and the frame it was reported in
     std::int32_t framesDone = 0;
     long reported = 0;
     bool dead = false;
@@ -158,8 +168,9 @@ void drain(Trial& t) {
     while (read(t.pipe, &r, sizeof r) == sizeof r) {
         if (r.key < 0) {
             t.framesDone = r.frame + 1;
-        } else {
+        } else if (r.pending == 0) {
             t.acked[r.key] = valueOf(r);
+            t.ackedAt[r.key] = r.frame;
             ++t.reported;
         }
     }
@@ -251,7 +262,15 @@ TEST(StoreFaults, AKillAtARandomMomentOfARideLosesNoWriteThatReturned) {
                 if (want) ++checkedWrites;
                 if (stored == want) continue;
                 const auto next = inFlight.find(key);
-                const bool wasUnderWay = next != inFlight.end() && stored == next->second;
+                bool wasUnderWay = next != inFlight.end() && stored == next->second;
+                // A lazily kept key may hold any value it took after the last one reported saved.
+                if (trackedKeys()[k] == save::finalscore && stored) {
+                    const auto from = t.ackedAt.contains(key) ? t.ackedAt.at(key) : 0;
+                    for (auto f = from; f <= t.framesDone && !wasUnderWay; ++f) {
+                        const auto& wrote = reference[static_cast<std::size_t>(f)];
+                        wasUnderWay = wrote.contains(key) && wrote.at(key) == *stored;
+                    }
+                }
                 if (wasUnderWay) ++inFlightSeen;
                 EXPECT_TRUE(wasUnderWay) << trackedKeys()[k] << ": stored " << show(stored) << ", last returned write "
                                          << show(want);

@@ -7,6 +7,7 @@
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/sqlite_handle.hpp"
+#include "platform/prefs/store_check.hpp"
 #include "platform/prefs/store_contents.hpp"
 #include "platform/prefs/store_path.hpp"
 #include "platform/prefs/store_recovery.hpp"
@@ -90,8 +91,12 @@ OpenResult SettingsStore::open(const StoreOptions& options) {
     std::vector<std::string> messages;
     if (!prepared.message.empty()) messages.push_back(prepared.message);
     if (prepared.outcome == Preparation::Unusable) {
-        OpenResult result = memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.message);
-        result.store.loadReadOnly(path);
+        OpenResult result = memoryOnly(options, OpenStatus::InMemory, std::move(messages), prepared.problem);
+        if (prepared.rows) {
+            result.store.values_ = std::move(*prepared.rows);
+        } else {
+            result.store.loadReadOnly(path);
+        }
         return result;
     }
 
@@ -125,7 +130,7 @@ OpenResult SettingsStore::memoryOnly(const StoreOptions& options, OpenStatus sta
 
 // A file that cannot be written may still be read: the player keeps seeing the progress.
 void SettingsStore::loadReadOnly(const std::string& path) {
-    FileCheck check = readStoreCopy(path);
+    FileCheck check = readAndCheck(path).check;
     if (check.state != FileState::Good || !check.rows) {
         if (fs::exists(path)) logWarning("Settings store", "the saved progress cannot be read either (" + check.detail + ")");
         return;
@@ -186,13 +191,21 @@ bool SettingsStore::load(std::string& error) {
         error = read.error;
         return false;
     }
+    const auto sum = store_contents::storedChecksum(db_.get(), kStoreSchemaVersion);
+    if (!sum) {
+        error = "its checksum cannot be read";
+        return false;
+    }
     values_ = std::move(*read.rows);
+    batches_ = sum->batches;
     return true;
 }
 
-SettingsStore::~SettingsStore() {
+SettingsStore::~SettingsStore() { close(); }
+
+void SettingsStore::close() {
     if (!db_) return;
-    flush();
+    flush();  // lazily kept writes too
     if (!unsaved_.empty()) {
         logError("Settings store", std::to_string(unsaved_.size()) + " settings of this run could not be saved");
     }
@@ -202,20 +215,51 @@ SettingsStore::~SettingsStore() {
         if (!refreshBackup(db_.get(), path_, how, error)) logWarning("Settings store", "the backup was not refreshed: " + error);
     }
     checkpoint();
+    work_.worker.reset();
+    disconnect();
+    databaseLock_.release();
+    lock_.release();
 }
 
 void SettingsStore::setInt(std::string_view key, std::int32_t value) {
-    if (remember(key, value)) flush();
+    if (!remember(key, value)) return;
+    if (!isLazy(key)) {
+        flush();
+    } else if (!lazyDueAt_) {
+        lazyDueAt_ = currentTime() + delay_;
+    }
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
-    if (remember(key, std::string(value))) flush();
+    if (!remember(key, std::string(value))) return;
+    if (!isLazy(key)) {
+        flush();
+    } else if (!lazyDueAt_) {
+        lazyDueAt_ = currentTime() + delay_;
+    }
 }
 
 void SettingsStore::setMany(std::span<const Entry> entries) {
     bool changed = false;
     for (const Entry& entry : entries) changed = remember(entry.key, entry.value) || changed;
     if (changed) flush();
+}
+
+void SettingsStore::writeLazily(std::string_view key) {
+    if (!isLazy(key)) lazyKeys_.emplace_back(key);
+}
+
+bool SettingsStore::isLazy(std::string_view key) const {
+    return std::find(lazyKeys_.begin(), lazyKeys_.end(), key) != lazyKeys_.end();
+}
+
+bool SettingsStore::onlyLazyUnsaved() const {
+    return std::all_of(unsaved_.begin(), unsaved_.end(), [this](const std::string* key) { return isLazy(*key); });
+}
+
+bool SettingsStore::lazyPending() const {
+    return commitPosted_ ||
+           std::any_of(unsaved_.begin(), unsaved_.end(), [this](const std::string* key) { return isLazy(*key); });
 }
 
 std::optional<SettingsStore::StoredValue> SettingsStore::lookup(std::string_view key) const {
@@ -253,22 +297,44 @@ bool SettingsStore::remember(std::string_view key, Value value) {
 }
 
 bool SettingsStore::flush() {
+    settle();
     if (unsaved_.empty() || !upsert_) return true;
-    sqlite3* db = db_.get();
+    prepareBatch();
     errno = 0;
+    const int rc = writeBatch();
+    const int errorAfter = errno;
+    if (rc != SQLITE_OK) {
+        batchFailed(db_.get(), rc, errorAfter);
+        return false;
+    }
+    unsaved_.clear();
+    lazyDueAt_.reset();
+    batchWritten(false);
+    return true;
+}
+
+void SettingsStore::prepareBatch() {
     // In key order, as the rows sit in the table.
     std::sort(unsaved_.begin(), unsaved_.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    batch_.writes.clear();
+    for (const std::string* key : unsaved_) batch_.writes.push_back({key, values_.find(*key)->second});
+    // Every key is then in the file or in this transaction, so the sum is over what the file will hold.
+    batch_.number = batches_ + 1;
+    batch_.crc = store_contents::checksum(kStoreSchemaVersion, batch_.number, values_);
+}
+
+int SettingsStore::writeBatch() {
+    sqlite3* db = db_.get();
     int rc = sqlite::run(begin_.get());
-    for (auto key = unsaved_.begin(); rc == SQLITE_OK && key != unsaved_.end(); ++key) {
-        const std::string& name = **key;
-        const Value& value = values_.find(name)->second;
+    for (auto write = batch_.writes.begin(); rc == SQLITE_OK && write != batch_.writes.end(); ++write) {
+        const std::string& name = *write->key;
         sqlite3_stmt* upsert = upsert_.get();
         sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        if (const auto* number = std::get_if<std::int32_t>(&write->value)) {
             sqlite3_bind_int(upsert, 2, store_contents::kKindInt);
             sqlite3_bind_int(upsert, 3, *number);
         } else {
-            const std::string& text = std::get<std::string>(value);
+            const std::string& text = std::get<std::string>(write->value);
             sqlite3_bind_int(upsert, 2, store_contents::kKindText);
             sqlite3_bind_text(upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
@@ -278,33 +344,93 @@ bool SettingsStore::flush() {
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     if (rc == SQLITE_OK) {
-        // Every key is now in the file or in this transaction, so the sum is over what the file will hold.
-        sqlite3_bind_int64(writeChecksum_.get(), 1, store_contents::checksum(kStoreSchemaVersion, values_));
+        sqlite3_bind_int64(writeChecksum_.get(), 1, batch_.crc);
+        sqlite3_bind_int64(writeChecksum_.get(), 2, batch_.number);
         rc = sqlite3_step(writeChecksum_.get());
         sqlite3_reset(writeChecksum_.get());
         if (rc == SQLITE_DONE) rc = sqlite::run(commit_.get());
     }
-    const int errorAfter = errno;
-    const Clock::time_point now = currentTime();
-    if (rc == SQLITE_OK) {
-        unsaved_.clear();
-        if (!checkpointAt_) checkpointAt_ = now + delay_;
-        if (problem_) {
-            problem_.reset();
-            logWarning("Settings store", "progress is being saved again");
-        }
-        refreshBackupAfterWrite();
-        return true;
+    if (rc != SQLITE_OK && sqlite3_get_autocommit(db) == 0) {
+        const int errorAfter = errno;
+        sqlite::exec(db, "ROLLBACK");
+        errno = errorAfter;
     }
+    return rc;
+}
+
+void SettingsStore::batchWritten(bool lazily) {
+    batches_ = batch_.number;
+    if (!checkpointAt_) checkpointAt_ = currentTime() + delay_;
+    if (problem_) {
+        problem_.reset();
+        logWarning("Settings store", "progress is being saved again");
+    }
+    if (lazily) {
+        writtenSinceBackup_ = true;  // a new generation waits for the next write the game asks to keep at once
+    } else {
+        refreshBackupAfterWrite();
+    }
+}
+
+void SettingsStore::batchFailed(sqlite3* db, int rc, int errorAfter) {
     const std::string problem = "Progress cannot be saved: " + describeFailure(db, rc, errorAfter);
-    if (sqlite3_get_autocommit(db) == 0) sqlite::exec(db, "ROLLBACK");
     ++failedWrites_;
-    retryAt_ = now + delay_;
+    retryAt_ = currentTime() + delay_;
     if (problem_ != problem) {
         logWarning({}, problem + " (" + std::to_string(unsaved_.size()) + " settings are kept for this run)");
         problem_ = problem;
     }
-    return false;
+}
+
+void SettingsStore::post(unsigned tasks) {
+    if (!work_.worker) work_.worker = std::make_unique<StoreWorker>([this](unsigned posted) { runTasks(posted); });
+    work_.worker->post(tasks);
+}
+
+void SettingsStore::runTasks(unsigned tasks) {
+    if ((tasks & StoreWorker::Commit) != 0) {
+        errno = 0;
+        batch_.rc = writeBatch();
+        batch_.errorAfter = errno;
+    }
+    if ((tasks & StoreWorker::Checkpoint) != 0) {
+        errno = 0;
+        checkpointRc_ = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        checkpointErrno_ = errno;
+    }
+}
+
+void SettingsStore::settle() {
+    if (work_.worker) work_.worker->drain();
+    collectWork();
+}
+
+void SettingsStore::collectWork() {
+    if (commitPosted_) {
+        commitPosted_ = false;
+        if (batch_.rc == SQLITE_OK) {
+            batchWritten(true);
+        } else {
+            // Back into the list, to be written with the next batch.
+            for (const PendingWrite& write : batch_.writes) {
+                if (std::find(unsaved_.begin(), unsaved_.end(), write.key) == unsaved_.end()) unsaved_.push_back(write.key);
+            }
+            batchFailed(db_.get(), batch_.rc, batch_.errorAfter);
+            lazyDueAt_ = retryAt_;
+        }
+    }
+    if (checkpointPosted_) {
+        checkpointPosted_ = false;
+        if (checkpointRc_ == SQLITE_OK) {
+            checkpointFailing_ = false;
+        } else {
+            if (!checkpointAt_) checkpointAt_ = currentTime() + delay_;
+            if (!checkpointFailing_) {
+                logWarning("Settings store", "checkpoint failed: " + describeFailure(db_.get(), checkpointRc_, checkpointErrno_));
+            }
+            checkpointFailing_ = true;
+        }
+    }
 }
 
 // The first write after an open that checked out makes a new backup generation, so
@@ -322,10 +448,29 @@ void SettingsStore::refreshBackupAfterWrite() {
 }
 
 void SettingsStore::poll() {
+    if (commitPosted_ || checkpointPosted_) {
+        if (work_.worker && work_.worker->busy()) return;
+        collectWork();
+    }
     if (!checkpointAt_ && unsaved_.empty()) return;
     const Clock::time_point now = currentTime();
-    if (!unsaved_.empty() && retryAt_ && now >= *retryAt_) flush();
-    if (checkpointAt_ && now >= *checkpointAt_) checkpoint();
+    if (!unsaved_.empty() && (!retryAt_ || now >= *retryAt_)) {
+        // Lazily kept writes go to the worker once due; anything else is a failed write's retry.
+        if (!onlyLazyUnsaved()) {
+            if (retryAt_) flush();
+        } else if (lazyDueAt_ && now >= *lazyDueAt_) {
+            prepareBatch();
+            unsaved_.clear();
+            lazyDueAt_.reset();
+            commitPosted_ = true;
+            post(StoreWorker::Commit);
+        }
+    }
+    if (checkpointAt_ && now >= *checkpointAt_ && !checkpointPosted_ && db_) {
+        checkpointAt_.reset();
+        checkpointPosted_ = true;
+        post(StoreWorker::Checkpoint);
+    }
 }
 
 void SettingsStore::checkpoint() {
@@ -344,8 +489,11 @@ void SettingsStore::checkpoint() {
 }
 
 bool SettingsStore::resetProgress() {
+    settle();
     values_.clear();
     unsaved_.clear();
+    batch_.writes.clear();
+    lazyDueAt_.reset();
     if (!db_) return true;  // nothing of this run is kept anyway
     if (path_.empty()) {
         // In memory: the rows go, the sum follows.
@@ -379,6 +527,7 @@ bool SettingsStore::resetProgress() {
 }
 
 StorePragmas SettingsStore::pragmas() const {
+    if (work_.worker) work_.worker->drain();  // the connection is one thread's at a time
     StorePragmas result;
     sqlite3* db = db_.get();
     if (!db) return result;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/prefs/store_lock.hpp"
+#include "platform/prefs/store_worker.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -87,11 +88,26 @@ public:
     // `problem()` saying why, when that failed; the store then runs in memory, empty.
     bool resetProgress();
 
+    // Writes of this key (a running score that changes many times a second) are kept in
+    // memory and reach the file off the caller's thread within `checkpointDelay`; any
+    // other write takes them along in its own transaction at once, as does closing.
+    void writeLazily(std::string_view key);
+    bool writesLazily(std::string_view key) const { return isLazy(key); }
+    // True while a lazily kept write has not reached the file yet.
+    bool lazyPending() const;
+    // Returns once the store's own thread has done what it was given (a lazy write, a
+    // checkpoint): for whoever reads the file behind the store's back.
+    void finishBackgroundWork() { settle(); }
+
     // What a key holds, for tools that must tell a missing key from a default (the script driver).
     std::optional<StoredValue> lookup(std::string_view key) const;
 
     // Called every frame: checkpoints and retries failed writes when due; cheap otherwise.
     void poll();
+
+    // Writes what is still in memory, refreshes the backup and folds the log into the
+    // file, as at the end of a run; the store reads on from memory and keeps nothing more.
+    void close();
 
     // Why progress is not reaching the file right now, for the player to see.
     const std::optional<std::string>& problem() const { return problem_; }
@@ -120,8 +136,22 @@ private:
     void loadReadOnly(const std::string& path);
     // Keeps the value in memory and marks it for the file; true when it changed anything.
     bool remember(std::string_view key, Value value);
+    bool isLazy(std::string_view key) const;
+    bool onlyLazyUnsaved() const;
     // Writes every value not yet in the file, and the checksum, in one transaction.
     bool flush();
+    // One write transaction of `batch_`: its rows, then the checksum row. SQLite's code.
+    int writeBatch();
+    // Fills `batch_` with every unsaved value and the sum and count the file will hold after it.
+    void prepareBatch();
+    void batchFailed(sqlite3* db, int rc, int errorAfter);
+    void batchWritten(bool lazily);
+    // The worker's side: the tasks it was given.
+    void runTasks(unsigned tasks);
+    // Waits for the worker and takes in what it did; after it, the connection is this thread's.
+    void settle();
+    void collectWork();
+    void post(unsigned tasks);
     void refreshBackupAfterWrite();
     void checkpoint();
     void disconnect();
@@ -141,7 +171,37 @@ private:
     // a set so that marking a key in a running ride needs no allocation.
     std::vector<const std::string*> unsaved_;
     std::optional<std::string> problem_;
+    // The worker goes first and is made anew after a move: its thread calls back into this store.
+    struct WorkerSlot {
+        std::unique_ptr<StoreWorker> worker;
+        WorkerSlot() = default;
+        WorkerSlot(WorkerSlot&& other) noexcept {
+            if (other.worker) other.worker->drain();
+            other.worker.reset();
+        }
+    };
+    WorkerSlot work_;
+    struct PendingWrite {
+        const std::string* key;
+        Value value;
+    };
+    // The transaction being written, by this thread or the worker: reused, so a lazy
+    // write in a ride allocates nothing once it has run.
+    struct Batch {
+        std::vector<PendingWrite> writes;
+        std::uint32_t crc = 0;
+        std::int64_t number = 0;
+        int rc = 0;
+        int errorAfter = 0;
+    } batch_;
+    bool commitPosted_ = false;
+    bool checkpointPosted_ = false;
+    int checkpointRc_ = 0;
+    int checkpointErrno_ = 0;
+    std::vector<std::string> lazyKeys_;
+    std::optional<Clock::time_point> lazyDueAt_;
     std::size_t failedWrites_ = 0;
+    std::int64_t batches_ = 0;  // write transactions the file has taken, kept in its checksum row
     std::chrono::milliseconds delay_;
     std::function<Clock::time_point()> clock_;
     std::optional<Clock::time_point> checkpointAt_;

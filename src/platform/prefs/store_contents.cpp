@@ -75,10 +75,11 @@ ReadRows readRows(sqlite3* db) {
     return result;
 }
 
-std::uint32_t checksum(std::int64_t schemaVersion, const Rows& rows) {
+std::uint32_t checksum(std::int64_t schemaVersion, std::int64_t batches, const Rows& rows) {
     Crc crc;
     crc.bytes("LSPL");
     crc.number(static_cast<std::uint64_t>(schemaVersion), 8);
+    if (schemaVersion >= kLayoutWithBatches) crc.number(static_cast<std::uint64_t>(batches), 8);
     for (const auto& [key, value] : rows) {
         crc.number(key.size(), 4);
         crc.bytes(key);
@@ -95,10 +96,16 @@ std::uint32_t checksum(std::int64_t schemaVersion, const Rows& rows) {
     return crc.value();
 }
 
-std::optional<std::uint32_t> storedChecksum(sqlite3* db) {
+std::optional<StoredSum> storedChecksum(sqlite3* db, std::int64_t schemaVersion) {
     const auto crc = sqlite::queryInt(db, "SELECT crc FROM checksum WHERE id = 1");
     if (!crc || *crc < 0 || *crc > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    return static_cast<std::uint32_t>(*crc);
+    StoredSum sum{static_cast<std::uint32_t>(*crc), 0};
+    if (schemaVersion >= kLayoutWithBatches) {
+        const auto batches = sqlite::queryInt(db, "SELECT batches FROM checksum WHERE id = 1");
+        if (!batches || *batches < 0) return std::nullopt;
+        sum.batches = *batches;
+    }
+    return sum;
 }
 
 }  // namespace engine::store_contents

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    // A relative value would follow the working folder: it counts as unset.
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
     passwd entry{};
     passwd* found = nullptr;
     std::array<char, 4096> buffer{};

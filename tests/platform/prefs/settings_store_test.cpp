@@ -91,7 +91,7 @@ TEST(SettingsStore, RunsWriteAheadLoggingWithNormalSyncAndItsMarks) {
     EXPECT_LT(pragmas.walAutocheckpoint, 1000);  // smaller than SQLite's default
     EXPECT_GT(pragmas.busyTimeoutMs, 0);
     EXPECT_EQ(pragmas.applicationId, 0x4C53504C);
-    EXPECT_EQ(pragmas.userVersion, 2);
+    EXPECT_EQ(pragmas.userVersion, 3);
 }
 
 TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
@@ -108,6 +108,7 @@ TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
 
     clock.advance(1ms);
     opened.store.poll();
+    opened.store.finishBackgroundWork();
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
     // The database file alone now holds the write, as after a power cut.
     const std::string copy = dir.file("copy.db");
@@ -153,8 +154,16 @@ TEST(SettingsStore, AStoreWithoutAChecksumOpensAndGetsOne) {
         EXPECT_TRUE(opened.messages.empty());
         EXPECT_EQ(opened.store.getInt("lastscore", kMissing), 4200);
         EXPECT_EQ(opened.store.getString("mode", ""), "snow");
-        EXPECT_EQ(opened.store.pragmas().userVersion, 2);
+        EXPECT_EQ(opened.store.pragmas().userVersion, 3);
     }
+    // The file as it was before it was sealed is kept beside it.
+    std::string kept;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        if (entry.path().filename().string().starts_with("progress.db.layout1-")) kept = entry.path().string();
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(prefs_test::rawQuery(kept, "PRAGMA user_version"), "1");
+    EXPECT_EQ(prefs_test::rawValue(kept, "lastscore"), "4200");
     EXPECT_TRUE(prefs_test::rawQuery(path, "SELECT crc FROM checksum").has_value());
     // From now on the checksum guards it: a change behind the store's back is damage.
     prefs_test::rawExec(path, "UPDATE settings SET value = 9999 WHERE key = 'lastscore'");

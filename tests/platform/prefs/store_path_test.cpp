@@ -53,4 +53,14 @@ TEST(StorePath, FollowsXdgDataHomeWhenAbsoluteElseHome) {
     EXPECT_FALSE(std::filesystem::exists("relative"));
 }
 
+// A relative HOME counts as unset: the account's own home folder is used, never the working folder.
+TEST(StorePath, ARelativeHomeIsTakenAsUnset) {
+    ScopedEnv homeEnv("HOME", std::string("relative-home"));
+    ScopedEnv xdgEnv("XDG_DATA_HOME", std::nullopt);
+    const std::string path = engine::defaultStorePath();
+    EXPECT_TRUE(path.empty() || std::filesystem::path(path).is_absolute()) << path;
+    EXPECT_EQ(path.find("relative-home"), std::string::npos) << path;
+    EXPECT_FALSE(std::filesystem::exists("relative-home"));
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -172,26 +176,26 @@ TEST(StoreRecovery, TriesTheBackupsNewestFirstAndKeepsTheOnesThatCannotHelp) {
     }
 }
 
-TEST(StoreRecovery, AMissingFileIsAFreshStartWithTheBackupsKeptAside) {
+// A store deleted or lost on its own is brought back from its backup; "Reset progress"
+// is how a player starts afresh. A log left behind alone is set aside first, so it is
+// never replayed onto the restored file.
+TEST(StoreRecovery, AMissingFileIsRestoredFromTheNewestBackup) {
     SeededStore seeded;
     fs::remove(seeded.path);
-    const std::string newest = readFile(seeded.backup);
+    seeded.addCompanions();
     auto opened = SettingsStore::open({seeded.path});
     EXPECT_EQ(opened.status, OpenStatus::Recovered);
-    ASSERT_EQ(opened.messages.size(), 1u);
-    EXPECT_TRUE(opened.messages[0].starts_with("Your saved progress at " + seeded.path +
-                                               " was missing, so the game starts from the beginning; the old backups are kept as " +
-                                               seeded.backup + ".reset-"))
-        << opened.messages[0];
-    EXPECT_EQ(opened.store.getInt("lastscore", -1), -1);
-    EXPECT_FALSE(exists(seeded.backup));
-    opened.store.setInt("lastscore", 1);  // the first write makes a new backup, over nothing old
-    bool kept = false;
+    EXPECT_EQ(opened.messages, std::vector<std::string>{"Your saved progress at " + seeded.path +
+                                                        " was missing; restored the last good backup from " + seeded.backup + "."});
+    EXPECT_EQ(opened.store.getInt("lastscore", -1), 600);
+    EXPECT_TRUE(opened.store.persistent());
+    bool orphanKept = false;
     for (const auto& entry : fs::directory_iterator(fs::path(seeded.path).parent_path())) {
-        kept = kept || (entry.path().string().find(".bak.reset-") != std::string::npos && readFile(entry.path()) == newest);
+        orphanKept = orphanKept || (entry.path().string().find(".orphan-") != std::string::npos &&
+                                    readFile(entry.path()) == "wal left by the crash");
     }
-    EXPECT_TRUE(kept);
-    EXPECT_EQ(rawValue(seeded.backup, "lastscore"), "1");
+    EXPECT_TRUE(orphanKept);
+    EXPECT_EQ(rawValue(seeded.backup + ".1", "lastscore"), "500");
 }
 
 // A backup is refreshed only from a store that holds every key the backup holds:
@@ -217,7 +221,7 @@ TEST(StoreRecovery, NeverRefreshesTheBackupFromAStoreThatHoldsLess) {
 TEST(StoreRecovery, LeavesAFileOfANewerGameUntouched) {
     SeededStore seeded;
     // A newer layout sums its contents its own way.
-    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 3; UPDATE checksum SET crc = 1"));
+    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 4; UPDATE checksum SET crc = 1"));
     const std::string before = readFile(seeded.path);
 
     auto opened = SettingsStore::open({seeded.path});
@@ -313,6 +317,94 @@ TEST(StoreRecovery, EveryDamagedByteOfTheHeaderOrTheSettingsIsCaughtOrHarmless) 
     std::printf("damaged bytes: %d tried; the file as it was %d, restored from the backup %d, "
                 "in memory with the file untouched %d\n",
                 tried, sameFile, restored, untouched);
+}
+
+}  // namespace
+
+namespace {
+
+// A killed session whose last writes live only in the log: the file holds cash 10, the
+// newest backup (made at the session's first write) 11, the log 11 to 20.
+struct KilledWithALog {
+    KilledWithALog() {
+        {
+            auto opened = SettingsStore::open({path});
+            for (std::int32_t cash = 1; cash <= 10; ++cash) opened.store.setInt("lastscore", cash);
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            auto opened = SettingsStore::open({path, std::chrono::hours(1)});  // no checkpoint before the kill
+            for (std::int32_t cash = 11; cash <= 20; ++cash) opened.store.setInt("lastscore", cash);
+            raise(SIGKILL);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        for (const char* name : {"", "-wal", "-shm", ".bak", ".bak.1"}) files.emplace_back(name, readFile(path + name));
+    }
+    // The folder as the kill left it, with the log replaced.
+    void lay(const std::string& at, const std::optional<std::string>& log) const {
+        for (const auto& [name, bytes] : files) {
+            if (name != "-wal" && name != "-shm") writeFile(at + name, bytes);
+        }
+        if (log) writeFile(at + "-wal", *log);
+    }
+    std::string wal() const { return files[1].second; }
+
+    prefs_test::TempDir dir;
+    std::string path = dir.file("progress.db");
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+// Losing or damaging the log after a kill may cost the writes it alone held, as a power
+// cut would, but never those the newest backup holds: a store left older than its own
+// newest backup is restored from it, and the player is told.
+TEST(StoreRecovery, ADamagedOrLostLogNeverRollsBackBehindTheNewestBackup) {
+    engine::LogCapture quiet;
+    const KilledWithALog killed;
+    const std::string wal = killed.wal();
+    ASSERT_GT(wal.size(), 32u + 10u * (24u + 4096u)) << "the ten writes should be in the log";
+    ASSERT_EQ(rawValue(killed.path + ".bak", "lastscore"), "11");
+    constexpr std::size_t kFrame = 24 + 4096;
+    struct Case {
+        std::string name;
+        std::optional<std::string> log;  // none: the log is deleted
+    };
+    std::vector<Case> cases = {{"deleted", std::nullopt}, {"emptied", std::string()}};
+    for (std::size_t cut = 32; cut < wal.size(); cut += kFrame / 2) cases.push_back({"cut at " + std::to_string(cut), wal.substr(0, cut)});
+    std::vector<std::size_t> flips;
+    for (std::size_t i = 0; i < 32; ++i) flips.push_back(i);                               // the log's header
+    for (std::size_t f = 32; f + kFrame <= wal.size(); f += kFrame) {
+        for (std::size_t i = 0; i < 24; i += 2) flips.push_back(f + i);                     // each frame's header
+        for (std::size_t i = 24; i < kFrame; i += 1031) flips.push_back(f + i);             // and some of its page
+    }
+    for (const std::size_t at : flips) {
+        std::string damaged = wal;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        cases.push_back({"byte " + std::to_string(at) + " flipped", damaged});
+    }
+    int asItWas = 0, shorter = 0, restored = 0;
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(cases[n].name);
+        const std::string path = killed.dir.file("case" + std::to_string(n));
+        killed.lay(path, cases[n].log);
+        auto opened = SettingsStore::open({path});
+        const std::int32_t cash = opened.store.getInt("lastscore", -1);
+        EXPECT_TRUE(opened.store.persistent());
+        if (!opened.messages.empty()) {
+            ++restored;
+            EXPECT_EQ(opened.status, OpenStatus::Recovered);
+            EXPECT_EQ(cash, 11) << opened.messages[0];
+            EXPECT_NE(opened.messages[0].find("restored the last good backup"), std::string::npos) << opened.messages[0];
+        } else {
+            ++(cash == 20 ? asItWas : shorter);
+            EXPECT_GE(cash, 11) << "rolled back behind the newest backup without a word";
+            EXPECT_LE(cash, 20);
+        }
+    }
+    std::printf("damaged logs: %zu cases; the store as it was %d, a shorter log at or past the backup %d, "
+                "restored from the backup with a message %d, rolled back without a word 0\n",
+                cases.size(), asItWas, shorter, restored);
 }
 
 }  // namespace
