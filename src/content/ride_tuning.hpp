@@ -156,7 +156,7 @@ inline constexpr int kOpposite = 0;
 
 
 // Traffic templates 1 … 18 (entry 0 is never drawn); 1 … 10 also come towards the bike.
-// Eight of the drivers change lane once as the bike comes up to them, each at its
+// Ten of the drivers change lane once as the bike comes up to them, each at its
 // own time before the bike would reach it, so the strips between the lanes are
 // never safe for long: a change that starts early has the vehicle on its new lane
 // when the bike arrives, one that starts late has it still crossing the strip.
@@ -179,10 +179,10 @@ inline constexpr std::array<VehicleSpec, 19> kFleet{{
     {VehicleKind::Van, 2, kVanSpeed + 1.0f, false, 1, 2.3f},
     {VehicleKind::Van, 3, kVanSpeed, false, 0, 0.0f},
     {VehicleKind::Car, 1, kCarSpeedBase + 1.0f, false, -1, 3.2f},
-    {VehicleKind::Car, 3, kCarSpeedBase - 1.0f, false, 0, 0.0f},
+    {VehicleKind::Car, 3, kCarSpeedBase - 1.0f, false, 1, 2.0f},
     {VehicleKind::Truck, 0, kTruckSpeed, false, 0, 0.0f},
     {VehicleKind::Truck, 1, kTruckSpeed + 1.0f, false, 1, 3.5f},
-    {VehicleKind::Truck, 2, kTruckSpeed - 1.0f, false, 0, 0.0f},
+    {VehicleKind::Truck, 2, kTruckSpeed - 1.0f, false, -1, 3.0f},
     {VehicleKind::Truck, 3, kTruckSpeed, false, 0, 0.0f},
     {VehicleKind::Bus, 0, kBusSpeed, false, 0, 0.0f},
     {VehicleKind::Bus, 1, kBusSpeed + 1.0f, false, -1, 2.6f},

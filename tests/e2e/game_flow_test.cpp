@@ -206,7 +206,7 @@ TEST(GameFlow, AMinuteRideEndsInThePinnedStateForEachSeed) {
         const char* seed;
         const char* hash;
     };
-    for (const Pinned& p : {Pinned{"1", "f92e23321dcd8266"}, Pinned{"7", "e1669bfd0a16d945"}}) {
+    for (const Pinned& p : {Pinned{"1", "c0e2137d8e3d8ee4"}, Pinned{"7", "70243d18ce66b131"}}) {
         SCOPED_TRACE(p.seed);
         const auto run = runGame(kMinuteRide, e2e::freshFolder(std::string("hash-") + p.seed) + "/progress.db", {"--seed", p.seed});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
