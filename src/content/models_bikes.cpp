@@ -277,6 +277,20 @@ MeshRef riderMesh() {
     return m;
 }
 
+MeshRef seatedRiderMesh(int slot) {
+    static std::array<MeshRef, 9> cache;
+    const int s = clampSlot(slot);
+    MeshRef& m = cache[static_cast<std::size_t>(s)];
+    if (!m) {
+        std::vector<MeshPart> parts;
+        addRider(parts, geometry(s));
+        m = mesh::merge("rider on bike " + std::to_string(s), parts);
+    }
+    return m;
+}
+
+Vec3 riderHip(int slot) { return geometry(clampSlot(slot)).hip; }
+
 engine::GameObject& buildBikeModel(engine::Scene& scene, int slot, engine::GameObject* parent) {
     const int s = clampSlot(slot);
     const Geometry& g = geometry(s);
@@ -285,7 +299,9 @@ engine::GameObject& buildBikeModel(engine::Scene& scene, int slot, engine::GameO
 
     engine::GameObject& body = scene.createObject("body", &root);
     body.setTag("body");
-    body.addComponent<engine::MeshRenderer>().mesh = bodyMesh(s, true);
+    body.addComponent<engine::MeshRenderer>().mesh = bodyMesh(s, false);
+    // The seated rider is an object of its own, so a crash can take it off the bike.
+    scene.createObject("rider", &body).addComponent<engine::MeshRenderer>().mesh = seatedRiderMesh(s);
 
     const Vec3 right{g.grip.x, g.grip.y + 0.02f, g.grip.z - 0.02f};
     const Vec3 left = mirrorX(right);

@@ -190,6 +190,7 @@ void buildRidePanels(RideBuild& b) {
     resultPanel(b, root);
     auto& queue = root->addComponent<NoticeQueue>();
     for (int slot : {5, 6, 7, 8}) queue.notices.push_back(c.menues[static_cast<std::size_t>(slot)]);
+    queue.ride = engine::Ref<game::GamePlayController>(&c);
     auto& cover = root->addComponent<RideControlsCover>();
     for (std::size_t i = 0; i < cover.controls.size(); ++i) {
         if (engine::GameObject* set = c.canvas[i].get()) cover.controls[i] = engine::Ref<engine::Canvas>(set->getComponent<engine::Canvas>());

@@ -158,6 +158,9 @@ public:
 
     std::string_view className() const override { return "GamePlayController"; }
 
+    // An ending has run: the ride is over, whatever the panels show yet.
+    bool rideEnded() const { return rideEnded_; }
+
 private:
     // The best-score key of the way of playing being ridden; none for a level ride.
     static std::optional<std::string_view> bestScoreKey();
@@ -173,6 +176,8 @@ private:
     void runCountdownRules(int level);
     bool levelCompleted(int level) const;
     void advanceCourse();
+    // The shown speed after a hit: it follows the stopped bike instead of the pedals' figure.
+    void followBike();
 
     // Endings: each runs only if no ending has run yet this ride.
     bool beginEnding();
@@ -208,6 +213,8 @@ private:
     engine::LastAnswer<float, std::string> speedText_;
     engine::LastAnswer<float, std::string> distanceText_;
     // Asked every frame: remembered (see GameObject::getComponent(Ref&)).
+    float lastCarSpeed_ = 0.0f;
+    bool recovering_ = false;
     engine::Ref<carcontroller> throttle_;
     mutable engine::Ref<playerBIKEControl> bike_;
     std::optional<std::uint64_t> gameEndedToken_;

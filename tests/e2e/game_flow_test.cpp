@@ -206,7 +206,7 @@ TEST(GameFlow, AMinuteRideEndsInThePinnedStateForEachSeed) {
         const char* seed;
         const char* hash;
     };
-    for (const Pinned& p : {Pinned{"1", "d3d0817c901432e5"}, Pinned{"7", "0a75ec5f85e766ec"}}) {
+    for (const Pinned& p : {Pinned{"1", "081ca458822904f2"}, Pinned{"7", "3ff0958cd64089ca"}}) {
         SCOPED_TRACE(p.seed);
         const auto run = runGame(kMinuteRide, e2e::freshFolder(std::string("hash-") + p.seed) + "/progress.db", {"--seed", p.seed});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
