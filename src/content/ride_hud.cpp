@@ -123,6 +123,16 @@ void buildRideHud(RideBuild& b) {
     course.interactable = false;
     course.gameObject().setTag("checkpoint");
     if (auto* image = course.gameObject().getComponent<engine::Image>()) image->raycastTarget = false;
+    // The fill grows with the progress, under the gates drawn next.
+    engine::Image& fill = engine::uiImage(scene, &course.gameObject(), "progress", UiRect::fill(3.0f), pal::good);
+    fill.fillMethod = engine::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    fill.setFillAmount(0.0f);
+    course.valueChanged.subscribe([fillRef = engine::Ref<engine::Image>(&fill),
+                                   bar = engine::Ref<engine::Slider>(&course)](const void*, const float&) {
+        const engine::Slider* owner = bar.get();
+        if (engine::Image* f = fillRef.get(); f && owner) f->setFillAmount(owner->normalizedValue());
+    });
     c.checkpoint = &course;
     b.courseBar = &course.gameObject();
     buildRideLevels(b, course.gameObject());
@@ -154,6 +164,7 @@ void buildRideControls(RideBuild& b) {
         engine::Button& horn = pedal(scene, root, "horn", UiRect::at({1.0f, 0.0f}, {-236.0f, 28.0f}, {140.0f, 140.0f}),
                                      "HORN", Color{0.96f, 0.66f, 0.14f, 0.92f});
         horn.gameObject().addComponent<game::carhorn>();
+        if (GameObject* text = horn.gameObject().child("Label")) text->getComponent<engine::Text>()->color = pal::panelDark;
         pedalSound(horn.gameObject(), sounds.horn, true);
 
         engine::Button& wheelie =

@@ -80,6 +80,8 @@ public:
     TextRef displayDistance;
     TextRef TIMERtxt;
     TextRef levelReward;  // the result panel's reward line, shown for a completed level
+    TextRef cashGain;     // the result panel's "+N": the cash this ride earned
+    TextRef levelProgress;  // the result panel's mission line with how far the ride got
 
     // Per-ride values, in declaration order.
     bool level_fail = false;
@@ -185,6 +187,8 @@ private:
     void timeOutEnding();
     void crashEnding();
     void banking();
+    // The level's mission with how far this ride got with it ("OverTake 10 Cars: 7 of 10 overtaken").
+    std::string levelProgressLine() const;
     // The reward of a completed level and the key of the level it opens; none otherwise.
     std::string bankLevelCompletion(int& bonus);
     void recordFreeRide();

@@ -110,11 +110,12 @@ protected:
         engine().scenes().loadScene("gameplay");
         frames(1);
         ASSERT_EQ(engine().scenes().active()->name(), "gameplay");
+        controller_ = engine::Ref<game::GamePlayController>(
+            active().find("GamePlayController")->getComponent<game::GamePlayController>());
     }
     engine::Scene& active() { return *engine().scenes().active(); }
-    game::GamePlayController& controller() {
-        return *active().find("GamePlayController")->getComponent<game::GamePlayController>();
-    }
+    // Still there once the end of ride has put the controller's object away.
+    game::GamePlayController& controller() { return *controller_.get(); }
     game::playerBIKEControl* bike() {
         engine::GameObject* o = active().find("small_truck");
         return o ? o->getComponent<game::playerBIKEControl>() : nullptr;
@@ -138,6 +139,7 @@ protected:
 
     engine::SettingsStore store_;
     engine::LogCapture quiet_;
+    engine::Ref<game::GamePlayController> controller_;
 };
 
 // Screen shapes from an old 4:3 tablet to a 21:9 phone.
