@@ -1,9 +1,11 @@
 // The rider each bike throws off when it crashes: a loose figure beside the
-// seated one, put away until the fall (RiderFall).
+// seated one, put away until the fall (RiderFall); and the wheelie's look
+// (WheeliePose), which pitches the same seated rider and body.
 
 #include <string>
 
 #include "bike/rider_fall.hpp"
+#include "bike/wheelie_pose.hpp"
 #include "content/models.hpp"
 #include "content/ride_parts.hpp"
 #include "platform/render/render_components.hpp"
@@ -28,6 +30,14 @@ void buildRideRiderFalls(RideBuild& b) {
         for (const char* part : {"rider", "righthand", "lefthand", "lefthand1", "lefthand2", "lefthand3", "lefthand4",
                                  "thumb"}) {
             if (engine::GameObject* o = body->child(part)) fall.seated.emplace_back(o);
+        }
+
+        const BikeLayout layout = bikeLayout(slot);
+        auto& pose = bike->addComponent<game::WheeliePose>();
+        pose.body = engine::Ref<engine::GameObject>(body);
+        pose.rearAxle = layout.wheelBack;
+        for (const char* part : {"body", "wheelF", "wheelB"}) {
+            if (engine::GameObject* o = bike->child(part)) pose.parts.emplace_back(o);
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "backends/headless/headless_services.hpp"
 #include "bike/player_bike_control.hpp"
+#include "content/models.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/scene_manager.hpp"
 #include "platform/input/input.hpp"
