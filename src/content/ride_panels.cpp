@@ -8,6 +8,7 @@
 #include "content/ride_notice_queue.hpp"
 #include "content/ride_parts.hpp"
 #include "content/ride_result_banner.hpp"
+#include "content/ride_tip_watch.hpp"
 #include "frontend/fail_pausecomp.hpp"
 #include "frontend/loadingg.hpp"
 #include "platform/input/input.hpp"
@@ -200,6 +201,7 @@ void buildRidePanels(RideBuild& b) {
     auto& queue = root->addComponent<NoticeQueue>();
     for (int slot : {5, 6, 7, 8}) queue.notices.push_back(c.menues[static_cast<std::size_t>(slot)]);
     queue.ride = engine::Ref<game::GamePlayController>(&c);
+    root->addComponent<RideTipWatch>().ride = engine::Ref<game::GamePlayController>(&c);
     auto& cover = root->addComponent<RideControlsCover>();
     for (std::size_t i = 0; i < cover.controls.size(); ++i) {
         if (engine::GameObject* set = c.canvas[i].get()) cover.controls[i] = engine::Ref<engine::Canvas>(set->getComponent<engine::Canvas>());

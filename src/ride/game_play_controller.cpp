@@ -189,6 +189,10 @@ void GamePlayController::update() {
 
     if (engine::SettingsStore* prefs = store(); prefs && prefs->getInt(save::hint, 0) == save::flagSet) {
         show(menues[5], false);
+    } else if (prefs && prefs->getInt(save::controlsTip, 0) == save::flagSet && menues[5] && menues[5]->activeSelf()) {
+        // The first tip was dismissed on an earlier ride: the second comes straight away.
+        show(menues[5], false);
+        show(menues[6], true);
     }
 
     if (!densitychecked) {

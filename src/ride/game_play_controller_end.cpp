@@ -278,6 +278,8 @@ void GamePlayController::btnnamemenu(std::string_view command) {
          [](GamePlayController& c) {
              show(c.menues[5], false);
              show(c.menues[6], true);
+             // Dismissed for good, even if the ride ends before the horn tip is.
+             if (engine::SettingsStore* prefs = c.store()) prefs->setInt(save::controlsTip, save::flagSet);
          }},
         {"hornhint",
          [](GamePlayController& c) {

@@ -206,7 +206,7 @@ TEST(GameFlow, AMinuteRideEndsInThePinnedStateForEachSeed) {
         const char* seed;
         const char* hash;
     };
-    for (const Pinned& p : {Pinned{"1", "d60d7ddca58d038a"}, Pinned{"7", "3c5ff9df66486786"}}) {
+    for (const Pinned& p : {Pinned{"1", "a837d6a7c4f95858"}, Pinned{"7", "57bd1026067f21b4"}}) {
         SCOPED_TRACE(p.seed);
         const auto run = runGame(kMinuteRide, e2e::freshFolder(std::string("hash-") + p.seed) + "/progress.db", {"--seed", p.seed});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
