@@ -124,7 +124,7 @@ void buildRideHud(RideBuild& b) {
     course.gameObject().setTag("checkpoint");
     if (auto* image = course.gameObject().getComponent<engine::Image>()) image->raycastTarget = false;
     // The fill grows with the progress, under the gates drawn next.
-    engine::Image& fill = engine::uiImage(scene, &course.gameObject(), "progress", UiRect::fill(3.0f), pal::good);
+    engine::Image& fill = engine::uiImage(scene, &course.gameObject(), "progress", UiRect::fill(3.0f), pal::accent);
     fill.fillMethod = engine::FillMethod::Horizontal;
     fill.raycastTarget = false;
     fill.setFillAmount(0.0f);
