@@ -48,6 +48,8 @@ void carcontroller::onPointerUp(const engine::PointerEvent&) {
 }
 
 void carcontroller::update() {
+    // Frozen with the game: while paused or once the ride has stopped, the pedals move no number.
+    if (time().timeScale() == 0.0f) return;
     float& shown = GamePlayControllerState::speed;
 
     // Each climb from 80 or less to 100 or more counts once.
@@ -60,6 +62,8 @@ void carcontroller::update() {
 
     engine::GameObject* bikeObject = carcont.get();
     playerBIKEControl* bike = bikeObject ? bikeObject->getComponent(bike_) : nullptr;
+    // A crashed bike keeps the speed it hit at on the display and its numbers as they were.
+    if (bike && bike->currentState != playerBIKEControl::playerLive) bike = nullptr;
 
     if (bike) {
         if (speedt) {

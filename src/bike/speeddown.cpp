@@ -6,6 +6,7 @@
 #include "bike/player_bike_control.hpp"
 #include "cameras/cameras_state.hpp"
 #include "platform/log/log.hpp"
+#include "platform/time/time.hpp"
 #include "ride/ride_state.hpp"
 
 namespace game {
@@ -61,6 +62,8 @@ void speeddown::onPointerUp(const engine::PointerEvent&) {
 }
 
 void speeddown::update() {
+    // Frozen with the game, as the throttle is.
+    if (time().timeScale() == 0.0f) return;
     if (!brakeT) {
         if (engine::AudioSource* sound = brake.get()) sound->stop();
     }
@@ -69,7 +72,7 @@ void speeddown::update() {
 
     engine::GameObject* bikeObject = carcont.get();
     playerBIKEControl* bike = bikeObject ? bikeObject->getComponent(bike_) : nullptr;
-    if (!bike) return;
+    if (!bike || bike->currentState != playerBIKEControl::playerLive) return;
     float& shown = GamePlayControllerState::speed;
     engine::AudioSource* engineSound = engineSoundOn.get();
 

@@ -54,9 +54,15 @@ engine::MeshRef wheelMesh(int slot = 0);
 // The seated rider in a helmet, hands forward, standing on the bike's ground origin.
 engine::MeshRef riderMesh();
 
+// The rider as seated on bike `slot` (its grips and pegs), standing on the bike's ground origin.
+engine::MeshRef seatedRiderMesh(int slot);
+// Where that rider's hip sits on bike `slot`, from the bike's ground origin.
+engine::Vec3 riderHip(int slot);
+
 // A bike object tree, slot 0..7 or kPoliceBikeSlot:
 //   root
-//   ├─ "body"  (tag "body"; body mesh + rider)
+//   ├─ "body"  (tag "body"; body mesh)
+//   │    ├─ "rider" (the seated rider)
 //   │    └─ "righthand", "lefthand", "lefthand1".."lefthand4", "thumb" (small pose boxes)
 //   ├─ "wheelF", "wheelB" (pivots at the wheel centres; spin them about their own x)
 //   ├─ "Effect" (empty, behind the exhaust: the nitrous flame goes here)

@@ -116,7 +116,8 @@ void addCommon(std::vector<MeshPart>& parts, const Geometry& g, Color body) {
     parts.push_back(boxAt({0.26f, 0.14f, 0.1f}, pal::tailLight, {0.0f, g.hip.y - 0.05f, wb.z - 0.05f}));
 }
 
-std::vector<MeshPart> bodyParts(int slot, bool withRider) {
+// The bike without its rider (the rider is a figure of its own, seatedRiderMesh).
+std::vector<MeshPart> bodyParts(int slot) {
     const Geometry& g = geometry(slot);
     const bool police = g.style == Style::Police;
     const Color body = police ? pal::policeBody : pal::bikeBody[static_cast<std::size_t>(slot)];
@@ -205,21 +206,13 @@ std::vector<MeshPart> bodyParts(int slot, bool withRider) {
             roundLight({0.0f, 1.18f, g.grip.z + 0.18f}, 0.21f);
             break;
     }
-    if (withRider) addRider(p, g);
     return p;
 }
 
-MeshRef buildBody(int slot, bool withRider) {
-    const std::vector<MeshPart> parts = bodyParts(slot, withRider);
-    return mesh::merge("bike " + std::to_string(slot) + (withRider ? " with rider" : ""), parts);
-}
-
-MeshRef bodyMesh(int slot, bool withRider) {
+MeshRef bodyMesh(int slot) {
     static std::array<MeshRef, 9> bodies;
-    static std::array<MeshRef, 9> ridden;
-    auto& cache = withRider ? ridden : bodies;
-    MeshRef& m = cache[static_cast<std::size_t>(slot)];
-    if (!m) m = buildBody(slot, withRider);
+    MeshRef& m = bodies[static_cast<std::size_t>(slot)];
+    if (!m) m = mesh::merge("bike " + std::to_string(slot), bodyParts(slot));
     return m;
 }
 
@@ -251,9 +244,9 @@ BikeLayout bikeLayout(int slot) {
     return BikeLayout{{0.0f, r, half}, {0.0f, r, -half}, r, g.exhaust, {width, 2.5f, length}};
 }
 
-MeshRef bikeMesh(int slot) { return bodyMesh(clampSlot(slot), false); }
+MeshRef bikeMesh(int slot) { return bodyMesh(clampSlot(slot)); }
 
-MeshRef policeBikeMesh() { return bodyMesh(kPoliceBikeSlot, false); }
+MeshRef policeBikeMesh() { return bodyMesh(kPoliceBikeSlot); }
 
 MeshRef wheelMesh(int slot) {
     static std::array<MeshRef, 9> cache;
@@ -277,6 +270,20 @@ MeshRef riderMesh() {
     return m;
 }
 
+MeshRef seatedRiderMesh(int slot) {
+    static std::array<MeshRef, 9> cache;
+    const int s = clampSlot(slot);
+    MeshRef& m = cache[static_cast<std::size_t>(s)];
+    if (!m) {
+        std::vector<MeshPart> parts;
+        addRider(parts, geometry(s));
+        m = mesh::merge("rider on bike " + std::to_string(s), parts);
+    }
+    return m;
+}
+
+Vec3 riderHip(int slot) { return geometry(clampSlot(slot)).hip; }
+
 engine::GameObject& buildBikeModel(engine::Scene& scene, int slot, engine::GameObject* parent) {
     const int s = clampSlot(slot);
     const Geometry& g = geometry(s);
@@ -285,7 +292,9 @@ engine::GameObject& buildBikeModel(engine::Scene& scene, int slot, engine::GameO
 
     engine::GameObject& body = scene.createObject("body", &root);
     body.setTag("body");
-    body.addComponent<engine::MeshRenderer>().mesh = bodyMesh(s, true);
+    body.addComponent<engine::MeshRenderer>().mesh = bodyMesh(s);
+    // The seated rider is an object of its own, so a crash can take it off the bike.
+    scene.createObject("rider", &body).addComponent<engine::MeshRenderer>().mesh = seatedRiderMesh(s);
 
     const Vec3 right{g.grip.x, g.grip.y + 0.02f, g.grip.z - 0.02f};
     const Vec3 left = mirrorX(right);

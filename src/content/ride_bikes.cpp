@@ -37,10 +37,10 @@ engine::Camera& addCamera(GameObject& o, float depth) {
     return cam;
 }
 
-GameObject& view(engine::Scene& scene, std::string_view name, GameObject& rig, Vec3 at, float yaw) {
+GameObject& view(engine::Scene& scene, std::string_view name, GameObject& rig, Vec3 at, float yaw, float pitch) {
     GameObject& o = scene.createObject(std::string(name), &rig);
     o.transform().setLocalPosition(at);
-    o.transform().setLocalRotation(engine::fromEuler(6.0f, yaw, 0.0f));
+    o.transform().setLocalRotation(engine::fromEuler(pitch, yaw, 0.0f));
     addCamera(o, tune::kViewDepth);
     return o;
 }
@@ -100,9 +100,11 @@ void buildRideCameras(RideBuild& b) {
     // Looked up by name at set-up, then put away until the camera button cycles to them.
     // The rig sits behind and above the bike, so the bike is at `onBike` in the rig's frame.
     const Vec3 onBike{0.0f, -tune::kCamHeight, tune::kCamDistance};
-    view(scene, "right", rig, onBike + Vec3{9.0f, 2.0f, 1.0f}, -90.0f);
-    view(scene, "left", rig, onBike + Vec3{-9.0f, 2.0f, 1.0f}, 90.0f);
-    view(scene, "front", rig, onBike + Vec3{0.0f, 2.5f, 13.0f}, 180.0f);
+    // Each keeps two vehicle lengths of road ahead of the bike in sight: the side
+    // views stand back and look forward past it, the front view far enough ahead.
+    view(scene, "right", rig, onBike + Vec3{12.0f, 3.0f, -8.0f}, -45.0f, 6.0f);
+    view(scene, "left", rig, onBike + Vec3{-12.0f, 3.0f, -8.0f}, 45.0f, 6.0f);
+    view(scene, "front", rig, onBike + Vec3{0.0f, 6.0f, 32.0f}, 180.0f, 14.0f);
 
     // The overhead camera the time trials pin above the road; a spare view, off unless chosen.
     GameObject& overhead = scene.createObject("Camera");

@@ -45,13 +45,13 @@ engine::Text& taggedLabel(engine::Scene& scene, GameObject* parent, std::string_
 // A dark box with a small caption and one big value; the value's object is named `valueName`.
 engine::Text& statBox(engine::Scene& scene, GameObject* parent, std::string_view name, std::string_view valueName,
                       std::string_view tag, const UiRect& rect, std::string_view caption, std::string_view value,
-                      float size) {
+                      float size, float captionSize = 22.0f) {
     GameObject& box = engine::uiPanel(scene, parent, name, rect, kBox);
     if (auto* image = box.getComponent<engine::Image>()) {
         image->sprite = "rounded";
         image->raycastTarget = false;
     }
-    engine::uiText(scene, &box, "caption", UiRect::stretch({0.0f, 0.62f}, {1.0f, 1.0f}), caption, 22.0f,
+    engine::uiText(scene, &box, "caption", UiRect::stretch({0.0f, 0.62f}, {1.0f, 1.0f}), caption, captionSize,
                    engine::TextAlign::Center, pal::textDim);
     return taggedLabel(scene, &box, valueName, tag, UiRect::stretch({0.0f, 0.0f}, {1.0f, 0.7f}), value, size,
                        engine::TextAlign::Center);
@@ -89,35 +89,32 @@ void buildRideHud(RideBuild& b) {
     b.hud = &hud;
     c.menues[2] = &hud;
 
+    // The top row: the score at the left, distance and speed side by side in the
+    // middle. The road and the bike below stay clear of numbers in every view.
     statBox(scene, &hud, "score", "soc", "soc", UiRect::at({0.0f, 1.0f}, {16.0f, -16.0f}, {230.0f, 104.0f}), "SCORE",
             "0", 48.0f);
     statBox(scene, &hud, "distance", "displaydis", "displaydis",
-            UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {260.0f, 104.0f}), "DISTANCE", "0 m", 48.0f);
+            UiRect::at({0.5f, 1.0f}, {-136.0f, -16.0f}, {260.0f, 104.0f}), "DISTANCE", "0 KM", 48.0f);
+    statBox(scene, &hud, "speedometer", "spe", "spe", UiRect::at({0.5f, 1.0f}, {136.0f, -16.0f}, {260.0f, 104.0f}),
+            "SPEED", "40 KM/H", 48.0f);
     engine::Text& timer =
         taggedLabel(scene, &hud, "TIMERtxt", "timermodetxt", UiRect::at({0.5f, 1.0f}, {0.0f, -124.0f}, {260.0f, 56.0f}),
                     std::to_string(c.timerCount) + " s", 44.0f, engine::TextAlign::Center, pal::accent);
     c.TIMERtxt = &timer;
 
-    // Counters two by two at the top right, under the pause and camera buttons,
-    // leaving the right edge above the pedals to the steer button.
-    const Vec2 counter{146.0f, 76.0f};
+    // Counters at the top right, under the pause and camera buttons, leaving the
+    // right edge above the pedals to the steer button. Each shows only where it
+    // can count: oncoming traffic is counted on the endless two-way road alone.
+    const Vec2 counter{170.0f, 76.0f};
     const auto counterAt = [&counter](int column, int row) {
         return UiRect::at({1.0f, 1.0f}, {-16.0f - (counter.x + 6.0f) * static_cast<float>(column),
                                          -120.0f - 84.0f * static_cast<float>(row)},
                           counter);
     };
-    c.closecall = &statBox(scene, &hud, "closecalls", "closecall", "", counterAt(1, 0), "CLOSE CALLS", "0", 34.0f);
-    c.above100km = &statBox(scene, &hud, "over100", "above100km", "", counterAt(0, 0), "100+ KM", "0", 34.0f);
-    c.oppDir = &statBox(scene, &hud, "oncoming", "oppDir", "", counterAt(1, 1), "ONCOMING", "0", 34.0f);
-    statBox(scene, &hud, "ridden", "dis", "dis", counterAt(0, 1), "RIDDEN", "0 m", 34.0f);
-
-    GameObject& speedBox =
-        engine::uiPanel(scene, &hud, "speedometer", UiRect::at({0.5f, 0.0f}, {0.0f, 20.0f}, {320.0f, 96.0f}), kBox);
-    if (auto* image = speedBox.getComponent<engine::Image>()) {
-        image->sprite = "rounded";
-        image->raycastTarget = false;
-    }
-    taggedLabel(scene, &speedBox, "spe", "spe", UiRect::fill(), "40KM", 60.0f, engine::TextAlign::Center);
+    c.closecall = &statBox(scene, &hud, "closecalls", "closecall", "", counterAt(1, 0), "CLOSE CALLS", "0", 34.0f, 19.0f);
+    c.above100km = &statBox(scene, &hud, "over100", "above100km", "", counterAt(0, 0), "OVER 100 KM/H", "0", 34.0f, 19.0f);
+    c.oppDir = &statBox(scene, &hud, "oncoming", "oppDir", "", counterAt(1, 1), "ONCOMING", "0", 34.0f, 19.0f);
+    if (engine::GameObject* box = c.oppDir->gameObject().parent()) box->setActive(game::GamePlayController::twoway);
 
     // The course bar of the levels: progress 0 … 300 with the level's gates on it.
     engine::Slider& course =
@@ -126,6 +123,16 @@ void buildRideHud(RideBuild& b) {
     course.interactable = false;
     course.gameObject().setTag("checkpoint");
     if (auto* image = course.gameObject().getComponent<engine::Image>()) image->raycastTarget = false;
+    // The fill grows with the progress, under the gates drawn next.
+    engine::Image& fill = engine::uiImage(scene, &course.gameObject(), "progress", UiRect::fill(3.0f), pal::accent);
+    fill.fillMethod = engine::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    fill.setFillAmount(0.0f);
+    course.valueChanged.subscribe([fillRef = engine::Ref<engine::Image>(&fill),
+                                   bar = engine::Ref<engine::Slider>(&course)](const void*, const float&) {
+        const engine::Slider* owner = bar.get();
+        if (engine::Image* f = fillRef.get(); f && owner) f->setFillAmount(owner->normalizedValue());
+    });
     c.checkpoint = &course;
     b.courseBar = &course.gameObject();
     buildRideLevels(b, course.gameObject());
@@ -157,6 +164,7 @@ void buildRideControls(RideBuild& b) {
         engine::Button& horn = pedal(scene, root, "horn", UiRect::at({1.0f, 0.0f}, {-236.0f, 28.0f}, {140.0f, 140.0f}),
                                      "HORN", Color{0.96f, 0.66f, 0.14f, 0.92f});
         horn.gameObject().addComponent<game::carhorn>();
+        if (GameObject* text = horn.gameObject().child("Label")) text->getComponent<engine::Text>()->color = pal::panelDark;
         pedalSound(horn.gameObject(), sounds.horn, true);
 
         engine::Button& wheelie =

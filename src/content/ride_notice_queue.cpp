@@ -1,9 +1,17 @@
 #include "content/ride_notice_queue.hpp"
 
+#include "ride/game_play_controller.hpp"
+
 namespace content {
 
 void NoticeQueue::lateUpdate() {
     waiting_.resize(notices.size(), false);
+    if (const game::GamePlayController* c = ride.get(); c && c->rideEnded()) {
+        for (const auto& n : notices) {
+            if (engine::GameObject* o = n.get(); o && o->activeSelf()) o->setActive(false);
+        }
+        return;
+    }
     const auto shown = [this](int i) {
         const engine::GameObject* o = notices[static_cast<std::size_t>(i)].get();
         return o && o->activeSelf();

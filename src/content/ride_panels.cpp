@@ -8,6 +8,7 @@
 #include "content/ride_notice_queue.hpp"
 #include "content/ride_parts.hpp"
 #include "content/ride_result_banner.hpp"
+#include "content/ride_tip_watch.hpp"
 #include "frontend/fail_pausecomp.hpp"
 #include "frontend/loadingg.hpp"
 #include "platform/input/input.hpp"
@@ -49,6 +50,8 @@ engine::Button& action(engine::Scene& scene, GameObject* parent, std::string_vie
         if (auto* t = text->getComponent<engine::Text>()) {
             t->fontSize = 30.0f;
             t->bold = true;
+            // Dark on the bright button colours, as the menu's buttons are.
+            t->color = pal::panelDark;
         }
     }
     return b;
@@ -87,23 +90,23 @@ void resultPanel(RideBuild& b, GameObject* root) {
     banner.headline = &title(s, &box, "outcome", UiRect::at({0.5f, 1.0f}, {0.0f, -18.0f}, {740.0f, 80.0f}), "", 64.0f);
     banner.goodColor = pal::good;
     banner.badColor = pal::bad;
-
-    // Shown by the end of ride when the score beats the best of this run.
-    GameObject& badge =
-        card(s, &box, "highestscore", UiRect::at({1.0f, 1.0f}, {30.0f, 30.0f}, {220.0f, 64.0f}), pal::good);
-    badge.setTag("highestscore");
-    title(s, &badge, "badgetext", UiRect::fill(), "NEW BEST!", 32.0f);
+    banner.doneColor = pal::accent;
 
     // Level part: the level number, the failure line and the way on.
     GameObject& level = engine::uiPanel(s, &box, "levelpart", UiRect::stretch({0.0f, 0.3f}, {1.0f, 0.84f}));
     title(s, &level, "levelcaption", UiRect::at({0.5f, 1.0f}, {-60.0f, -10.0f}, {200.0f, 60.0f}), "LEVEL", 40.0f,
           pal::textDim);
     title(s, &level, "level_no", UiRect::at({0.5f, 1.0f}, {90.0f, -10.0f}, {120.0f, 60.0f}), "1", 52.0f, pal::accent);
-    title(s, &level, "level_fail", UiRect::at({0.5f, 1.0f}, {0.0f, -80.0f}, {700.0f, 50.0f}),
+    title(s, &level, "level_fail", UiRect::at({0.5f, 1.0f}, {0.0f, -76.0f}, {700.0f, 50.0f}),
           "Out of time - level failed", 34.0f, pal::bad);
+    // The mission and how far the ride got with it, filled by the end of ride.
+    c.levelProgress =
+        &title(s, &level, "level_progress", UiRect::at({0.5f, 1.0f}, {0.0f, -180.0f}, {700.0f, 44.0f}), "", 28.0f,
+               pal::textDim);
+    c.levelProgress->bold = false;
     // Filled and shown by the banking of a completed level.
     c.levelReward =
-        &title(s, &level, "level_reward", UiRect::at({0.5f, 1.0f}, {0.0f, -140.0f}, {700.0f, 50.0f}), "", 36.0f, pal::good);
+        &title(s, &level, "level_reward", UiRect::at({0.5f, 1.0f}, {0.0f, -124.0f}, {700.0f, 50.0f}), "", 36.0f, pal::good);
     c.levelReward->gameObject().setActive(false);
     engine::Button& next = action(s, &level, "NEXT LEVEL", "nextlevel", c,
                                   UiRect::at({0.5f, 0.0f}, {0.0f, 10.0f}, {360.0f, 80.0f}), pal::good);
@@ -120,15 +123,22 @@ void resultPanel(RideBuild& b, GameObject* root) {
     title(s, &rideStats, "distcaption", UiRect::at({0.75f, 1.0f}, {0.0f, -10.0f}, {300.0f, 44.0f}), "DISTANCE", 30.0f,
           pal::textDim);
     c.totaldistance =
-        &title(s, &rideStats, "totaldistance", UiRect::at({0.75f, 1.0f}, {0.0f, -56.0f}, {300.0f, 90.0f}), "0m", 64.0f);
+        &title(s, &rideStats, "totaldistance", UiRect::at({0.75f, 1.0f}, {0.0f, -56.0f}, {300.0f, 90.0f}), "0 KM", 64.0f);
+    // Shown by the end of ride under the score it celebrates, when that beats the way of playing's best.
+    GameObject& badge =
+        card(s, &rideStats, "highestscore", UiRect::at({0.25f, 1.0f}, {20.0f, -156.0f}, {220.0f, 56.0f}), pal::good);
+    badge.setTag("highestscore");
+    title(s, &badge, "badgetext", UiRect::fill(), "NEW BEST!", 30.0f, pal::panelDark);
     rideStats.setActive(false);
 
     // The cash after banking, on both parts.
+    // What this ride earned beside the total it makes.
     GameObject& cash =
-        card(s, &box, "cashbox", UiRect::at({0.5f, 0.0f}, {0.0f, 112.0f}, {460.0f, 70.0f}), pal::panelDark);
-    title(s, &cash, "cashcaption", UiRect::stretch({0.0f, 0.0f}, {0.45f, 1.0f}), "CASH", 34.0f, pal::textDim);
+        card(s, &box, "cashbox", UiRect::at({0.5f, 0.0f}, {0.0f, 112.0f}, {560.0f, 70.0f}), pal::panelDark);
+    title(s, &cash, "cashcaption", UiRect::stretch({0.0f, 0.0f}, {0.3f, 1.0f}), "CASH", 34.0f, pal::textDim);
+    c.cashGain = &title(s, &cash, "cashgain", UiRect::stretch({0.26f, 0.0f}, {0.6f, 1.0f}), "", 36.0f, pal::good);
     c.finalScores =
-        &title(s, &cash, "finalScores", UiRect::stretch({0.4f, 0.0f}, {1.0f, 1.0f}), "0", 44.0f, pal::accent);
+        &title(s, &cash, "finalScores", UiRect::stretch({0.58f, 0.0f}, {1.0f, 1.0f}), "0", 44.0f, pal::accent);
 
     const Vec2 size{220.0f, 74.0f};
     action(s, &box, "RETRY", "restart", c, UiRect::at({0.0f, 0.0f}, {24.0f, 20.0f}, size));
@@ -190,6 +200,8 @@ void buildRidePanels(RideBuild& b) {
     resultPanel(b, root);
     auto& queue = root->addComponent<NoticeQueue>();
     for (int slot : {5, 6, 7, 8}) queue.notices.push_back(c.menues[static_cast<std::size_t>(slot)]);
+    queue.ride = engine::Ref<game::GamePlayController>(&c);
+    root->addComponent<RideTipWatch>().ride = engine::Ref<game::GamePlayController>(&c);
     auto& cover = root->addComponent<RideControlsCover>();
     for (std::size_t i = 0; i < cover.controls.size(); ++i) {
         if (engine::GameObject* set = c.canvas[i].get()) cover.controls[i] = engine::Ref<engine::Canvas>(set->getComponent<engine::Canvas>());

@@ -37,6 +37,8 @@ void buildRideWorld(RideBuild& build);
 // Cameras: the follow rig with its views, then the bikes with their riders.
 void buildRideCameras(RideBuild& build);
 void buildRideBikes(RideBuild& build);
+// The rider each bike throws off in a crash.
+void buildRideRiderFalls(RideBuild& build);
 // The crash view every bike switches to when it crashes.
 void buildRideCrashView(RideBuild& build);
 // Speed lines and the follow camera's tremble above 100 on the speedometer.

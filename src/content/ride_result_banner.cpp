@@ -8,16 +8,17 @@ void RideResultBanner::refresh() {
     const game::GamePlayController* ride = controller.get();
     engine::Text* text = headline.get();
     if (!ride || !text) return;
-    bool good = false;
+    engine::Color colour = badColor;
     std::string_view line = "CRASHED!";
     if (game::GamePlayController::levelscheck && ride->levelcompletecheck && !ride->level_fail) {
-        good = true;
+        colour = goodColor;
         line = "LEVEL COMPLETE!";
     } else if (ride->timercheck && !ride->carcrashedtext) {
         line = "TIME UP!";
+        if (!game::GamePlayController::levelscheck) colour = doneColor;
     }
     text->setText(line);
-    text->color = good ? goodColor : badColor;
+    text->color = colour;
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #pragma once
 // The headline of the result panel: says how the ride ended (level complete,
-// crashed, time up) in the matching colour while the panel shows.
+// crashed, time up) in the matching colour while the panel shows. A time trial
+// that runs its time out has done what it set out to do: not a failure's red.
 
 #include "platform/core/behaviour.hpp"
 #include "platform/ui/ui_components.hpp"
@@ -17,6 +18,7 @@ public:
     engine::Ref<engine::Text> headline;
     engine::Color goodColor = engine::Color::white();
     engine::Color badColor = engine::Color::white();
+    engine::Color doneColor = engine::Color::white();
 
     void onEnable() override { refresh(); }
     void update() override { refresh(); }

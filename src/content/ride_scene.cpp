@@ -39,6 +39,7 @@ void buildRideScene(engine::Scene& scene) {
     ride::buildRideCrashView(build);
     ride::buildRideSpeedFeel(build);
     ride::buildRideBikes(build);
+    ride::buildRideRiderFalls(build);
     ride::buildRideHud(build);
     ride::buildRideControls(build);
     ride::buildRidePanels(build);

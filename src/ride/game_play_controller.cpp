@@ -189,6 +189,10 @@ void GamePlayController::update() {
 
     if (engine::SettingsStore* prefs = store(); prefs && prefs->getInt(save::hint, 0) == save::flagSet) {
         show(menues[5], false);
+    } else if (prefs && prefs->getInt(save::controlsTip, 0) == save::flagSet && menues[5] && menues[5]->activeSelf()) {
+        // The first tip was dismissed on an earlier ride: the second comes straight away.
+        show(menues[5], false);
+        show(menues[6], true);
     }
 
     if (!densitychecked) {
@@ -208,12 +212,13 @@ void GamePlayController::update() {
 
     if (const playerBIKEControl* b = bike(); b && b->gameover) crashEnding();
 
+    followBike();
     label(totalscore, std::to_string(bankedScore_.value_or(score)));
-    label(SpeedText, speedText_.of(speed, ride::formatNumber) + "KM");
-    const std::string& distance = distanceText_.of(distanceTravelled, ride::formatNumber);
-    label(distanceText, distance + " m");
-    label(displayDistance, distance + " m");
-    label(totaldistance, distance + "m");
+    label(SpeedText, speedText_.of(speed, ride::speedLabel));
+    const std::string& distance = distanceText_.of(distanceTravelled, ride::distanceLabel);
+    label(distanceText, distance);
+    label(displayDistance, distance);
+    label(totaldistance, distance);
 
     distanceTravelled = ride::rideDistance(playerBIKEControl::thisPosition.z);
 
@@ -229,6 +234,26 @@ void GamePlayController::update() {
             }
         }
     }
+}
+
+void GamePlayController::followBike() {
+    const playerBIKEControl* b = bike();
+    const carcontroller* throttle = speede ? speede->getComponent(throttle_) : nullptr;
+    if (!b || !throttle || throttle->carmaxspeed <= 0 || b->currentState != playerBIKEControl::playerLive) return;
+    // A vehicle running into the bike stops it in one step, which no pedal does: the
+    // shown speed drops with it, then climbs back with the bike to the idle reading.
+    const float now = b->carSpeed;
+    const bool hit = now < lastCarSpeed_ - ride::kHitSpeedDrop;
+    lastCarSpeed_ = now;
+    const float actual = std::max(0.0f, now) * static_cast<float>(throttle->carmaxsp) /
+                         static_cast<float>(throttle->carmaxspeed);
+    if (hit) {
+        speed = std::min(speed, actual);
+        recovering_ = true;
+    }
+    if (!recovering_) return;
+    speed = std::max(speed, std::min(ride::kIdleShownSpeed, actual));
+    if (speed >= ride::kIdleShownSpeed) recovering_ = false;
 }
 
 void GamePlayController::runLevelRules() {

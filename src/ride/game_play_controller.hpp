@@ -80,6 +80,8 @@ public:
     TextRef displayDistance;
     TextRef TIMERtxt;
     TextRef levelReward;  // the result panel's reward line, shown for a completed level
+    TextRef cashGain;     // the result panel's "+N": the cash this ride earned
+    TextRef levelProgress;  // the result panel's mission line with how far the ride got
 
     // Per-ride values, in declaration order.
     bool level_fail = false;
@@ -158,6 +160,9 @@ public:
 
     std::string_view className() const override { return "GamePlayController"; }
 
+    // An ending has run: the ride is over, whatever the panels show yet.
+    bool rideEnded() const { return rideEnded_; }
+
 private:
     // The best-score key of the way of playing being ridden; none for a level ride.
     static std::optional<std::string_view> bestScoreKey();
@@ -173,6 +178,8 @@ private:
     void runCountdownRules(int level);
     bool levelCompleted(int level) const;
     void advanceCourse();
+    // The shown speed after a hit: it follows the stopped bike instead of the pedals' figure.
+    void followBike();
 
     // Endings: each runs only if no ending has run yet this ride.
     bool beginEnding();
@@ -180,6 +187,8 @@ private:
     void timeOutEnding();
     void crashEnding();
     void banking();
+    // The level's mission with how far this ride got with it ("OverTake 10 Cars: 7 of 10 overtaken").
+    std::string levelProgressLine() const;
     // The reward of a completed level and the key of the level it opens; none otherwise.
     std::string bankLevelCompletion(int& bonus);
     void recordFreeRide();
@@ -208,6 +217,8 @@ private:
     engine::LastAnswer<float, std::string> speedText_;
     engine::LastAnswer<float, std::string> distanceText_;
     // Asked every frame: remembered (see GameObject::getComponent(Ref&)).
+    float lastCarSpeed_ = 0.0f;
+    bool recovering_ = false;
     engine::Ref<carcontroller> throttle_;
     mutable engine::Ref<playerBIKEControl> bike_;
     std::optional<std::uint64_t> gameEndedToken_;

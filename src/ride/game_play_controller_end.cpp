@@ -12,6 +12,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/time/engine.hpp"
 #include "ride/game_play_controller.hpp"
+#include "ride/ride_numbers.hpp"
 #include "save/save_keys.hpp"
 
 namespace game {
@@ -99,7 +100,15 @@ engine::Routine GamePlayController::timeoverpanel() {
             if (nextlevel) nextlevel->interactable = true;
             hideNamed(*this, "level_fail");
         }
-        if (carcrashedtext) hideNamed(*this, "level_fail");
+        // A crashed level says so where the design hid the failure line.
+        if (carcrashedtext) {
+            if (engine::GameObject* reason = find("level_fail")) {
+                if (auto* text = reason->getComponent<engine::Text>()) text->setText("Crashed - level failed");
+            }
+        }
+        // NEXT LEVEL shows only when it leads somewhere: after a completed level.
+        if (nextlevel) show(ObjectRef(&nextlevel->gameObject()), nextlevel->interactable);
+        label(levelProgress, levelProgressLine());
         if (levelnum >= 1 && levelnum <= static_cast<int>(ride::kLevelTable.size())) {
             if (engine::GameObject* number = find("level_no")) {
                 if (auto* text = number->getComponent<engine::Text>()) text->setText(std::to_string(levelnum));
@@ -129,6 +138,7 @@ engine::Routine GamePlayController::OVERPANEL() {
     if (levelscheck) {
         show(menues[9], true);
         show(menues[10], false);
+        if (nextlevel) show(ObjectRef(&nextlevel->gameObject()), nextlevel->interactable);
     } else {
         show(menues[9], false);
         show(menues[10], true);
@@ -139,6 +149,32 @@ engine::Routine GamePlayController::OVERPANEL() {
 
     co_await engine::wait(0.2);
     finishSequence();
+}
+
+std::string GamePlayController::levelProgressLine() const {
+    const ride::LevelMission* mission = missionOf(levelnum);
+    if (!mission) return {};
+    std::string line(mission->text);
+    for (const auto& row : ride::kCompletionTable) {
+        if (row.level != levelnum) continue;
+        switch (row.goal) {
+            case ride::Goal::CourseFinished: {
+                const float course = checkpoint ? checkpoint->normalizedValue() : 0.0f;
+                line += ": " + std::to_string(static_cast<int>(std::clamp(course, 0.0f, 1.0f) * 100.0f)) +
+                        "% of the course";
+                break;
+            }
+            case ride::Goal::CloseCallsDone: {
+                const int done = std::clamp(mission->closeCallTarget - level_clos_call, 0, mission->closeCallTarget);
+                line += ": " + std::to_string(done) + " of " + std::to_string(mission->closeCallTarget) + " overtaken";
+                break;
+            }
+            case ride::Goal::Distance:
+                line += ": " + ride::distanceLabel(std::max(0.0f, distanceTravelled)) + " ridden";
+                break;
+        }
+    }
+    return line;
 }
 
 void GamePlayController::banking() {
@@ -169,8 +205,11 @@ void GamePlayController::banking() {
     }
     int bonus = 0;
     const std::string unlock = bankLevelCompletion(bonus);
+    const int cashBefore = prefs->getInt(save::lastscore, 0);
     bankedScore_ = save::bankRide(*prefs, bonus, unlock, lastscore);
-    label(finalScores, std::to_string(prefs->getInt(save::lastscore, 0)));
+    const int cashAfter = prefs->getInt(save::lastscore, 0);
+    label(finalScores, std::to_string(cashAfter));
+    label(cashGain, "+" + std::to_string(std::max(0, cashAfter - cashBefore)));
 }
 
 std::string GamePlayController::bankLevelCompletion(int& bonus) {
@@ -239,6 +278,8 @@ void GamePlayController::btnnamemenu(std::string_view command) {
          [](GamePlayController& c) {
              show(c.menues[5], false);
              show(c.menues[6], true);
+             // Dismissed for good, even if the ride ends before the horn tip is.
+             if (engine::SettingsStore* prefs = c.store()) prefs->setInt(save::controlsTip, save::flagSet);
          }},
         {"hornhint",
          [](GamePlayController& c) {

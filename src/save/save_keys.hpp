@@ -31,6 +31,8 @@ inline constexpr std::string_view Car = "Car";  // prefix of "Car1" ... one per 
 inline constexpr std::string_view hint = "hint";
 inline constexpr std::string_view smash = "smash";
 inline constexpr std::string_view MagnetCount = "MagnetCount";
+// Ours, beside the game's own keys: the ride's first tip (steer, gas, brake) was dismissed.
+inline constexpr std::string_view controlsTip = "platform.tip.controls";
 // Ours, beside the game's own keys: the menu's traffic density slider (whole percent).
 inline constexpr std::string_view density = "platform.density";
 

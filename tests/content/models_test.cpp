@@ -195,17 +195,24 @@ TEST_F(ModelsBike, EverySlotHasTheNamedPartsWithinBudget) {
         // The whole bike with rider: about 1.2 x 2.5 x 4.5, under 600 triangles.
         const std::size_t tris = treeTriangles(root);
         EXPECT_LT(tris, 600u);
-        const MeshRef ridden = body->getComponent<engine::MeshRenderer>()->mesh;
-        const Vec3 s = size(ridden);
-        EXPECT_NEAR(s.x, 1.2f, 0.35f);
-        EXPECT_GT(ridden->localBounds.max().y, 2.1f);
-        EXPECT_LT(ridden->localBounds.max().y, 2.8f);
-        const float length = std::max(ridden->localBounds.max().z, layout.wheelFront.z + layout.wheelRadius) -
-                             std::min(ridden->localBounds.min().z, layout.wheelBack.z - layout.wheelRadius);
+        // The seated rider is a child of its own (a crash throws it off); with the body it
+        // makes the ridden bike.
+        engine::GameObject* rider = body->child("rider");
+        ASSERT_NE(rider, nullptr);
+        ASSERT_NE(rider->getComponent<engine::MeshRenderer>(), nullptr);
+        const engine::Bounds& frame = body->getComponent<engine::MeshRenderer>()->mesh->localBounds;
+        const engine::Bounds& seated = rider->getComponent<engine::MeshRenderer>()->mesh->localBounds;
+        const Vec3 low = glm::min(frame.min(), seated.min());
+        const Vec3 high = glm::max(frame.max(), seated.max());
+        EXPECT_NEAR(high.x - low.x, 1.2f, 0.35f);
+        EXPECT_GT(high.y, 2.1f);
+        EXPECT_LT(high.y, 2.8f);
+        const float length = std::max(high.z, layout.wheelFront.z + layout.wheelRadius) -
+                             std::min(low.z, layout.wheelBack.z - layout.wheelRadius);
         EXPECT_NEAR(length, layout.size.z, 0.4f);
         EXPECT_GT(layout.size.z, 3.6f);
         EXPECT_LT(layout.size.z, 5.2f);
-        EXPECT_GE(ridden->localBounds.min().y, 0.0f);
+        EXPECT_GE(low.y, 0.0f);
     }
 }
 

@@ -101,12 +101,12 @@ TEST_F(RideScene, EndlessOneWayRideOnGrassRunsWithTrafficBikeAndHud) {
     EXPECT_TRUE(rider->activeInHierarchy());
     EXPECT_EQ(active().findAllWithTag("Player").size(), 1u);  // only the chosen bike is out
     EXPECT_EQ(controller().playerObj.get(), rider);
-    for (const char* tag : {"soc", "displaydis", "dis", "spe"}) {
+    for (const char* tag : {"soc", "displaydis", "spe"}) {
         engine::GameObject* label = active().findWithTag(tag);
         ASSERT_NE(label, nullptr) << tag;
         EXPECT_NE(label->getComponent<engine::Text>(), nullptr) << tag;
     }
-    EXPECT_EQ(active().findWithTag("spe")->getComponent<engine::Text>()->text(), "40KM");
+    EXPECT_EQ(active().findWithTag("spe")->getComponent<engine::Text>()->text(), "40 KM/H");
     EXPECT_EQ(active().findWithTag("soc")->getComponent<engine::Text>()->text(), std::to_string(controller().score));
     EXPECT_FALSE(controller().menues[4]->activeSelf()) << "the loading panel hides once the ride shows";
     EXPECT_TRUE(controller().gameMode[0]->activeSelf());

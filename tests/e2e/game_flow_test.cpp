@@ -206,7 +206,7 @@ TEST(GameFlow, AMinuteRideEndsInThePinnedStateForEachSeed) {
         const char* seed;
         const char* hash;
     };
-    for (const Pinned& p : {Pinned{"1", "c0e2137d8e3d8ee4"}, Pinned{"7", "70243d18ce66b131"}}) {
+    for (const Pinned& p : {Pinned{"1", "2e56a769dc651c15"}, Pinned{"7", "eb406da65fde7a2c"}}) {
         SCOPED_TRACE(p.seed);
         const auto run = runGame(kMinuteRide, e2e::freshFolder(std::string("hash-") + p.seed) + "/progress.db", {"--seed", p.seed});
         ASSERT_EQ(run.exitCode, 0) << run.errors;

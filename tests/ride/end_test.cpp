@@ -99,7 +99,9 @@ TEST_F(RideEnd, LevelCompleteSequenceStepByStep) {
     EXPECT_EQ(store().getInt("lastscore", 0), 1140);
 }
 
-TEST_F(RideEnd, LevelResultShowsTheFailureTextOnlyAfterATimeOut) {
+// The failure line shows after a crash too (the design hid it there); what it
+// says is pinned on the real panel (RidePanels).
+TEST_F(RideEnd, LevelResultShowsTheFailureLineAfterATimeOutAndACrash) {
     for (bool crashed : {false, true}) {
         SCOPED_TRACE(crashed ? "crash" : "time-out");
         C::levelsmode = true;
@@ -111,7 +113,7 @@ TEST_F(RideEnd, LevelResultShowsTheFailureTextOnlyAfterATimeOut) {
         frames(1);
         ASSERT_TRUE(c.level_fail);
         ASSERT_TRUE(runUntil([&] { return resultShown(); }));
-        EXPECT_EQ(active(parts().levelFailText), !crashed);
+        EXPECT_TRUE(active(parts().levelFailText));
         EXPECT_FALSE(c.nextlevel->interactable);
         // A failed level opens nothing and pays no reward.
         EXPECT_EQ(store().getInt("level9", 0), 0);

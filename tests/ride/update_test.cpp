@@ -304,11 +304,12 @@ TEST_F(RideUpdate, DistanceFormulaAndItsLabels) {
         bikeAt(k.z);
         frames(1);
         EXPECT_EQ(C::distanceTravelled, k.distance);
-        EXPECT_EQ(c.distanceText->text(), "0 m");  // the labels show the previous frame
+        EXPECT_EQ(c.distanceText->text(), "0 KM");  // the labels show the previous frame
         frames(1);
-        EXPECT_EQ(c.distanceText->text(), std::string(k.label) + " m");
-        EXPECT_EQ(c.displayDistance->text(), std::string(k.label) + " m");
-        EXPECT_EQ(c.totaldistance->text(), std::string(k.label) + "m");
+        // One figure in the missions' unit on the ride and the result panel alike.
+        EXPECT_EQ(c.distanceText->text(), std::string(k.label) + " KM");
+        EXPECT_EQ(c.displayDistance->text(), std::string(k.label) + " KM");
+        EXPECT_EQ(c.totaldistance->text(), std::string(k.label) + " KM");
     }
 }
 
@@ -360,13 +361,15 @@ TEST_F(RideUpdate, HeadsUpDisplay) {
     EXPECT_EQ(c.oppDir->text(), "4");
     EXPECT_EQ(c.above100km->text(), "2");
     EXPECT_EQ(c.closecall->text(), "9");
-    EXPECT_EQ(c.SpeedText->text(), "40.5KM");
-    C::speed = 12.0f;
-    frames(1);
-    EXPECT_EQ(c.SpeedText->text(), "12KM");
-    C::speed = 1.0f / 3.0f;
-    frames(1);
-    EXPECT_EQ(c.SpeedText->text(), "0.3333333KM");
+    // Whole km/h, the fraction dropped: the general float format showed "150.5751KM".
+    EXPECT_EQ(c.SpeedText->text(), "40 KM/H");
+    for (auto [value, shown] : {std::pair{150.5751f, "150 KM/H"}, std::pair{89.97496f, "89 KM/H"},
+                                std::pair{12.0f, "12 KM/H"}, std::pair{1.0f / 3.0f, "0 KM/H"},
+                                std::pair{-3.0f, "0 KM/H"}}) {
+        C::speed = value;
+        frames(1);
+        EXPECT_EQ(c.SpeedText->text(), shown) << value;
+    }
 }
 
 TEST_F(RideUpdate, BrakeHintStaysHiddenOnceTheHintsWereSeen) {
