@@ -1,0 +1,26 @@
+// Installable and offline: the service worker (sw.js) keeps this build's page,
+// script and wasm, so a repeat start needs no network. The browser is asked to
+// keep the saved progress even when it runs short of storage.
+(function () {
+  'use strict';
+  var page = Module.lanesplitPage = Module.lanesplitPage || {};
+  page.offline = { worker: 'none', persisted: null };
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    page.offline.worker = 'registering';
+    navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      page.offline.worker = 'ready';
+    }).catch(function (e) {
+      page.offline.worker = 'failed';
+      console.warn('lanesplit: no offline copy: ' + e);
+    });
+  }
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().then(function (granted) {
+      page.offline.persisted = granted;
+    }, function () {
+      page.offline.persisted = false;
+    });
+  }
+})();
