@@ -200,17 +200,25 @@
     callMain(Module.arguments);
     if (!saves) tellNotSaving();
     setUpTilt();
+    page.keepOfflineCopy();
   }
 
+  // Where a start's time goes, in milliseconds since the page began to load.
+  var mark = function (name) { page.startTimes[name] = Math.round(performance.now()); };
+  page.startTimes = {};
   Module.onRuntimeInitialized = function () {
+    mark('wasm ready');
     FS.mkdir(saveFolder);
     FS.mount(IDBFS, {}, saveFolder);
     page.acquireSaveLock(function (held) {
+      mark('lock');
       saves = held;
       FS.syncfs(true, function (err) {
         if (err) console.warn('lanesplit: no saved progress could be read: ' + err);
+        mark('progress read');
         lastSeen = storeStamp();
         start();
+        mark('game started');
       });
     });
   };

@@ -5,7 +5,10 @@
   'use strict';
   var page = Module.lanesplitPage = Module.lanesplitPage || {};
   page.offline = { worker: 'none', persisted: null };
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // Once the game runs: the worker then finds the page's files in the HTTP cache
+  // and only revalidates them, instead of downloading them a second time.
+  page.keepOfflineCopy = function () {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     page.offline.worker = 'registering';
     navigator.serviceWorker.register('sw.js').then(function () {
       return navigator.serviceWorker.ready;
@@ -15,7 +18,7 @@
       page.offline.worker = 'failed';
       console.warn('lanesplit: no offline copy: ' + e);
     });
-  }
+  };
   if (navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().then(function (granted) {
       page.offline.persisted = granted;

@@ -195,7 +195,9 @@ try {
   const page = await openGame(localUrl);
   check(await sceneShown(page, 'splash'), 'the splash is drawn');
   check(await sceneShown(page, 'menu'), 'the menu is drawn');
-  const first = { bytes: page.wire.bytes, requests: page.wire.requests, splash: await sceneAt(page, 'splash'), menu: await sceneAt(page, 'menu') };
+  const startFigures = async (p) => ({ bytes: p.wire.bytes, requests: p.wire.requests, splash: await sceneAt(p, 'splash'),
+    menu: await sceneAt(p, 'menu'), steps: await p.evaluate(() => JSON.stringify(Module.lanesplitPage.startTimes)) });
+  const first = await startFigures(page);
   figures.push(['first start', first]);
   check(page.wire.encodings['lanesplit.wasm'] === 'br' && page.wire.encodings['lanesplit.js'] === 'br',
     `the script and wasm come brotli-compressed (${page.wire.encodings['lanesplit.js']}, ${page.wire.encodings['lanesplit.wasm']})`);
@@ -245,7 +247,7 @@ try {
   page.wire.bytes = 0; page.wire.requests = 0;
   await page.reload({ waitUntil: 'load' });
   check(await sceneShown(page, 'menu'), 'the reloaded page draws the menu');
-  const repeat = { bytes: page.wire.bytes, requests: page.wire.requests, splash: await sceneAt(page, 'splash'), menu: await sceneAt(page, 'menu') };
+  const repeat = await startFigures(page);
   figures.push(['repeat start', repeat]);
   check(repeat.bytes < 20000, `a repeat start takes the game from the offline copy (${repeat.bytes} bytes over the wire)`);
   check(Number(await pref(page, 'finalscore')) === score, `the score survives the reload (finalscore ${score})`);
@@ -380,7 +382,7 @@ try {
   const features = await tls.evaluate(() => [window.isSecureContext, typeof DeviceMotionEvent === 'function', !!navigator.locks]);
   check(features.every(Boolean), `over HTTPS the page is a secure context with DeviceMotionEvent and navigator.locks (${features})`);
   check(await sceneShown(tls, 'menu'), 'the game reaches the menu over HTTPS');
-  figures.push(['first start over HTTPS', { bytes: tls.wire.bytes, requests: tls.wire.requests, splash: await sceneAt(tls, 'splash'), menu: await sceneAt(tls, 'menu') }]);
+  figures.push(['first start over HTTPS', await startFigures(tls)]);
   check(tls.wire.encodings['lanesplit.wasm'] === 'br' && tls.wire.encodings['lanesplit.js'] === 'br',
     `over HTTPS the script and wasm come brotli-compressed (${tls.wire.encodings['lanesplit.js']}, ${tls.wire.encodings['lanesplit.wasm']})`);
   await tls.close();
@@ -434,7 +436,7 @@ try {
   await rm(work, { recursive: true, force: true });
 }
 for (const [name, f] of figures) {
-  console.log(`     ${name}: ${f.bytes} bytes in ${f.requests} requests over the wire; splash drawn at ${f.splash.toFixed(0)} ms, menu at ${f.menu.toFixed(0)} ms`);
+  console.log(`     ${name}: ${f.bytes} bytes in ${f.requests} requests over the wire; splash drawn at ${f.splash.toFixed(0)} ms, menu at ${f.menu.toFixed(0)} ms; ${f.steps}`);
 }
 console.log(failures ? `browser test: ${failures} check(s) failed` : 'browser test: all checks passed');
 process.exit(failures ? 1 : 0);
