@@ -51,8 +51,9 @@
       setInterval(function () {
         if (page.holdsSaveLock()) writeLease();
       }, renewMs);
-      window.addEventListener('pagehide', function () {
-        if (page.holdsSaveLock()) localStorage.removeItem(leaseKey);
+      window.addEventListener('pagehide', function (e) {
+        // A page kept for the back button may come back: its lease just runs out.
+        if (!e.persisted && page.holdsSaveLock()) localStorage.removeItem(leaseKey);
       });
       done(true);
     }, settleMs);

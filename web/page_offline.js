@@ -10,7 +10,11 @@
   page.keepOfflineCopy = function () {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     page.offline.worker = 'registering';
-    navigator.serviceWorker.register('sw.js').then(function () {
+    var controlled = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      // A start from the offline copy asks for a newer build itself (one small
+      // request, or none offline): the browser may not look on its own for a day.
+      if (controlled) registration.update().catch(function () {});
       return navigator.serviceWorker.ready;
     }).then(function () {
       page.offline.worker = 'ready';

@@ -10,10 +10,12 @@
 //   first saves, the second says why;
 // - over HTTPS on this machine's LAN address the page is a secure context;
 // - without WebGL 2 the page says so.
-//   node browser_test.mjs BUILD_DIR [--perf SECONDS]
-// --perf also rides a busy free ride and prints frame-time figures.
+//   node browser_test.mjs BUILD_DIR [--perf SECONDS] [--new-build]
+// --perf also rides a busy free ride and prints frame-time figures. --new-build
+// also plays out a new build reaching an installed copy, which headless Chromium
+// takes about a minute to swap in, too long for every run.
 import { spawn } from 'node:child_process';
-import { writeFile, mkdtemp, rm } from 'node:fs/promises';
+import { copyFile, mkdir, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { networkInterfaces, tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,6 +25,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const buildDir = path.resolve(process.argv[2] ?? 'build/web');
 const perfAt = process.argv.indexOf('--perf');
 const perfSeconds = perfAt > 0 ? Number(process.argv[perfAt + 1] ?? 30) : 0;
+const newBuild = process.argv.includes('--new-build');
 const work = await mkdtemp(path.join(tmpdir(), 'lanesplit-browser-'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -33,9 +36,16 @@ const check = (ok, what) => {
   return ok;
 };
 
-// scripts/web-serve on HOST, on a port the system picks; resolves to { url, stop }.
+// The page's files, copied so that a new build can be played out on them.
+const site = path.join(work, 'site');
+await mkdir(site);
+for (const entry of await readdir(buildDir, { withFileTypes: true })) {
+  if (entry.isFile()) await copyFile(path.join(buildDir, entry.name), path.join(site, entry.name));
+}
+
+// scripts/web-serve on HOST, on a port the system picks; resolves to { scheme, port, stop }.
 function serve(host) {
-  const child = spawn(path.join(here, '../../scripts/web-serve'), [buildDir, host, '0'], {
+  const child = spawn(path.join(here, '../../scripts/web-serve'), [site, host, '0'], {
     env: { ...process.env, WEB_CERT_DIR: path.join(work, 'cert') },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -341,7 +351,9 @@ try {
     const r = b.getBoundingClientRect();
     return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
   });
-  check(await sceneShown(asking, 'menu') && await waitFor(asking, () => document.getElementById('tilt').classList.contains('shown')),
+  check(await sceneShown(asking, 'menu') && await asking.evaluate(() => !!navigator.locks && !Module.lanesplitSaves()),
+    "on a secure page the browser's lock keeps a second tab from saving too");
+  check(await waitFor(asking, () => document.getElementById('tilt').classList.contains('shown')),
     `a browser that must ask shows the tilt button on the menu (${await asking.evaluate(() => Module.lanesplitPage.tiltPermission)})`);
   const spot = await tiltButton();
   let covers = [];
@@ -361,6 +373,25 @@ try {
   check(again && await waitFor(asking, () => Module.lanesplitPage.tiltPermission === 'granted' &&
     !document.getElementById('tilt').classList.contains('shown'), undefined, 3000), 'a tap on it asks, and it goes');
   await asking.close();
+
+  // ---- A new build: the next start fetches it in the background, the one after runs it.
+  if (newBuild) {
+    await page.bringToFront();
+    const sw = await readFile(path.join(site, 'sw.js'), 'utf8');
+    await writeFile(path.join(site, 'sw.js'), sw.replace(/const version = '[^']*'/, "const version = 'next'"));
+    const html = await readFile(path.join(site, 'lanesplit.html'), 'utf8');
+    // Newer than its .br and .gz copies, which the server then leaves alone.
+    await writeFile(path.join(site, 'lanesplit.html'), html.replace('<title>', '<meta name="lanesplit-build" content="next"><title>'));
+    const isNext = () => page.evaluate(() => !!document.querySelector('meta[name="lanesplit-build"]'));
+    await page.reload({ waitUntil: 'load' });
+    check(await sceneShown(page, 'menu') && !(await isNext()), 'the start after a new build still runs the old one');
+    const swapStart = Date.now();
+    const swapped = await waitFor(page, () => caches.keys().then((k) => k.length === 1 && k[0] === 'lanesplit-next'), undefined, 90000);
+    check(swapped, `meanwhile the new build replaced the offline copy (after ${Date.now() - swapStart} ms)`);
+    await page.reload({ waitUntil: 'load' });
+    check(await sceneShown(page, 'menu') && await isNext(), 'the start after that runs the new build');
+    check(Number(await pref(page, 'finalscore')) === score, 'with the progress kept');
+  }
 
   // ---- Offline: the server stops; the installed copy still starts, with the progress.
   await local.stop();
