@@ -10,7 +10,7 @@
   var leaseKey = 'lanesplit-progress-lease';
   var leaseMs = 10000, renewMs = 2000, settleMs = 150;
   var id = Math.random().toString(36).slice(2) + Date.now().toString(36);
-  var mode = 'none';  // 'locks', 'lease', 'none' (no storage to coordinate through)
+  var mode = 'none';  // 'locks', 'lease', 'unlocked' (no storage to agree through), 'none' (another tab saves)
 
   function readLease() {
     try {
@@ -27,7 +27,7 @@
 
   // Whether this tab may save now.
   page.holdsSaveLock = function () {
-    if (mode === 'locks') return true;
+    if (mode === 'locks' || mode === 'unlocked') return true;
     if (mode !== 'lease') return false;
     var lease = readLease();
     return !!lease && lease.id === id;
@@ -40,7 +40,10 @@
       if (!leaseFree(lease)) { done(false); return; }
       writeLease();
     } catch (e) {
-      done(false);  // no localStorage at all: nothing to agree through
+      // No localStorage (storage blocked): nothing to agree through, and most
+      // likely a single tab. It saves, as a page without the lease always did.
+      mode = 'unlocked';
+      done(true);
       return;
     }
     // Two tabs starting together both wrote: the last write is the one both read back.
