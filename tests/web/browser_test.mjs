@@ -157,7 +157,9 @@ const buttonAt = (page, command, timeout = 10000) => page.waitForFunction((cmd) 
   return { x: box.left + Module.lanesplitButtonX, y: box.top + Module.lanesplitButtonY };
 }, { timeout }, command).then((h) => h.jsonValue(), () => null);
 
-const nextFrames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+// (A tap that leaves the page, YES on the quit question, has no next frame to wait for.)
+const nextFrames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))
+  .catch(() => {});
 
 async function tap(page, command) {
   const found = await buttonAt(page, command);
@@ -404,24 +406,26 @@ try {
   check(await waitFor(page, () => location.href === 'about:blank', undefined, 5000), `YES on the quit question leaves the page (${page.url()})`);
   await page.close();
 
-  // ---- HTTPS on this machine's network address.
-  const lanAddress = Object.values(networkInterfaces()).flat().find((a) => a && a.family === 'IPv4' && !a.internal)?.address;
-  const secure = await serve(lanAddress ?? '0.0.0.0');
-  const secureUrl = `https://${lanAddress ?? '127.0.0.1'}:${secure.port}/lanesplit.html`;
-  check(secure.scheme === 'https', `web-serve speaks HTTPS on a network address (${secureUrl})`);
-  const tls = await openGame(secureUrl);
-  const features = await tls.evaluate(() => [window.isSecureContext, typeof DeviceMotionEvent === 'function', !!navigator.locks]);
-  check(features.every(Boolean), `over HTTPS the page is a secure context with DeviceMotionEvent and navigator.locks (${features})`);
-  check(await sceneShown(tls, 'menu'), 'the game reaches the menu over HTTPS');
-  figures.push(['first start over HTTPS', await startFigures(tls)]);
-  check(tls.wire.encodings['lanesplit.wasm'] === 'br' && tls.wire.encodings['lanesplit.js'] === 'br',
-    `over HTTPS the script and wasm come brotli-compressed (${tls.wire.encodings['lanesplit.js']}, ${tls.wire.encodings['lanesplit.wasm']})`);
-  await tls.close();
-  await secure.stop();
+  // ---- HTTPS on this machine's network address; side by side with the next.
+  const overHttps = async () => {
+    const lanAddress = Object.values(networkInterfaces()).flat().find((a) => a && a.family === 'IPv4' && !a.internal)?.address;
+    const secure = await serve(lanAddress ?? '0.0.0.0');
+    const secureUrl = `https://${lanAddress ?? '127.0.0.1'}:${secure.port}/lanesplit.html`;
+    check(secure.scheme === 'https', `web-serve speaks HTTPS on a network address (${secureUrl})`);
+    const tls = await openGame(secureUrl);
+    const features = await tls.evaluate(() => [window.isSecureContext, typeof DeviceMotionEvent === 'function', !!navigator.locks]);
+    check(features.every(Boolean), `over HTTPS the page is a secure context with DeviceMotionEvent and navigator.locks (${features})`);
+    check(await sceneShown(tls, 'menu'), 'the game reaches the menu over HTTPS');
+    figures.push(['first start over HTTPS', await startFigures(tls)]);
+    check(tls.wire.encodings['lanesplit.wasm'] === 'br' && tls.wire.encodings['lanesplit.js'] === 'br',
+      `over HTTPS the script and wasm come brotli-compressed (${tls.wire.encodings['lanesplit.js']}, ${tls.wire.encodings['lanesplit.wasm']})`);
+    await tls.close();
+    await secure.stop();
+  };
 
   // ---- No WebGL 2: turned off, or no GPU and no software renderer.
   const plain = await serve('127.0.0.1');
-  for (const flags of [['--disable-webgl'], ['--disable-software-rasterizer']]) {
+  const withoutWebGL = async (flags) => {
     const bare = await launch(flags);
     const noGl = await openGame(`http://127.0.0.1:${plain.port}/lanesplit.html`, { context: bare });
     const told = await waitFor(noGl, () => document.getElementById('nowebgl').classList.contains('shown'), undefined, 5000);
@@ -429,7 +433,8 @@ try {
     check(told && /needs WebGL 2/.test(text) && !('lanesplit.wasm' in noGl.wire.encodings),
       `with ${flags.join(' ')} the page says the game needs WebGL 2 and loads no more`);
     await bare.close();
-  }
+  };
+  await Promise.all([overHttps(), withoutWebGL(['--disable-webgl']), withoutWebGL(['--disable-software-rasterizer'])]);
   await plain.stop();
 
   if (perfSeconds > 0) {
