@@ -86,8 +86,11 @@ monkey: bootstrap
 
 # The browser build (docs/PERFORMANCE.md, "Web build"). `make web` makes
 # build/web/lanesplit.html, .js and .wasm (emscripten; SDL2, Bullet and SQLite from
-# Debian's sources, built once into build/web-deps). `make web-serve` serves it on
-# WEB_HOST:WEB_PORT. `make web-test` runs the tests under node and in Chromium.
+# Debian's sources, built once into build/web-deps), with the manifest, icons,
+# service worker and .br/.gz copies beside them. `make web-serve` serves it on
+# WEB_HOST:WEB_PORT: plain HTTP on a loopback address, HTTPS on any other (with a
+# certificate made under build/web-cert). `make web-test` runs the tests under
+# node and in Chromium.
 WEB_BUILD := build/web
 WEB_HOST ?= 127.0.0.1
 WEB_PORT ?= 8080

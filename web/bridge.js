@@ -1,8 +1,10 @@
-// The page around the game: the saved progress in IndexedDB, one game per
-// browser, landscape and fullscreen, tilt from DeviceMotion, sound after the
-// first touch, and pausing when the page is hidden.
+// The page around the game: the saved progress in IndexedDB, landscape and
+// fullscreen, tilt from DeviceMotion, sound after the first touch and none while
+// the page is hidden, and pausing when it is hidden. The one-tab lock, the back
+// button, the offline copy and the WebGL check have files of their own.
 (function () {
   'use strict';
+  var page = Module.lanesplitPage = Module.lanesplitPage || {};
   var saveFolder = '/save';
   var storeFiles = ['progress.db', 'progress.db-wal'];
   var $ = function (id) { return document.getElementById(id); };
@@ -26,11 +28,20 @@
     window[name].prototype = Original.prototype;
   });
   function resumeAudio() {
+    if (document.visibilityState === 'hidden') return;
     audioContexts.forEach(function (c) { if (c.state === 'suspended') c.resume(); });
   }
+  function suspendAudio() {
+    audioContexts.forEach(function (c) { if (c.state === 'running') c.suspend(); });
+  }
+  page.audioContexts = audioContexts;
 
-  // Saving: the store's files live in memory; after a frame that changed them they go to IndexedDB.
+  // Saving: the store's files live in memory; after a frame that changed them they
+  // go to IndexedDB, from the one tab that holds the lock.
   var saving = false, saveAgain = false, lastSeen = '';
+  var saves = false;
+  var notSavingText = 'lanesplit is open in another tab, which keeps your progress: what you win here is not saved. ' +
+    'Close the other tab and reload this one to save here.';
   function storeStamp() {
     return storeFiles.map(function (name) {
       try {
@@ -40,6 +51,12 @@
     }).join('|');
   }
   function save() {
+    if (!saves) return;
+    if (page.holdsSaveLock && !page.holdsSaveLock()) {
+      saves = false;
+      tellNotSaving();
+      return;
+    }
     if (saving) { saveAgain = true; return; }
     saving = true;
     FS.syncfs(false, function (err) {
@@ -51,8 +68,15 @@
   Module.lanesplitAfterFrame = function () {
     var stamp = storeStamp();
     if (stamp !== lastSeen) { lastSeen = stamp; save(); }
+    if (tiltButtonWanted) showTiltButton();
   };
   Module.lanesplitSaving = function () { return saving; };
+  Module.lanesplitSaves = function () { return saves; };
+  page.saveNow = save;
+  function tellNotSaving() {
+    console.warn('lanesplit: not saving: ' + notSavingText);
+    if (Module.ccall) Module.ccall('lanesplit_store_message', null, ['string'], [notSavingText]);
+  }
 
   // Landscape: fullscreen and an orientation lock where the browser allows them,
   // otherwise a notice while the phone is upright.
@@ -72,6 +96,7 @@
   function onFirstGesture() {
     resumeAudio();
     goFullscreen();
+    if (page.armBackButton && Module.lanesplitScenes.length) page.armBackButton();
   }
   ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
     window.addEventListener(type, onFirstGesture, true);
@@ -79,7 +104,6 @@
 
   // Tilt: DeviceMotion in the landscape screen's axes, in g. Calibration and
   // sensitivity are the game's, as on any device.
-  var iosPermission = window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === 'function';
   var iOS = /iPad|iPhone|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
   function onMotion(e) {
     var a = e.accelerationIncludingGravity;
@@ -92,14 +116,48 @@
   }
   // A touch screen with no readings steers by the on-screen buttons until readings come.
   var gotMotion = false;
+  page.tiltPermission = 'not asked';
   function noTilt() { if (!gotMotion && Module._lanesplit_no_tilt) Module._lanesplit_no_tilt(); }
   function listenToMotion() {
     window.addEventListener('devicemotion', function (e) {
       var a = e.accelerationIncludingGravity;
-      if (a && a.x !== null) gotMotion = true;
+      if (a && a.x !== null && !gotMotion) {
+        gotMotion = true;
+        show('tilt', false);
+      }
       onMotion(e);
     });
   }
+  // Some browsers (iOS) give readings only once the player allows them, and ask
+  // only on a tap. Asked without one, a browser that needs no permission, or whose
+  // player already answered, says so; only one that must ask gets the button. It
+  // shows on the menu's main panel alone, over the garage's bike, where it covers
+  // no control or label (rides steer by the on-screen buttons until then).
+  var tiltButtonWanted = false;
+  var mainPanelControls = ['garage'], coveringPanels = ['yes', 'setback', 'okay'];
+  function buttonShown(command) { return Module.ccall('lanesplit_find_button', 'boolean', ['string'], [command]); }
+  function showTiltButton() {
+    var onMainPanel = mainPanelControls.every(buttonShown) && !coveringPanels.some(buttonShown);
+    show('tilt', tiltButtonWanted && !gotMotion && onMainPanel);
+  }
+  function offerTiltPermission() {
+    var ask = DeviceMotionEvent.requestPermission;
+    if (typeof ask !== 'function') return;
+    Promise.resolve().then(function () { return ask.call(DeviceMotionEvent); }).then(function (answer) {
+      page.tiltPermission = String(answer);
+    }, function () {
+      if (gotMotion) return;
+      page.tiltPermission = 'needs a tap';
+      tiltButtonWanted = true;
+    });
+  }
+  $('tilt').addEventListener('click', function () {
+    tiltButtonWanted = false;
+    show('tilt', false);
+    DeviceMotionEvent.requestPermission().then(function (answer) {
+      page.tiltPermission = String(answer);
+    }, function () { page.tiltPermission = 'refused'; });
+  });
   function setUpTilt() {
     if (!touchDevice) return;
     if (!window.DeviceMotionEvent) { noTilt(); return; }
@@ -107,18 +165,17 @@
     setTimeout(function () {
       if (gotMotion) return;
       noTilt();
-      // iOS gives readings only after the player allows them, on a tap.
-      if (!iosPermission) return;
-      show('tilt', true);
-      $('tilt').addEventListener('click', function () {
-        DeviceMotionEvent.requestPermission().catch(function () {}).then(function () { show('tilt', false); });
-      });
+      offerTiltPermission();
     }, 1000);
   }
 
-  // Hidden page: the ride pauses and the progress is saved now.
+  // Hidden page: the ride pauses, every sound stops and the progress is saved now.
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState !== 'hidden') return;
+    if (document.visibilityState !== 'hidden') {
+      resumeAudio();
+      return;
+    }
+    suspendAudio();
     if (Module._lanesplit_page_hidden) Module._lanesplit_page_hidden();
     if (typeof FS !== 'undefined' && FS.syncfs) save();
   });
@@ -141,31 +198,27 @@
     // SDL sizes the canvas to the page on a resize.
     setTimeout(function () { window.dispatchEvent(new Event('resize')); }, 0);
     callMain(Module.arguments);
+    if (!saves) tellNotSaving();
     setUpTilt();
+    page.keepOfflineCopy();
   }
 
-  // One game per browser: a second tab says so and stays off the saved progress.
-  function withTheOnlyGame(run) {
-    if (!navigator.locks || !navigator.locks.request) { run(); return; }
-    navigator.locks.request('lanesplit-progress', { ifAvailable: true }, function (lock) {
-      if (!lock) {
-        show('loading', false);
-        show('othertab', true);
-        return;
-      }
-      run();
-      return new Promise(function () {});  // held for the page's life
-    });
-  }
-
+  // Where a start's time goes, in milliseconds since the page began to load.
+  var mark = function (name) { page.startTimes[name] = Math.round(performance.now()); };
+  page.startTimes = {};
   Module.onRuntimeInitialized = function () {
+    mark('wasm ready');
     FS.mkdir(saveFolder);
     FS.mount(IDBFS, {}, saveFolder);
-    withTheOnlyGame(function () {
+    page.acquireSaveLock(function (held) {
+      mark('lock');
+      saves = held;
       FS.syncfs(true, function (err) {
         if (err) console.warn('lanesplit: no saved progress could be read: ' + err);
+        mark('progress read');
         lastSeen = storeStamp();
         start();
+        mark('game started');
       });
     });
   };

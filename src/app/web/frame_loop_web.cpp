@@ -8,12 +8,14 @@
 
 #include "app/frame_loop.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "app/game_setup.hpp"
 #include "backends/web/web_device_backend.hpp"
 #include "content/menu_input_settings.hpp"
+#include "content/menu_store_banner.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/device/device.hpp"
@@ -34,6 +36,15 @@ std::string shownScene;
 bool steerByButtonsOnly = false;
 
 engine::Input* input() { return running ? running->services().find<engine::Input>() : nullptr; }
+
+// Readings that begin mid-ride take the steer buttons away, as the next ride
+// would not build them.
+void hideSteerButtons() {
+    if (!running || !running->hasScene()) return;
+    for (const auto& object : running->scene().objects()) {
+        if (object && (object->name() == "steerleft" || object->name() == "steerright")) object->setActive(false);
+    }
+}
 
 void browserFrame() {
     if (running->quitRequested()) {
@@ -86,6 +97,7 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {
             if (const auto* store = app::running->services().find<engine::SettingsStore>()) {
                 content::loadInputSettings(*store, *input);
             }
+            if (input->steeringMode() == engine::SteeringMode::Tilt) app::hideSteerButtons();
         }
     }
     input->setAcceleration({x, y, z});
@@ -94,6 +106,20 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {
 // The page found no motion readings on a touch screen.
 EMSCRIPTEN_KEEPALIVE void lanesplit_no_tilt() {
     if (engine::Input* input = app::input(); !input || !input->hasAccelerometer()) app::steerByButtonsOnly = true;
+}
+
+// The phone's back button: the game's back key, as Escape is on a desktop.
+EMSCRIPTEN_KEEPALIVE void lanesplit_back() {
+    if (engine::Input* input = app::input()) {
+        input->keyDown("escape");
+        input->keyUp("escape");
+    }
+}
+
+// Why progress is not being saved (another tab holds it), for the menu's banner.
+EMSCRIPTEN_KEEPALIVE void lanesplit_store_message(const char* text) {
+    auto& messages = content::StoreBanner::openMessages;
+    if (std::find(messages.begin(), messages.end(), text) == messages.end()) messages.emplace_back(text);
 }
 
 // Where a finger would tap the topmost active button with this command: its centre
@@ -116,6 +142,15 @@ EMSCRIPTEN_KEEPALIVE bool lanesplit_find_button(const char* command) {
 // Whether an active object of this name is in the scene.
 EMSCRIPTEN_KEEPALIVE bool lanesplit_object_active(const char* name) {
     return app::running && app::running->hasScene() && app::running->scene().find(name) != nullptr;
+}
+
+// The text of the active label of this name ("" when none). For the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* lanesplit_text(const char* name) {
+    static std::string text;
+    text.clear();
+    engine::GameObject* object = app::running && app::running->hasScene() ? app::running->scene().find(name) : nullptr;
+    if (const auto* label = object ? object->getComponent<engine::Text>() : nullptr) text = label->text();
+    return text.c_str();
 }
 
 // What the settings store holds under `key` as text ("" when nothing).

@@ -24,6 +24,11 @@ void WebDeviceBackend::setKeepAwake(bool on) {
     }, on);
 }
 
+void WebDeviceBackend::quit() {
+    // The engine stops with this frame; the page saves and leaves.
+    EM_ASM({ if (Module.lanesplitPage && Module.lanesplitPage.leave) Module.lanesplitPage.leave(); });
+}
+
 bool WebDeviceBackend::openUrl(std::string_view url) {
     const std::string u(url);
     return EM_ASM_INT({

@@ -1,0 +1,33 @@
+# After the page is linked (cmake -P, from page.cmake): icons, manifest, the
+# service worker under this build's version, and the compressed copies.
+foreach(size 192 512)
+  execute_process(COMMAND ${RSVG} -w ${size} -h ${size} -o ${OUT}/icon-${size}.png ${ICON} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "rsvg-convert could not draw ${ICON}")
+  endif()
+endforeach()
+configure_file(${SRC}/manifest.webmanifest ${OUT}/manifest.webmanifest COPYONLY)
+
+# The version is the build's content: a new build is a new offline copy.
+set(files lanesplit.html lanesplit.js lanesplit.wasm manifest.webmanifest icon-192.png icon-512.png)
+set(stamp "")
+foreach(file IN LISTS files)
+  file(SHA256 ${OUT}/${file} hash)
+  string(APPEND stamp "${hash}")
+endforeach()
+string(SHA256 stamp "${stamp}")
+string(SUBSTRING "${stamp}" 0 16 LANESPLIT_WEB_VERSION)
+list(TRANSFORM files PREPEND "'")
+list(TRANSFORM files APPEND "'")
+list(JOIN files ", " LANESPLIT_WEB_FILES)
+configure_file(${SRC}/sw.js.in ${OUT}/sw.js @ONLY)
+
+foreach(file lanesplit.html lanesplit.js lanesplit.wasm manifest.webmanifest sw.js)
+  execute_process(COMMAND ${GZIP} -9 -n -k -f ${OUT}/${file} RESULT_VARIABLE failed)
+  if(NOT failed)
+    execute_process(COMMAND ${BROTLI} -q 11 -k -f ${OUT}/${file} RESULT_VARIABLE failed)
+  endif()
+  if(failed)
+    message(FATAL_ERROR "could not compress ${OUT}/${file}")
+  endif()
+endforeach()
