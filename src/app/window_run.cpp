@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,6 +117,14 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     driver.frame = frame;
     driver.resize = [&window](int width, int height) { window->setSize(width, height); };
     driver.key = [&events, &engine](std::string_view key, bool down) { events.injectKey(engine, key, down); };
+    driver.screenshot = [&renderer, &engine](const std::string& path) {
+        // Waiting for the next frame's drawing would show what that frame changed.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        renderer.requestScreenshot(path);
+        if (engine.hasScene()) renderer.render(engine);
+        return std::filesystem::exists(path, ec);
+    };
     const int code = body(driver);
     // A shot asked for after the last frame: draw the scene as it stands once more for it.
     if (renderer.screenshotsPending() && engine.hasScene()) renderer.render(engine);
