@@ -13,6 +13,8 @@
 #include "frontend/back_key.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/menu_flow.hpp"
+#include "frontend/price_tag.hpp"
+#include "frontend/purchase_panel.hpp"
 #include "frontend/take_screenshot.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/render/render_components.hpp"
@@ -67,11 +69,18 @@ void buildMenuScene(engine::Scene& scene) {
     // Escape steps back one panel, as each panel's own back button does; on the main
     // panel it asks whether to quit.
     scene.createObject("Back Key").addComponent<game::BackKey>().commands = {
-        "_cross_Btn", "okay",       "no",           "resetno",    "cameraback", "setback", "levelsback",
+        "_cross_Btn", "okay",       "buyno",        "no",         "resetno",    "cameraback", "setback", "levelsback",
         "freerride",  "freerridee", "backlocation", "backmode",   "back",    "quit"};
 
+    engine::GameObject& purchaseObject = scene.createObject("Purchases");
+    auto& purchaseClick = purchaseObject.addComponent<engine::AudioSource>();
+    purchaseClick.clip = sounds.click;
+    purchaseClick.playOnAwake = false;
+    auto& purchases = purchaseObject.addComponent<game::PurchasePanel>();
+    purchases.menu = &menu;
+
     engine::Canvas& canvas = engine::uiCanvas(scene, "Menu Canvas");
-    menu_parts::MenuBuild build{scene, menu, canvas.gameObject()};
+    menu_parts::MenuBuild build{scene, menu, canvas.gameObject(), purchases};
     menu_parts::buildGarageWorld(build);
     menu_parts::buildMainPanel(build);
     menu_parts::buildGaragePanel(build);
@@ -95,6 +104,24 @@ void buildMenuScene(engine::Scene& scene) {
 }
 
 namespace menu_parts {
+
+engine::Button& buyButton(MenuBuild& b, engine::GameObject& parent, std::string_view name, const engine::UiRect& rect,
+                          std::string_view command, std::string_view itemName, int price) {
+    engine::Button& buy = ui::button(b.scene, &parent, name, rect, "BUY", command, &b.purchases, ui::Role::Primary);
+    b.purchases.items.push_back({std::string(command), std::string(itemName), price});
+    auto& tag = buy.gameObject().addComponent<game::PriceTag>();
+    tag.price = price;
+    tag.background = buy.gameObject().getComponent<engine::Image>();
+    if (engine::GameObject* l = buy.gameObject().child("Label")) {
+        tag.label = l->getComponent<engine::Text>();
+        if (engine::Text* t = tag.label.get()) t->fontSize = ui::kSmallSize;
+    }
+    tag.affordableColor = ui::roleColor(ui::Role::Primary);
+    tag.affordableText = ui::roleTextColor(ui::Role::Primary);
+    tag.shortColor = ui::roleColor(ui::Role::Quiet);
+    tag.shortText = palette::textDim;
+    return buy;
+}
 
 void buildCashBadge(MenuBuild& b) {
     using engine::UiRect;
