@@ -236,6 +236,7 @@ void buildGaragePanel(MenuBuild& b) {
                                           UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {260.0f, 110.0f}), "RIDE",
                                           "mode", target, ui::Role::Primary, ui::kHeadingSize);
         play.interactable = s == 0;
+        play.defaultFocus = true;
 
         engine::GameObject* lock = nullptr;
         engine::GameObject* lockImage = nullptr;

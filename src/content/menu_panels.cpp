@@ -85,7 +85,8 @@ void buildMainPanel(MenuBuild& b) {
     // repeats it at once and the garage is a step aside. The menu shows one set.
     engine::GameObject& first = engine::uiPanel(scene, &panel, "First Ride Buttons", UiRect::fill());
     ui::button(scene, &first, "Play", UiRect::at({0.0f, 0.5f}, {44.0f, 40.0f}, {400.0f, 120.0f}), "RIDE", "garage",
-               target, ui::Role::Primary, 46.0f);
+               target, ui::Role::Primary, 46.0f)
+        .defaultFocus = true;
     ui::button(scene, &first, "Police Ride", UiRect::at({0.0f, 0.5f}, {44.0f, -92.0f}, {400.0f, 104.0f}),
                "POLICE RIDE", "policemode", target);
     b.menu.firstRideButtons = &first;
@@ -94,6 +95,7 @@ void buildMainPanel(MenuBuild& b) {
     engine::Button& rideAgain = ui::button(scene, &again, "Ride Again",
                                            UiRect::at({0.0f, 0.5f}, {44.0f, 56.0f}, {400.0f, 136.0f}), "", "rideagain",
                                            target, ui::Role::Primary);
+    rideAgain.defaultFocus = true;
     engine::GameObject* card = &rideAgain.gameObject();
     ui::label(scene, card, "Heading", UiRect{{0.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, -4.0f}, {-16.0f, 0.0f}},
               "RIDE AGAIN", 44.0f, engine::TextAlign::Center, ui::roleTextColor(ui::Role::Primary), true);
@@ -199,6 +201,7 @@ void buildModePanel(MenuBuild& b) {
     engine::Button& next = ui::button(scene, &panel, "Mode Next", UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {260.0f, 110.0f}),
                                       "NEXT", "nextbtn", target, ui::Role::Primary, ui::kHeadingSize);
     next.interactable = false;
+    next.defaultFocus = true;
     b.menu.nextbutton[0] = &next;
     ui::button(scene, &panel, "Mode Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 100.0f}), "BACK",
                "backmode", target, ui::Role::Quiet);
@@ -266,6 +269,7 @@ void buildLocationPanel(MenuBuild& b) {
                                       UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {260.0f, 110.0f}), "RIDE", "locNext",
                                       target, ui::Role::Primary, ui::kHeadingSize);
     next.interactable = false;
+    next.defaultFocus = true;
     b.menu.nextbutton[1] = &next;
     ui::button(scene, &panel, "Location Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 100.0f}), "BACK",
                "backlocation", target, ui::Role::Quiet);
@@ -287,7 +291,8 @@ void buildFreeRidePanels(MenuBuild& b) {
                   std::string(ride.road) + "\nNo clock and no crashes: traffic only slows you.\nRide as long as you like.",
                   ui::kBodySize, engine::TextAlign::Center, palette::text);
         ui::button(b.scene, &card, "Free Ride Go", UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {360.0f, 104.0f}),
-                   "CHOOSE LOCATION", ride.ok, &b.menu, ui::Role::Primary, ui::kBodySize + 2.0f);
+                   "CHOOSE LOCATION", ride.ok, &b.menu, ui::Role::Primary, ui::kBodySize + 2.0f)
+            .defaultFocus = true;
         ui::button(b.scene, &card, "Free Ride Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 104.0f}), "BACK",
                    ride.back, &b.menu, ui::Role::Quiet);
         b.menu.menues[ride.slot] = &panelOf(card);
@@ -302,7 +307,8 @@ void buildMessagePanels(MenuBuild& b) {
                                        "Ride, pass close and bank your score,\nthen come back for it.", ui::kBodySize,
                                        engine::TextAlign::Center, palette::text);
     ui::button(b.scene, &cash, "Purchase Okay", UiRect::at({0.5f, 0.0f}, {0.0f, 30.0f}, {240.0f, 104.0f}), "OK", "okay",
-               target, ui::Role::Primary);
+               target, ui::Role::Primary)
+        .defaultFocus = true;
     // A refused purchase is the moment an advert can offer something instead.
     panelOf(cash).addComponent<game::FAilPausecomp>();
     b.menu.menues[game::menu::kPurchaseMessage] = &panelOf(cash);
@@ -313,8 +319,10 @@ void buildMessagePanels(MenuBuild& b) {
                                           "", ui::kBodySize, engine::TextAlign::Center, palette::text);
     ui::button(b.scene, &buy, "Buy Yes", UiRect::at({0.0f, 0.0f}, {40.0f, 30.0f}, {240.0f, 104.0f}), "BUY", "buyyes",
                &b.purchases, ui::Role::Primary);
+    // Spending waits for a deliberate step: the keys start on NO.
     ui::button(b.scene, &buy, "Buy No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "NO", "buyno",
-               &b.purchases, ui::Role::Quiet);
+               &b.purchases, ui::Role::Quiet)
+        .defaultFocus = true;
     b.purchases.question = &panelOf(buy);
     panelOf(buy).setActive(false);
 
@@ -324,7 +332,8 @@ void buildMessagePanels(MenuBuild& b) {
     ui::button(b.scene, &quit, "Quit Yes", UiRect::at({0.0f, 0.0f}, {40.0f, 30.0f}, {240.0f, 104.0f}), "YES", "yes",
                target, ui::Role::Danger);
     ui::button(b.scene, &quit, "Quit No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "NO", "no",
-               target, ui::Role::Primary);
+               target, ui::Role::Primary)
+        .defaultFocus = true;
     panelOf(quit).addComponent<game::Loadingg>();
     b.menu.menues[game::menu::kQuitConfirmation] = &panelOf(quit);
 }

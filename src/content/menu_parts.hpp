@@ -43,6 +43,8 @@ void buildMessagePanels(MenuBuild& b);  // 7, 12
 void buildLoadingPanel(MenuBuild& b);   // 4, over everything
 // The store's messages across the top, over everything.
 void buildStoreBanner(MenuBuild& b);
+// The keyboard and gamepad focus, drawn above it all.
+void buildFocusRing(MenuBuild& b);
 // The cash badge seen on every panel.
 void buildCashBadge(MenuBuild& b);
 

@@ -20,6 +20,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
+#include "platform/ui/button_focus.hpp"
 
 namespace content {
 namespace {
@@ -66,9 +67,11 @@ void buildMenuScene(engine::Scene& scene) {
     musicObject.addComponent<MenuMusic>().music = &music;
 
     scene.createObject("Screenshot Key").addComponent<game::TakeScreenshot>();
-    // Escape steps back one panel, as each panel's own back button does; on the main
-    // panel it asks whether to quit.
-    scene.createObject("Back Key").addComponent<game::BackKey>().commands = {
+    // Escape (and a gamepad's B) steps back one panel, as each panel's own back button
+    // does; on the main panel it asks whether to quit.
+    auto& backKey = scene.createObject("Back Key").addComponent<game::BackKey>();
+    backKey.keys = {"escape", "pad b"};
+    backKey.commands = {
         "_cross_Btn", "okay",       "buyno",        "no",         "resetno",    "cameraback", "setback", "levelsback",
         "freerride",  "freerridee", "backlocation", "backmode",   "back",    "quit"};
 
@@ -93,6 +96,7 @@ void buildMenuScene(engine::Scene& scene) {
     menu_parts::buildMessagePanels(build);
     menu_parts::buildLoadingPanel(build);
     menu_parts::buildStoreBanner(build);
+    menu_parts::buildFocusRing(build);
 
     // The scene opens on the main panel.
     using namespace game::menu;
@@ -134,6 +138,24 @@ void buildCashBadge(MenuBuild& b) {
                                    UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {30.0f, 0.0f}, {-80.0f, 0.0f}},
                                    "0", ui::kHeadingSize, engine::TextAlign::Right, palette::coinGold, true);
     b.menu.totalscore = &cash;
+}
+
+void buildFocusRing(MenuBuild& b) {
+    // Over everything, and never in the pointer's way.
+    engine::GameObject& top = engine::uiCanvas(b.scene, "Focus Canvas", 40).gameObject();
+    engine::GameObject& ring = engine::uiPanel(b.scene, &top, "Focus Ring", engine::UiRect::fill());
+    constexpr float kLine = 5.0f;
+    const engine::UiRect edges[] = {
+        {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, kLine}},
+        {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, kLine}},
+        {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {kLine, 0.0f}},
+        {{1.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {kLine, 0.0f}},
+    };
+    for (const engine::UiRect& edge : edges) ui::decor(b.scene, &ring, "Edge", edge, palette::text, "");
+    ring.setActive(false);
+    auto& focus = top.addComponent<engine::ButtonFocus>();
+    focus.ring = ring.getComponent<engine::RectTransform>();
+    focus.margin = 7.0f;
 }
 
 void buildStoreBanner(MenuBuild& b) {

@@ -68,7 +68,8 @@ void buildResetProgress(MenuBuild& b, engine::GameObject& settingsCard) {
     ui::button(b.scene, &card, "Reset Yes", UiRect::at({0.0f, 0.0f}, {40.0f, 30.0f}, {240.0f, 104.0f}), "RESET",
                "resetyes", &reset, ui::Role::Danger);
     ui::button(b.scene, &card, "Reset No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "KEEP",
-               "resetno", &reset, ui::Role::Primary);
+               "resetno", &reset, ui::Role::Primary)
+        .defaultFocus = true;
     engine::GameObject& panel = *card.parent();
     reset.confirmation = &panel;
     panel.setActive(false);
@@ -182,7 +183,8 @@ void buildSettingsPanel(MenuBuild& b) {
     }
     buildResetProgress(b, card);
     ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, 24.0f}, {240.0f, 96.0f}), "DONE",
-               "setback", &menu, ui::Role::Primary);
+               "setback", &menu, ui::Role::Primary)
+        .defaultFocus = true;
 }
 
 }  // namespace content::menu_parts
