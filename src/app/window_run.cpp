@@ -39,9 +39,10 @@ public:
         const double p99Ms = percentile(times_, 0.99);
         std::vector<double> calls(drawCalls_.begin(), drawCalls_.end());
         std::fprintf(out,
-                     "lanesplit: scene \"%s\": %zu frames; frame time median %.2f ms, p99 %.2f ms (%.0f fps at the median); "
-                     "draw calls median %.0f, p99 %.0f, max %.0f\n",
-                     scene.c_str(), times_.size(), medianMs, p99Ms, medianMs > 0.0 ? 1000.0 / medianMs : 0.0,
+                     "lanesplit: scene \"%s\": %zu frames; frame time median %.2f ms, p99 %.2f ms, max %.1f ms (%.0f fps "
+                     "at the median); draw calls median %.0f, p99 %.0f, max %.0f\n",
+                     scene.c_str(), times_.size(), medianMs, p99Ms, *std::max_element(times_.begin(), times_.end()),
+                     medianMs > 0.0 ? 1000.0 / medianMs : 0.0,
                      percentile(calls, 0.5), percentile(calls, 0.99), *std::max_element(calls.begin(), calls.end()));
     }
 

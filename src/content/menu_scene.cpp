@@ -122,7 +122,8 @@ engine::Button& buyButton(MenuBuild& b, engine::GameObject& parent, std::string_
     }
     tag.affordableColor = ui::roleColor(ui::Role::Primary);
     tag.affordableText = ui::roleTextColor(ui::Role::Primary);
-    tag.shortColor = ui::roleColor(ui::Role::Quiet);
+    // Opaque, so the card under it does not read through.
+    tag.shortColor = engine::Color{palette::panelDark.r, palette::panelDark.g, palette::panelDark.b, 1.0f};
     tag.shortText = palette::textDim;
     return buy;
 }
