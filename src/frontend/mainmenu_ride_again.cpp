@@ -108,7 +108,8 @@ void mainmenu::rideAgain() {
         }
         return;
     }
-    if (const FlowRow* row = startRow(choice.way, choice.road)) setRideFlags(row->set, row->cleared);
+    // A level chosen on the list since (and left there) must not make this ride a level.
+    if (const FlowRow* row = startRow(choice.way, choice.road)) setRideFlags(row->set, row->cleared | kLevelscheck);
     writeSetting(save::mode, choice.location);
     startRide(true);
 }

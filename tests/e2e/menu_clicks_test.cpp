@@ -89,4 +89,25 @@ TEST(MenuClicks, KeysAloneBrowseTheGarageAndReachARide) {
     EXPECT_EQ(run.lines, expected);
 }
 
+TEST(MenuClicks, ResetProgressStartsTheProgressAgainAndKeepsTheSettings) {
+    const auto run = runGame(
+        "pref lastscore int 90000\npref Car4 int 1\npref last.bike int 3\n"
+        "seconds 3.5\ncall musicoff\ncall setting\nslide density 75\nframes 2\n"
+        "click resetprogress\nclick resetyes\nframes 3\n"
+        "print pref lastscore\nprint pref Car4\nprint pref music\nprint pref sound\nprint pref platform.density\n"
+        "print mainmenu.BIKEIndex\ncall setting\nframes 1\nprint text \"Density Value\"\n",
+        e2e::freshFolder("menu-reset") + "/progress.db");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> expected{
+        R"({"pref":"lastscore","missing":true})",
+        R"({"pref":"Car4","missing":true})",
+        R"({"pref":"music","string":"off"})",
+        R"({"pref":"sound","string":"on"})",
+        R"({"pref":"platform.density","int":75})",
+        R"({"field":"mainmenu.BIKEIndex","value":0})",
+        R"({"text":"Density Value","value":"75%"})",
+    };
+    EXPECT_EQ(run.lines, expected);
+}
+
 }  // namespace

@@ -115,6 +115,7 @@ TEST_F(MenuRideAgain, TheLastRideIsPreselectedAndRideAgainRepeatsIt) {
         GamePlayController::single = GamePlayController::twoway = GamePlayController::timetrail =
             GamePlayController::timetrail100 = GamePlayController::timetrail100two = GamePlayController::levelsmode =
                 false;
+        GamePlayController::levelscheck = true;  // a level chosen on the list and left there
         store().setString("mode", "");
         btn("rideagain");
         EXPECT_TRUE(panel(kLoadingPanel));
@@ -125,6 +126,7 @@ TEST_F(MenuRideAgain, TheLastRideIsPreselectedAndRideAgainRepeatsIt) {
         const unsigned bits[] = {kSingle, kTwoway, kTimetrail, kTimetrail100, kTimetrail100two};
         for (std::size_t i = 0; i < std::size(bits); ++i) EXPECT_EQ(flags[i], bits[i] == c.flag) << i;
         EXPECT_EQ(GamePlayController::levelsmode, levelsmode);
+        EXPECT_EQ(GamePlayController::levelscheck, levelsmode);
         EXPECT_EQ(store().getString("mode", ""), c.mode);
     }
 }
