@@ -116,10 +116,9 @@ engine::Button& buyButton(MenuBuild& b, engine::GameObject& parent, std::string_
     auto& tag = buy.gameObject().addComponent<game::PriceTag>();
     tag.price = price;
     tag.background = buy.gameObject().getComponent<engine::Image>();
-    if (engine::GameObject* l = buy.gameObject().child("Label")) {
-        tag.label = l->getComponent<engine::Text>();
-        if (engine::Text* t = tag.label.get()) t->fontSize = ui::kSmallSize;
-    }
+    if (engine::GameObject* l = buy.gameObject().child("Label")) tag.label = l->getComponent<engine::Text>();
+    tag.affordableSize = ui::kButtonSize;
+    tag.shortSize = ui::kSmallSize;
     tag.affordableColor = ui::roleColor(ui::Role::Primary);
     tag.affordableText = ui::roleTextColor(ui::Role::Primary);
     // Opaque, so the card under it does not read through.

@@ -14,6 +14,7 @@ void PriceTag::update() {
     if (engine::Image* image = background.get()) image->color = affordable ? affordableColor : shortColor;
     if (engine::Text* text = label.get()) {
         text->color = affordable ? affordableText : shortText;
+        text->fontSize = affordable ? affordableSize : shortSize;
         text->setText(affordable ? std::string("BUY") : "NEED " + std::to_string(save::cashMissing(cash, price)));
     }
 }

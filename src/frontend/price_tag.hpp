@@ -19,6 +19,8 @@ public:
     engine::Color affordableText = engine::Color::white();
     engine::Color shortColor{0.3f, 0.3f, 0.3f, 1.0f};
     engine::Color shortText = engine::Color::white();
+    float affordableSize = 32.0f;
+    float shortSize = 22.0f;  // "NEED 150000" fits the button
 
     // Reads the cash every frame: a ride or a purchase may have changed it.
     void update() override;
