@@ -53,14 +53,15 @@ Shot load(const std::string& path) {
 TEST(MenuWindow, AShotIsTheFrameBeforeItAndAHeldThrottleOutlivesAResize) {
     if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
     const std::string dir = e2e::freshFolder("menu-window");
+    // Small windows keep the software renderer quick.
     const auto run = e2e::runGameInWindow(
-        "seconds 3.5\n"
+        "screen 640 360\nseconds 3.5\n"
         // No frame runs between these: each shot must show what the command before it did.
         "call setting\nscreenshot " + dir + "/settings.png\n"
         "call setback\nscreenshot " + dir + "/main.png\n"
         "call locNext\nframes 3\n"
         "hold throttle\nframes 10\nprint playerBIKEControl.carSpeed\n"
-        "screen 2400 1080\nframes 10\nprint playerBIKEControl.carSpeed\n"
+        "screen 1200 540\nframes 10\nprint playerBIKEControl.carSpeed\n"
         "screenshot " + dir + "/wide.png\n"
         "release throttle\nframes 10\nprint playerBIKEControl.carSpeed\n",
         dir + "/progress.db");
@@ -84,10 +85,10 @@ TEST(MenuWindow, AShotIsTheFrameBeforeItAndAHeldThrottleOutlivesAResize) {
     EXPECT_GT(before, 0.0) << run.lines[2];
     EXPECT_GT(after, before + 0.3) << "let go in the resize";
     EXPECT_LT(released, after) << "the throttle never let go";
-    // Drawn held down, at the wide screen's right edge.
+    // Drawn held down, at the 20:9 screen's right edge.
     const Shot wide = load(dir + "/wide.png");
-    ASSERT_EQ(wide.width, 2400);
-    const std::array<int, 3> pedal = wide.at(2400 - 1 - 2400 * 45 / 1000, 1080 - 108);
+    ASSERT_EQ(wide.width, 1200);
+    const std::array<int, 3> pedal = wide.at(1200 - 1 - 1200 * 45 / 1000, 540 - 54);
     const std::array<int, 3> heldGreen{35, 96, 51};
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(pedal[i], heldGreen[i], 40) << i;
 }
