@@ -365,8 +365,13 @@ bool ScriptRunner::step(const ScriptCommand& c) {
             return true;
         }
         case Kind::Screenshot: {
-            auto* device = engine_.services().find<engine::Device>();
-            if (!device || !device->captureScreenshot(c.name)) return fail(c, "could not write the screenshot \"" + c.name + "\"");
+            bool written = false;
+            if (window_.screenshot) {
+                written = window_.screenshot(c.name);
+            } else if (auto* device = engine_.services().find<engine::Device>()) {
+                written = device->captureScreenshot(c.name);
+            }
+            if (!written) return fail(c, "could not write the screenshot \"" + c.name + "\"");
             out_ << "{\"screenshot\":" << jsonString(c.name) << "}\n";
             return true;
         }

@@ -33,7 +33,7 @@ struct DriverHooks {
     std::function<bool(engine::Engine&, std::string_view)> call;
 };
 
-// How the script reaches a real window; headless, all three are empty.
+// How the script reaches a real window; headless, all of it is empty.
 struct WindowDriver {
     // One frame of the given duration (real time when 0): events, the frame, the swap.
     std::function<void(double seconds)> frame;
@@ -41,6 +41,9 @@ struct WindowDriver {
     std::function<void(int width, int height)> resize;
     // A key as the keyboard sends it (F11 switches fullscreen, W presses the throttle...).
     std::function<void(std::string_view key, bool down)> key;
+    // Draws the game as it stands now into a PNG: the frame the commands so far made,
+    // not the next one. False when the file could not be written.
+    std::function<bool(const std::string& path)> screenshot;
 };
 
 class ScriptRunner {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,9 +39,10 @@ public:
         const double p99Ms = percentile(times_, 0.99);
         std::vector<double> calls(drawCalls_.begin(), drawCalls_.end());
         std::fprintf(out,
-                     "lanesplit: scene \"%s\": %zu frames; frame time median %.2f ms, p99 %.2f ms (%.0f fps at the median); "
-                     "draw calls median %.0f, p99 %.0f, max %.0f\n",
-                     scene.c_str(), times_.size(), medianMs, p99Ms, medianMs > 0.0 ? 1000.0 / medianMs : 0.0,
+                     "lanesplit: scene \"%s\": %zu frames; frame time median %.2f ms, p99 %.2f ms, max %.1f ms (%.0f fps "
+                     "at the median); draw calls median %.0f, p99 %.0f, max %.0f\n",
+                     scene.c_str(), times_.size(), medianMs, p99Ms, *std::max_element(times_.begin(), times_.end()),
+                     medianMs > 0.0 ? 1000.0 / medianMs : 0.0,
                      percentile(calls, 0.5), percentile(calls, 0.99), *std::max_element(calls.begin(), calls.end()));
     }
 
@@ -116,6 +118,14 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     driver.frame = frame;
     driver.resize = [&window](int width, int height) { window->setSize(width, height); };
     driver.key = [&events, &engine](std::string_view key, bool down) { events.injectKey(engine, key, down); };
+    driver.screenshot = [&renderer, &engine](const std::string& path) {
+        // Waiting for the next frame's drawing would show what that frame changed.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        renderer.requestScreenshot(path);
+        if (engine.hasScene()) renderer.render(engine);
+        return std::filesystem::exists(path, ec);
+    };
     const int code = body(driver);
     // A shot asked for after the last frame: draw the scene as it stands once more for it.
     if (renderer.screenshotsPending() && engine.hasScene()) renderer.render(engine);

@@ -236,6 +236,7 @@ void buildGaragePanel(MenuBuild& b) {
                                           UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {260.0f, 110.0f}), "RIDE",
                                           "mode", target, ui::Role::Primary, ui::kHeadingSize);
         play.interactable = s == 0;
+        play.defaultFocus = true;
 
         engine::GameObject* lock = nullptr;
         engine::GameObject* lockImage = nullptr;
@@ -251,8 +252,8 @@ void buildGaragePanel(MenuBuild& b) {
             ui::label(scene, lock, "Price", UiRect::at({0.0f, 0.5f}, {68.0f, 0.0f}, {160.0f, 60.0f}),
                       std::to_string(price.price), ui::kHeadingSize, engine::TextAlign::Left, palette::coinGold,
                       true);
-            ui::button(scene, lock, "Buy Bike " + n, UiRect::at({1.0f, 0.5f}, {-7.0f, 0.0f}, {170.0f, 96.0f}), "BUY",
-                       price.command, target, ui::Role::Primary);
+            buyButton(b, *lock, "Buy Bike " + n, UiRect::at({1.0f, 0.5f}, {-7.0f, 0.0f}, {170.0f, 96.0f}),
+                      price.command, bike.name, price.price);
 
             lockImage = &ui::card(scene, &panel, "Bike Lock Image " + n,
                                   UiRect::at({0.62f, 0.76f}, {0.0f, 0.0f}, {240.0f, 70.0f}), palette::panelDark);

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "content/palette.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/input/input.hpp"
@@ -123,6 +124,14 @@ void InputSettingsPanel::showValues(const engine::Input& input) {
     if (engine::GameObject* frame = buttonsSelected.get(); frame && frame->activeSelf() != buttons) {
         frame->setActive(buttons);
     }
+    const bool sensor = input.hasAccelerometer();
+    if (engine::Text* t = tiltLabel.get()) t->setText(sensor ? "TILT" : "KEYS");
+    if (engine::Button* b = calibrateButton.get()) {
+        b->interactable = sensor;
+        if (engine::GameObject* l = b->gameObject().child("Label")) {
+            if (auto* t = l->getComponent<engine::Text>()) t->color = sensor ? palette::text : palette::textDim;
+        }
+    }
     char buffer[48];
     if (engine::Text* t = sensitivityText.get()) {
         std::snprintf(buffer, sizeof buffer, "x%.2f", static_cast<double>(input.sensitivity));
@@ -130,7 +139,7 @@ void InputSettingsPanel::showValues(const engine::Input& input) {
     }
     if (engine::Text* t = calibrationText.get()) {
         std::snprintf(buffer, sizeof buffer, "level at %+.2f g", static_cast<double>(input.calibrationOffset));
-        t->setText(buffer);
+        t->setText(sensor ? std::string_view(buffer) : std::string_view("no tilt sensor here"));
     }
 }
 

@@ -41,6 +41,9 @@ public:
     engine::Ref<engine::GameObject> steeringQuestion;
     engine::Ref<engine::GameObject> tiltSelected;
     engine::Ref<engine::GameObject> buttonsSelected;
+    // Without a tilt sensor the tilt choice is the keys', and there is nothing to calibrate.
+    engine::Ref<engine::Text> tiltLabel;
+    engine::Ref<engine::Button> calibrateButton;
 
     // Loads the saved settings into the input service and shows them.
     void start() override;

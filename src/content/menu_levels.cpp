@@ -142,6 +142,7 @@ void buildLevelPanel(MenuBuild& b) {
     engine::Button& play = ui::button(scene, &detail, "Level Play", UiRect::at({1.0f, 0.0f}, {-24.0f, 24.0f}, {240.0f, 104.0f}),
                                       "PLAY", "levelnext", &menu, ui::Role::Primary, ui::kHeadingSize);
     play.interactable = false;  // until a level is chosen
+    play.defaultFocus = true;
     menu.nextbutton[2] = &play;
     detail.setActive(false);
 

@@ -14,6 +14,7 @@
 #include "frontend/mainmenu.hpp"
 #include "frontend/menu_flow.hpp"
 #include "frontend/menu_tables.hpp"
+#include "frontend/purchase_panel.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/render_components.hpp"
 
@@ -80,10 +81,33 @@ void buildMainPanel(MenuBuild& b) {
     ui::label(scene, &panel, "Game Subtitle", UiRect::at({0.0f, 1.0f}, {48.0f, -146.0f}, {640.0f, 44.0f}),
               "RIDE THE GAPS. BEAT THE TRAFFIC.", ui::kBodySize, engine::TextAlign::Left, palette::text, true);
 
-    ui::button(scene, &panel, "Play", UiRect::at({0.0f, 0.5f}, {44.0f, 40.0f}, {400.0f, 120.0f}), "RIDE", "garage",
-               target, ui::Role::Primary, 46.0f);
-    ui::button(scene, &panel, "Police Ride", UiRect::at({0.0f, 0.5f}, {44.0f, -92.0f}, {400.0f, 104.0f}),
+    // A new player rides through the garage; once a ride is remembered, RIDE AGAIN
+    // repeats it at once and the garage is a step aside. The menu shows one set.
+    engine::GameObject& first = engine::uiPanel(scene, &panel, "First Ride Buttons", UiRect::fill());
+    ui::button(scene, &first, "Play", UiRect::at({0.0f, 0.5f}, {44.0f, 40.0f}, {400.0f, 120.0f}), "RIDE", "garage",
+               target, ui::Role::Primary, 46.0f)
+        .defaultFocus = true;
+    ui::button(scene, &first, "Police Ride", UiRect::at({0.0f, 0.5f}, {44.0f, -92.0f}, {400.0f, 104.0f}),
                "POLICE RIDE", "policemode", target);
+    b.menu.firstRideButtons = &first;
+
+    engine::GameObject& again = engine::uiPanel(scene, &panel, "Ride Again Buttons", UiRect::fill());
+    engine::Button& rideAgain = ui::button(scene, &again, "Ride Again",
+                                           UiRect::at({0.0f, 0.5f}, {44.0f, 56.0f}, {400.0f, 136.0f}), "", "rideagain",
+                                           target, ui::Role::Primary);
+    rideAgain.defaultFocus = true;
+    engine::GameObject* card = &rideAgain.gameObject();
+    ui::label(scene, card, "Heading", UiRect{{0.0f, 0.5f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, -4.0f}, {-16.0f, 0.0f}},
+              "RIDE AGAIN", 44.0f, engine::TextAlign::Center, ui::roleTextColor(ui::Role::Primary), true);
+    b.menu.rideAgainText = &ui::label(scene, card, "Ride Again Line",
+                                      UiRect{{0.0f, 0.0f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 10.0f}, {-16.0f, 0.0f}}, "",
+                                      ui::kSmallSize, engine::TextAlign::Center, ui::roleTextColor(ui::Role::Primary), true);
+    ui::button(scene, &again, "New Ride", UiRect::at({0.0f, 0.5f}, {44.0f, -80.0f}, {194.0f, 104.0f}), "NEW RIDE",
+               "garage", target, ui::Role::Secondary, ui::kBodySize);
+    ui::button(scene, &again, "Police Ride", UiRect::at({0.0f, 0.5f}, {250.0f, -80.0f}, {194.0f, 104.0f}), "POLICE",
+               "policemode", target, ui::Role::Secondary, ui::kBodySize);
+    again.setActive(false);
+    b.menu.rideAgainButtons = &again;
     ui::button(scene, &panel, "Settings", UiRect::at({0.0f, 0.5f}, {44.0f, -212.0f}, {194.0f, 104.0f}), "SETTINGS",
                "setting", target, ui::Role::Quiet, ui::kBodySize);
     engine::Button& quit = ui::button(scene, &panel, "Quit", UiRect::at({0.0f, 0.5f}, {250.0f, -212.0f}, {194.0f, 104.0f}),
@@ -177,6 +201,7 @@ void buildModePanel(MenuBuild& b) {
     engine::Button& next = ui::button(scene, &panel, "Mode Next", UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {260.0f, 110.0f}),
                                       "NEXT", "nextbtn", target, ui::Role::Primary, ui::kHeadingSize);
     next.interactable = false;
+    next.defaultFocus = true;
     b.menu.nextbutton[0] = &next;
     ui::button(scene, &panel, "Mode Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 100.0f}), "BACK",
                "backmode", target, ui::Role::Quiet);
@@ -235,8 +260,8 @@ void buildLocationPanel(MenuBuild& b) {
                   "circle");
         ui::label(scene, &lock, "Price", UiRect::at({0.5f, 0.0f}, {20.0f, 114.0f}, {130.0f, 44.0f}),
                   std::to_string(price.price), ui::kHeadingSize, engine::TextAlign::Center, palette::coinGold, true);
-        ui::button(scene, &lock, "Buy", UiRect::at({0.5f, 0.0f}, {0.0f, 14.0f}, {180.0f, 96.0f}), "BUY",
-                   price.command, target, ui::Role::Primary);
+        buyButton(b, lock, "Buy", UiRect::at({0.5f, 0.0f}, {0.0f, 14.0f}, {180.0f, 96.0f}), price.command,
+                  place.heading, price.price);
         b.menu.location_Lock[static_cast<std::size_t>(place.lock)] = &lock;
     }
 
@@ -244,6 +269,7 @@ void buildLocationPanel(MenuBuild& b) {
                                       UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {260.0f, 110.0f}), "RIDE", "locNext",
                                       target, ui::Role::Primary, ui::kHeadingSize);
     next.interactable = false;
+    next.defaultFocus = true;
     b.menu.nextbutton[1] = &next;
     ui::button(scene, &panel, "Location Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 100.0f}), "BACK",
                "backlocation", target, ui::Role::Quiet);
@@ -265,7 +291,8 @@ void buildFreeRidePanels(MenuBuild& b) {
                   std::string(ride.road) + "\nNo clock and no crashes: traffic only slows you.\nRide as long as you like.",
                   ui::kBodySize, engine::TextAlign::Center, palette::text);
         ui::button(b.scene, &card, "Free Ride Go", UiRect::at({1.0f, 0.0f}, {-30.0f, 30.0f}, {360.0f, 104.0f}),
-                   "CHOOSE LOCATION", ride.ok, &b.menu, ui::Role::Primary, ui::kBodySize + 2.0f);
+                   "CHOOSE LOCATION", ride.ok, &b.menu, ui::Role::Primary, ui::kBodySize + 2.0f)
+            .defaultFocus = true;
         ui::button(b.scene, &card, "Free Ride Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 104.0f}), "BACK",
                    ride.back, &b.menu, ui::Role::Quiet);
         b.menu.menues[ride.slot] = &panelOf(card);
@@ -276,14 +303,28 @@ void buildMessagePanels(MenuBuild& b) {
     game::mainmenu* target = &b.menu;
 
     engine::GameObject& cash = ui::modal(b.scene, &b.canvas, "Purchase Message", {680.0f, 380.0f}, "NOT ENOUGH CASH");
-    ui::label(b.scene, &cash, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {600.0f, 110.0f}),
-              "Ride, pass close and bank your score,\nthen come back for it.", ui::kBodySize,
-              engine::TextAlign::Center, palette::text);
+    b.purchases.shortText = &ui::label(b.scene, &cash, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {600.0f, 110.0f}),
+                                       "Ride, pass close and bank your score,\nthen come back for it.", ui::kBodySize,
+                                       engine::TextAlign::Center, palette::text);
     ui::button(b.scene, &cash, "Purchase Okay", UiRect::at({0.5f, 0.0f}, {0.0f, 30.0f}, {240.0f, 104.0f}), "OK", "okay",
-               target, ui::Role::Primary);
+               target, ui::Role::Primary)
+        .defaultFocus = true;
     // A refused purchase is the moment an advert can offer something instead.
     panelOf(cash).addComponent<game::FAilPausecomp>();
     b.menu.menues[game::menu::kPurchaseMessage] = &panelOf(cash);
+
+    // Cash is spent only after a second, deliberate press.
+    engine::GameObject& buy = ui::modal(b.scene, &b.canvas, "Purchase Question", {680.0f, 380.0f}, "BUY IT?");
+    b.purchases.questionText = &ui::label(b.scene, &buy, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {620.0f, 110.0f}),
+                                          "", ui::kBodySize, engine::TextAlign::Center, palette::text);
+    ui::button(b.scene, &buy, "Buy Yes", UiRect::at({0.0f, 0.0f}, {40.0f, 30.0f}, {240.0f, 104.0f}), "BUY", "buyyes",
+               &b.purchases, ui::Role::Primary);
+    // Spending waits for a deliberate step: the keys start on NO.
+    ui::button(b.scene, &buy, "Buy No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "NO", "buyno",
+               &b.purchases, ui::Role::Quiet)
+        .defaultFocus = true;
+    b.purchases.question = &panelOf(buy);
+    panelOf(buy).setActive(false);
 
     engine::GameObject& quit = ui::modal(b.scene, &b.canvas, "Quit Confirmation", {640.0f, 360.0f}, "QUIT LANESPLIT?");
     ui::label(b.scene, &quit, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {560.0f, 60.0f}),
@@ -291,7 +332,8 @@ void buildMessagePanels(MenuBuild& b) {
     ui::button(b.scene, &quit, "Quit Yes", UiRect::at({0.0f, 0.0f}, {40.0f, 30.0f}, {240.0f, 104.0f}), "YES", "yes",
                target, ui::Role::Danger);
     ui::button(b.scene, &quit, "Quit No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "NO", "no",
-               target, ui::Role::Primary);
+               target, ui::Role::Primary)
+        .defaultFocus = true;
     panelOf(quit).addComponent<game::Loadingg>();
     b.menu.menues[game::menu::kQuitConfirmation] = &panelOf(quit);
 }

@@ -2,11 +2,15 @@
 // The pieces of the menu scene, each built by its own file and wired into the
 // one `mainmenu` component; buildMenuScene puts them together in drawing order.
 
+#include <string_view>
+
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/ui/ui_builder.hpp"
 
 namespace game {
 class mainmenu;
+class PurchasePanel;
 }
 
 namespace content::menu_parts {
@@ -15,7 +19,13 @@ struct MenuBuild {
     engine::Scene& scene;
     game::mainmenu& menu;
     engine::GameObject& canvas;
+    // Every BUY button asks it first; buildMessagePanels gives it its question.
+    game::PurchasePanel& purchases;
 };
+
+// A BUY button: bound to the purchase question, dimmed with the cash missing while short.
+engine::Button& buyButton(MenuBuild& b, engine::GameObject& parent, std::string_view name, const engine::UiRect& rect,
+                          std::string_view command, std::string_view itemName, int price);
 
 // The garage stage: turntable, the eight bikes and the camera pivot. Fills the
 // bike models and the cameras.
@@ -33,6 +43,8 @@ void buildMessagePanels(MenuBuild& b);  // 7, 12
 void buildLoadingPanel(MenuBuild& b);   // 4, over everything
 // The store's messages across the top, over everything.
 void buildStoreBanner(MenuBuild& b);
+// The keyboard and gamepad focus, drawn above it all.
+void buildFocusRing(MenuBuild& b);
 // The cash badge seen on every panel.
 void buildCashBadge(MenuBuild& b);
 

@@ -13,11 +13,14 @@
 #include "frontend/back_key.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/menu_flow.hpp"
+#include "frontend/price_tag.hpp"
+#include "frontend/purchase_panel.hpp"
 #include "frontend/take_screenshot.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
+#include "platform/ui/button_focus.hpp"
 
 namespace content {
 namespace {
@@ -64,14 +67,23 @@ void buildMenuScene(engine::Scene& scene) {
     musicObject.addComponent<MenuMusic>().music = &music;
 
     scene.createObject("Screenshot Key").addComponent<game::TakeScreenshot>();
-    // Escape steps back one panel, as each panel's own back button does; on the main
-    // panel it asks whether to quit.
-    scene.createObject("Back Key").addComponent<game::BackKey>().commands = {
-        "_cross_Btn", "okay",       "no",           "resetno",    "cameraback", "setback", "levelsback",
+    // Escape (and a gamepad's B) steps back one panel, as each panel's own back button
+    // does; on the main panel it asks whether to quit.
+    auto& backKey = scene.createObject("Back Key").addComponent<game::BackKey>();
+    backKey.keys = {"escape", "pad b"};
+    backKey.commands = {
+        "_cross_Btn", "okay",       "buyno",        "no",         "resetno",    "cameraback", "setback", "levelsback",
         "freerride",  "freerridee", "backlocation", "backmode",   "back",    "quit"};
 
+    engine::GameObject& purchaseObject = scene.createObject("Purchases");
+    auto& purchaseClick = purchaseObject.addComponent<engine::AudioSource>();
+    purchaseClick.clip = sounds.click;
+    purchaseClick.playOnAwake = false;
+    auto& purchases = purchaseObject.addComponent<game::PurchasePanel>();
+    purchases.menu = &menu;
+
     engine::Canvas& canvas = engine::uiCanvas(scene, "Menu Canvas");
-    menu_parts::MenuBuild build{scene, menu, canvas.gameObject()};
+    menu_parts::MenuBuild build{scene, menu, canvas.gameObject(), purchases};
     menu_parts::buildGarageWorld(build);
     menu_parts::buildMainPanel(build);
     menu_parts::buildGaragePanel(build);
@@ -84,6 +96,7 @@ void buildMenuScene(engine::Scene& scene) {
     menu_parts::buildMessagePanels(build);
     menu_parts::buildLoadingPanel(build);
     menu_parts::buildStoreBanner(build);
+    menu_parts::buildFocusRing(build);
 
     // The scene opens on the main panel.
     using namespace game::menu;
@@ -96,6 +109,24 @@ void buildMenuScene(engine::Scene& scene) {
 
 namespace menu_parts {
 
+engine::Button& buyButton(MenuBuild& b, engine::GameObject& parent, std::string_view name, const engine::UiRect& rect,
+                          std::string_view command, std::string_view itemName, int price) {
+    engine::Button& buy = ui::button(b.scene, &parent, name, rect, "BUY", command, &b.purchases, ui::Role::Primary);
+    b.purchases.items.push_back({std::string(command), std::string(itemName), price});
+    auto& tag = buy.gameObject().addComponent<game::PriceTag>();
+    tag.price = price;
+    tag.background = buy.gameObject().getComponent<engine::Image>();
+    if (engine::GameObject* l = buy.gameObject().child("Label")) tag.label = l->getComponent<engine::Text>();
+    tag.affordableSize = ui::kButtonSize;
+    tag.shortSize = ui::kSmallSize;
+    tag.affordableColor = ui::roleColor(ui::Role::Primary);
+    tag.affordableText = ui::roleTextColor(ui::Role::Primary);
+    // Opaque, so the card under it does not read through.
+    tag.shortColor = engine::Color{palette::panelDark.r, palette::panelDark.g, palette::panelDark.b, 1.0f};
+    tag.shortText = palette::textDim;
+    return buy;
+}
+
 void buildCashBadge(MenuBuild& b) {
     using engine::UiRect;
     engine::GameObject& badge =
@@ -107,6 +138,24 @@ void buildCashBadge(MenuBuild& b) {
                                    UiRect{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {30.0f, 0.0f}, {-80.0f, 0.0f}},
                                    "0", ui::kHeadingSize, engine::TextAlign::Right, palette::coinGold, true);
     b.menu.totalscore = &cash;
+}
+
+void buildFocusRing(MenuBuild& b) {
+    // Over everything, and never in the pointer's way.
+    engine::GameObject& top = engine::uiCanvas(b.scene, "Focus Canvas", 40).gameObject();
+    engine::GameObject& ring = engine::uiPanel(b.scene, &top, "Focus Ring", engine::UiRect::fill());
+    constexpr float kLine = 5.0f;
+    const engine::UiRect edges[] = {
+        {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, kLine}},
+        {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, kLine}},
+        {{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {kLine, 0.0f}},
+        {{1.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {kLine, 0.0f}},
+    };
+    for (const engine::UiRect& edge : edges) ui::decor(b.scene, &ring, "Edge", edge, palette::text, "");
+    ring.setActive(false);
+    auto& focus = top.addComponent<engine::ButtonFocus>();
+    focus.ring = ring.getComponent<engine::RectTransform>();
+    focus.margin = 7.0f;
 }
 
 void buildStoreBanner(MenuBuild& b) {

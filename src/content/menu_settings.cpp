@@ -17,6 +17,7 @@
 #include "platform/ads/ad_service.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/time/engine.hpp"
+#include "save/save_keys.hpp"
 
 namespace content::menu_parts {
 namespace {
@@ -55,20 +56,39 @@ void buildSteeringQuestion(MenuBuild& b, InputSettingsPanel& steering) {
 // A fresh start of the saved progress, asked twice: the button here, then the question.
 void buildResetProgress(MenuBuild& b, engine::GameObject& settingsCard) {
     auto& reset = b.scene.createObject("Reset Progress").addComponent<game::ResetProgressPanel>();
+    for (std::string_view key : save::settingKeys) reset.keep.emplace_back(key);
+    for (std::string_view key : {kTiltSensitivityKey, kTiltCalibrationKey, kSteeringKey}) reset.keep.emplace_back(key);
     ui::button(b.scene, &settingsCard, "Reset Progress Button", UiRect::at({0.5f, 0.0f}, {0.0f, 24.0f}, {280.0f, 96.0f}),
                "RESET PROGRESS", "resetprogress", &reset, ui::Role::Danger, ui::kBodySize);
     engine::GameObject& card =
         ui::modal(b.scene, &b.canvas, "Reset Confirmation", {760.0f, 380.0f}, "RESET PROGRESS?");
     ui::label(b.scene, &card, "Body", UiRect::at({0.5f, 0.5f}, {0.0f, 30.0f}, {700.0f, 110.0f}),
-              "Cash, bikes, locations, levels and best scores\nstart again. The old progress is kept aside.",
+              "Cash, bikes, locations, levels and best scores\nstart again; your settings stay.\nThe old progress is kept aside.",
               ui::kBodySize, engine::TextAlign::Center, palette::textDim);
     ui::button(b.scene, &card, "Reset Yes", UiRect::at({0.0f, 0.0f}, {40.0f, 30.0f}, {240.0f, 104.0f}), "RESET",
                "resetyes", &reset, ui::Role::Danger);
     ui::button(b.scene, &card, "Reset No", UiRect::at({1.0f, 0.0f}, {-40.0f, 30.0f}, {240.0f, 104.0f}), "KEEP",
-               "resetno", &reset, ui::Role::Primary);
+               "resetno", &reset, ui::Role::Primary)
+        .defaultFocus = true;
     engine::GameObject& panel = *card.parent();
     reset.confirmation = &panel;
     panel.setActive(false);
+}
+
+// The accent bar under a chosen switch, as the ride choices have.
+engine::GameObject& underline(MenuBuild& b, engine::GameObject& parent, std::string_view name, const UiRect& around) {
+    UiRect bar = around;
+    bar.position.y -= around.size.y * 0.5f + 14.0f;
+    bar.position.x += around.size.x * 0.2f;
+    bar.size = {around.size.x * 0.6f, 8.0f};
+    return ui::decor(b.scene, &parent, name, bar, palette::accent).gameObject();
+}
+
+// Under a frame: the bar below the button the frame surrounds (the frame's own rect, less its growth).
+engine::GameObject& underline(MenuBuild& b, engine::GameObject& frame, std::string_view name) {
+    UiRect bar = UiRect::at({0.5f, 0.0f}, {0.0f, -2.0f}, {72.0f, 8.0f});
+    bar.pivot = {0.5f, 1.0f};
+    return ui::decor(b.scene, &frame, name, bar, palette::accent).gameObject();
 }
 
 // A frame behind an OFF button, shown whenever the ON mark is hidden: a switch never shows neither.
@@ -97,6 +117,7 @@ void buildSettingsPanel(MenuBuild& b) {
     caption(b, card, 30.0f, audioY, "SOUND");
     menu.menues[kSoundOnIndicator] =
         &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
+    underline(b, *menu.menues[kSoundOnIndicator], "Sound On Bar");
     ui::button(scene, &card, "Sound On Button", row(180.0f, audioY, 120.0f), "ON", "soundon", &menu);
     offMark(b, card, "Sound Off", row(312.0f, audioY, 120.0f), menu.menues[kSoundOnIndicator].get());
     ui::button(scene, &card, "Sound Off Button", row(312.0f, audioY, 120.0f), "OFF", "soundoff", &menu,
@@ -108,15 +129,14 @@ void buildSettingsPanel(MenuBuild& b) {
     offMark(b, card, "Music Off", row(802.0f, audioY, 120.0f), menu.menues[kMusicOnIndicator].get());
     ui::button(scene, &card, "Music Off Button", row(802.0f, audioY, 120.0f), "OFF", "musicoff", &menu,
                ui::Role::Quiet);
-    menu.menues[kMusicPlayingIndicator] =
-        &ui::decor(scene, &card, "Music Playing", row(936.0f, audioY, 30.0f, 30.0f), palette::good, "circle")
-             .gameObject();
-    constexpr float densityY = -233.0f;
+    // The music switch has two indicators: the frame and the bar under it, like the sound switch's.
+    menu.menues[kMusicPlayingIndicator] = &underline(b, card, "Music On Bar", row(670.0f, audioY, 120.0f));
+    constexpr float densityY = -247.0f;
     caption(b, card, 30.0f, densityY, "TRAFFIC");
     menu.trafficdensity = &ui::slider(scene, &card, "density", row(220.0f, densityY, 540.0f), 0.0f, 100.0f,
                                       kInitialDensity);
     menu.densitytext = &ui::label(scene, &card, "Density Value", row(790.0f, densityY, 180.0f, 50.0f),
-                                  "% " + std::to_string(static_cast<int>(kInitialDensity)), ui::kHeadingSize,
+                                  std::to_string(static_cast<int>(kInitialDensity)) + "%", ui::kHeadingSize,
                                   engine::TextAlign::Left, palette::text, true);
 
     // Steering belongs to the input service; its panel component lives outside the
@@ -127,31 +147,30 @@ void buildSettingsPanel(MenuBuild& b) {
     click.playOnAwake = false;
     auto& steering = steeringObject.addComponent<InputSettingsPanel>();
 
-    constexpr float steerY = -331.0f;
+    constexpr float steerY = -359.0f;
     caption(b, card, 30.0f, steerY, "STEERING");
     steering.sensitivity = &ui::slider(scene, &card, "sensitivity", row(220.0f, steerY, 540.0f), kMinTiltSensitivity,
                                        kMaxTiltSensitivity, 1.0f);
     steering.sensitivityText = &ui::label(scene, &card, "Sensitivity Value", row(790.0f, steerY, 180.0f, 50.0f), "x1.00",
                                           ui::kHeadingSize, engine::TextAlign::Left, palette::text, true);
 
-    // Steer by tilting or by the ride's on-screen buttons; the frame marks the choice.
-    constexpr float modeY = -429.0f;
+    // Steer by tilting (by the keys on a device without a tilt sensor) or by the ride's
+    // on-screen buttons; the frame marks the choice. The tilt's zero point sits beside them.
+    constexpr float modeY = -471.0f;
     caption(b, card, 30.0f, modeY, "STEER BY");
     steering.tiltSelected =
-        &ui::selectionFrame(scene, &card, "Steer Tilt On", row(220.0f, modeY, 200.0f)).gameObject();
+        &ui::selectionFrame(scene, &card, "Steer Tilt On", row(220.0f, modeY, 160.0f)).gameObject();
     steering.buttonsSelected =
-        &ui::selectionFrame(scene, &card, "Steer Buttons On", row(436.0f, modeY, 240.0f)).gameObject();
-    ui::button(scene, &card, "Steer Tilt Button", row(220.0f, modeY, 200.0f), "TILT", "steertilt", &steering,
+        &ui::selectionFrame(scene, &card, "Steer Buttons On", row(400.0f, modeY, 210.0f)).gameObject();
+    engine::Button& tilt = ui::button(scene, &card, "Steer Tilt Button", row(220.0f, modeY, 160.0f), "TILT",
+                                      "steertilt", &steering, ui::Role::Secondary, ui::kBodySize);
+    if (engine::GameObject* l = tilt.gameObject().child("Label")) steering.tiltLabel = l->getComponent<engine::Text>();
+    ui::button(scene, &card, "Steer Buttons Button", row(400.0f, modeY, 210.0f), "BUTTONS", "steerbuttons", &steering,
                ui::Role::Secondary, ui::kBodySize);
-    ui::button(scene, &card, "Steer Buttons Button", row(436.0f, modeY, 240.0f), "BUTTONS", "steerbuttons", &steering,
-               ui::Role::Secondary, ui::kBodySize);
-
-    constexpr float tiltY = -527.0f;
-    caption(b, card, 30.0f, tiltY, "TILT");
-    ui::button(scene, &card, "Calibrate Tilt", row(220.0f, tiltY, 340.0f), "CALIBRATE TILT", "calibrate", &steering,
-               ui::Role::Secondary, ui::kBodySize);
-    steering.calibrationText = &ui::label(scene, &card, "Calibration Value", row(580.0f, tiltY, 390.0f, 50.0f), "",
-                                          ui::kBodySize, engine::TextAlign::Left, palette::textDim);
+    steering.calibrateButton = &ui::button(scene, &card, "Calibrate Tilt", row(650.0f, modeY, 320.0f), "CALIBRATE TILT",
+                                           "calibrate", &steering, ui::Role::Secondary, ui::kBodySize);
+    steering.calibrationText = &ui::label(scene, &card, "Calibration Value", row(650.0f, modeY - 66.0f, 320.0f, 34.0f),
+                                          "", ui::kSmallSize, engine::TextAlign::Center, palette::textDim);
 
     buildSteeringQuestion(b, steering);
 
@@ -164,7 +183,8 @@ void buildSettingsPanel(MenuBuild& b) {
     }
     buildResetProgress(b, card);
     ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, 24.0f}, {240.0f, 96.0f}), "DONE",
-               "setback", &menu, ui::Role::Primary);
+               "setback", &menu, ui::Role::Primary)
+        .defaultFocus = true;
 }
 
 }  // namespace content::menu_parts

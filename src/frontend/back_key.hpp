@@ -15,6 +15,8 @@ class BackKey final : public engine::Behaviour<BackKey> {
 public:
     // Button commands in the order they are tried: the innermost panel's first.
     std::vector<std::string> commands;
+    // The keys that go back (a gamepad's B can join Escape where B brakes nothing).
+    std::vector<std::string> keys{"escape"};
 
     void update() override;
 

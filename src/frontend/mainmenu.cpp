@@ -48,8 +48,11 @@ void mainmenu::start() {
     Ride::backmenum = false;
     if (auto* device = findService<engine::Device>()) device->setKeepAwake(true);
     engine().time().setTimeScale(1.0f);
-    writeSetting(save::carno, shownSlot());
+    // The owned bike last chosen, whatever was on display when the menu was left.
+    BIKEIndex = ownedBike();
+    chooseOwnedBike();
     restoreDensity();
+    preselect();
     Ride::mainmenu = true;
 }
 
@@ -101,7 +104,7 @@ void mainmenu::restoreDensity() {
 void mainmenu::densityAndTexts() {
     if (engine::Slider* slider = trafficdensity.get()) {
         const float v = slider->value();
-        setText(densitytext, "% " + std::to_string(static_cast<int>(v)));
+        setText(densitytext, std::to_string(static_cast<int>(v)) + "%");
         Ride::trafficdensity = v;
         // Written only when it moves, so a still slider costs no disk writes.
         if (const int percent = static_cast<int>(std::lround(v)); percent != storedDensity_) {
@@ -190,12 +193,12 @@ bool mainmenu::levelCommand(std::string_view command) {
     return matched;
 }
 
-void mainmenu::chooseLevel(const menu::LevelRow& row) {
+void mainmenu::chooseLevel(const menu::LevelRow& row, bool withSound) {
     for (std::size_t i = 0; i < hints_level.size(); ++i) {
         const int index = static_cast<int>(i);
         show(hints_level[i], index == row.hints[0] || index == row.hints[1]);
     }
-    levelSound();
+    if (withSound) levelSound();
     show(levelglow[16], true);
     setText(objective[1], row.reward);
     setText(objective[0], row.mission);

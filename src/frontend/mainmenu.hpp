@@ -27,7 +27,7 @@ namespace menu {
 enum MenuPanel : std::size_t;
 struct FlowRow;
 struct LevelRow;
-}
+}  // namespace menu
 
 class mainmenu final : public engine::Behaviour<mainmenu>, public mainmenuState {
 public:
@@ -72,6 +72,12 @@ public:
     TextRef timetrial;
     TextRef freemode;
     TextRef policemode;
+
+    // The main panel's buttons for a new player and, once a ride is remembered, the
+    // set with RIDE AGAIN and the line that says what it rides.
+    ObjectRef firstRideButtons;
+    ObjectRef rideAgainButtons;
+    TextRef rideAgainText;
 
     // Choices on the mode panel.
     bool levels = false;
@@ -127,11 +133,29 @@ private:
     void levelStart();
     void levelLockRule();
 
-    void chooseLevel(const menu::LevelRow& row);
+    void chooseLevel(const menu::LevelRow& row, bool withSound = true);
     void showBike();
     // BIKEIndex when it names a slot, else the first.
     int shownSlot() const;
     void restoreDensity();
+
+    // The stored last ride: its way, road and location lit on their panels.
+    void preselect();
+    // The level last ridden, chosen on the level list when it opens.
+    void preselectLevel();
+    // "rideagain": the remembered ride, at once.
+    void rideAgain();
+    // Shows the loading card and loads the ride; `remember` stores what it rides.
+    void startRide(bool remember);
+    void rememberRide() const;
+
+    // Bikes the player owns: slot 0 and every bought one.
+    bool owned(int slot) const;
+    // The owned bike last chosen (stored), else the free one.
+    int ownedBike() const;
+    // Puts the owned bike last chosen on display and in "carno" when a locked one is there.
+    void chooseOwnedBike();
+    void rememberBike() const;
 
     // Settings and sounds.
     engine::SettingsStore* store() const;

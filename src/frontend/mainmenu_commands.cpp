@@ -53,6 +53,13 @@ bool mainmenu::flowCommand(std::string_view command) {
     for (const FlowRow& row : kFlow) {
         if (command != row.command) continue;
         follow(row);
+        // Back on the main panel the bike shown is one the player can ride.
+        if (row.command == "back") chooseOwnedBike();
+        if (row.command == "levels") preselectLevel();
+        return true;
+    }
+    if (command == "rideagain") {
+        rideAgain();
         return true;
     }
 
@@ -107,18 +114,14 @@ bool mainmenu::flowCommand(std::string_view command) {
         return true;
     }
     if (command == "locNext") {
-        if (locnext) {
-            startCoroutine("loadpanel");
-            loadRide();
-        }
+        if (locnext) startRide(true);
         return true;
     }
     if (command == "water") {
         click();
         writeSetting(save::mode, save::water);
-        startCoroutine("loadpanel");
         // The water ride is a ride: the menu scene here would make it unplayable.
-        loadRide();
+        startRide(true);
         panels({kLoadingPanel}, {kLocationPanel, kModePanel, kGaragePanel, kMainPanel});
         return true;
     }
@@ -130,9 +133,9 @@ bool mainmenu::flowCommand(std::string_view command) {
                      kTwoway | kTimetrail | kTimetrail100 | kTimetrailtwo | kTimetrail100two | kLevelsmode | kLevelscheck);
         Ride::randomnumber = 0;
         click();
-        startCoroutine("loadpanel");
         writeSetting(save::mode, save::grass);
-        loadRide();
+        // Not remembered: the police ride has its own button, and its own bike.
+        startRide(false);
         return true;
     }
 
@@ -156,11 +159,8 @@ bool mainmenu::flowCommand(std::string_view command) {
     // The garage is no row: its bike choice comes first, and the menu flag falls
     // between its camera and its click.
     if (command == "garage") {
-        // It opens on the bike last ridden, and that is the bike a ride takes.
-        BIKEIndex = shownSlot();
-        writeSetting(save::carno, BIKEIndex);
-        showBike();
-        startCoroutine("loadpanel");
+        // It opens on the owned bike last chosen, and that is the bike a ride takes.
+        chooseOwnedBike();
         panels({kGaragePanel}, {kMainPanel});
         show(camerass[0], true);
         Ride::mainmenu = false;
@@ -204,14 +204,12 @@ void mainmenu::follow(const FlowRow& row) {
     if (row.sound == Sound::Back || row.sound == Sound::BackThenClick) backSound();
     if (row.sound == Sound::Click || row.sound == Sound::BackThenClick) click();
     if (row.map == LevelMap::Animate) animation(levelglow[15].get(), true);
-    if (row.loading == Loading::First) startCoroutine("loadpanel");
     for (MenuPanel p : row.on) show(menues[p], true);
     for (MenuPanel p : row.off) show(menues[p], false);
     if (row.cameras != Cameras::Keep) show(camerass[0], true);
     if (row.cameras == Cameras::GarageOnly) show(camerass[1], false);
     if (row.map == LevelMap::StopLater) startCoroutine("stopmap");
     if (row.sound == Sound::ClickLast) click();
-    if (row.loading == Loading::Last) startCoroutine("loadpanel");
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ void mainmenu::showNextBIKE() {
     // Stored before the wrap: the ride reads 8 as the first bike.
     writeSetting(save::carno, BIKEIndex);
     if (BIKEIndex > static_cast<int>(BIKEMeshObjs.size()) - 1) BIKEIndex = 0;
+    if (owned(BIKEIndex)) rememberBike();
     showBike();
 }
 
@@ -38,8 +39,28 @@ void mainmenu::showPreviousBIKE() {
     // Stored before the wrap: the ride reads -1 as the last bike.
     writeSetting(save::carno, BIKEIndex);
     if (BIKEIndex < 0) BIKEIndex = static_cast<int>(BIKEMeshObjs.size()) - 1;
+    if (owned(BIKEIndex)) rememberBike();
     showBike();
 }
+
+bool mainmenu::owned(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(BIKEMeshObjs.size())) return false;
+    return slot == 0 || intSetting(save::carKey(slot)) == save::flagSet;
+}
+
+int mainmenu::ownedBike() const {
+    const int remembered = intSetting(save::lastBike);
+    return owned(remembered) ? remembered : 0;
+}
+
+void mainmenu::chooseOwnedBike() {
+    if (!owned(shownSlot())) BIKEIndex = ownedBike();
+    BIKEIndex = shownSlot();
+    writeSetting(save::carno, BIKEIndex);
+    showBike();
+}
+
+void mainmenu::rememberBike() const { writeSetting(save::lastBike, BIKEIndex); }
 
 int mainmenu::shownSlot() const {
     const int slots = static_cast<int>(BIKEMeshObjs.size());
@@ -65,6 +86,9 @@ bool mainmenu::garageCommand(std::string_view command) {
         if (row.click) click();
         engine::SettingsStore* prefs = store();
         const bool bought = prefs && save::spendCash(*prefs, row.command, row.price);
+        // Bought while on display: that is the bike the player has just chosen.
+        const int slot = static_cast<int>(&row - menu::kBikePrices.data()) + 1;
+        if (bought && slot == BIKEIndex) rememberBike();
         if (!bought || row.popUp == menu::PurchasePopUp::Always) panels({menu::kPurchaseMessage}, {});
         return true;
     }

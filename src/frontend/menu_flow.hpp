@@ -1,9 +1,9 @@
 #pragma once
 // The menu's panels by name, and its panel flow as rows: for each navigation
-// command the ride-state flags it writes, its sound, the panels it switches, when
-// the loading panel shows and which cameras come on. `mainmenu` walks every row in
-// one fixed order; a row's sound and loading panel say whether they come before
-// its panels or last.
+// command the ride-state flags it writes, its sound, the panels it switches and
+// which cameras come on. `mainmenu` walks every row in one fixed order; a row's
+// sound says whether it comes before its panels or last. No row shows the loading
+// card: changing panels loads nothing, so only a ride's start shows it.
 
 #include <array>
 #include <cstddef>
@@ -54,9 +54,6 @@ private:
 // sounds once the panels and cameras are switched; the others before.
 enum class Sound : std::uint8_t { None, Click, Back, BackThenClick, ClickLast };
 
-// When "loadpanel" starts: before the panels are switched, or at the very end.
-enum class Loading : std::uint8_t { None, First, Last };
-
 // The garage camera comes on; GarageOnly also switches the second camera off.
 enum class Cameras : std::uint8_t { Keep, Garage, GarageOnly };
 
@@ -71,7 +68,6 @@ struct FlowRow {
     std::uint32_t cleared = 0;
     Sound sound = Sound::None;
     LevelMap map = LevelMap::Keep;
-    Loading loading = Loading::None;
     PanelList on{};   // shown first,
     PanelList off{};  // then these hidden
     Cameras cameras = Cameras::Keep;
@@ -87,44 +83,44 @@ inline constexpr std::array kFlow{
     // Starting a way of playing clears the flags of the others, so an old two-way free
     // ride never adds two-way traffic to a later ride.
     FlowRow{.command = "single", .set = kSingle, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
-            .loading = Loading::Last, .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+            .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "twoway", .set = kTwoway, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
-            .loading = Loading::Last, .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+            .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "timetrail100", .set = kTimetrail100, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
-            .loading = Loading::Last, .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+            .on = {kLocationPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "timetrail100two", .set = kTimetrail100two, .cleared = kWaysOfPlaying,
-            .sound = Sound::ClickLast, .loading = Loading::Last, .on = {kLocationPanel},
+            .sound = Sound::ClickLast, .on = {kLocationPanel},
             .off = {kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "timetrail", .set = kTimetrail, .cleared = kWaysOfPlaying, .sound = Sound::ClickLast,
-            .loading = Loading::Last, .on = {kFreeRideOneWayPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
+            .on = {kFreeRideOneWayPanel}, .off = {kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "timetrailtwo", .set = kTimetrailtwo, .cleared = kWaysButTimeTrialTwoWay,
-            .sound = Sound::ClickLast, .loading = Loading::Last, .on = {kFreeRideTwoWayPanel},
+            .sound = Sound::ClickLast, .on = {kFreeRideTwoWayPanel},
             .off = {kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "timetrailok", .set = kTimetrail, .cleared = kWaysButTimeTrialTwoWay, .sound = Sound::ClickLast,
-            .loading = Loading::Last, .on = {kLocationPanel},
+            .on = {kLocationPanel},
             .off = {kFreeRideOneWayPanel, kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "timetrailokK", .set = kTimetrailtwo, .cleared = kWaysButTimeTrialTwoWay,
-            .sound = Sound::ClickLast, .loading = Loading::Last, .on = {kLocationPanel},
+            .sound = Sound::ClickLast, .on = {kLocationPanel},
             .off = {kFreeRideTwoWayPanel, kModePanel, kGaragePanel, kMainPanel}},
-    FlowRow{.command = "levels", .map = LevelMap::StopLater, .loading = Loading::Last, .on = {kLevelListPanel},
+    FlowRow{.command = "levels", .map = LevelMap::StopLater, .on = {kLevelListPanel},
             .off = {kModePanel}},
 
     // Navigation.
-    FlowRow{.command = "mode", .sound = Sound::Click, .loading = Loading::First, .on = {kModePanel},
+    FlowRow{.command = "mode", .sound = Sound::Click, .on = {kModePanel},
             .off = {kGaragePanel, kMainPanel}},
-    FlowRow{.command = "back", .sound = Sound::BackThenClick, .loading = Loading::Last, .on = {kMainPanel},
+    FlowRow{.command = "back", .sound = Sound::BackThenClick, .on = {kMainPanel},
             .off = {kLoadingPanel, kLocationPanel, kModePanel, kGaragePanel}},
-    FlowRow{.command = "backmode", .sound = Sound::BackThenClick, .loading = Loading::Last, .on = {kGaragePanel},
+    FlowRow{.command = "backmode", .sound = Sound::BackThenClick, .on = {kGaragePanel},
             .off = {kLoadingPanel, kLocationPanel, kModePanel, kMainPanel}, .cameras = Cameras::Garage},
-    FlowRow{.command = "backlocation", .sound = Sound::BackThenClick, .loading = Loading::Last, .on = {kModePanel},
+    FlowRow{.command = "backlocation", .sound = Sound::BackThenClick, .on = {kModePanel},
             .off = {kLoadingPanel, kLocationPanel, kGaragePanel, kMainPanel}},
-    FlowRow{.command = "freerride", .sound = Sound::Click, .loading = Loading::Last, .on = {kModePanel},
+    FlowRow{.command = "freerride", .sound = Sound::Click, .on = {kModePanel},
             .off = {kFreeRideOneWayPanel, kLoadingPanel, kLocationPanel, kGaragePanel, kMainPanel,
                     kFreeRideTwoWayPanel}},
-    FlowRow{.command = "freerridee", .sound = Sound::Click, .loading = Loading::Last, .on = {kModePanel},
+    FlowRow{.command = "freerridee", .sound = Sound::Click, .on = {kModePanel},
             .off = {kFreeRideOneWayPanel, kLoadingPanel, kLocationPanel, kGaragePanel, kMainPanel,
                     kFreeRideTwoWayPanel}},
-    FlowRow{.command = "levelsback", .sound = Sound::Back, .map = LevelMap::Animate, .loading = Loading::Last,
+    FlowRow{.command = "levelsback", .sound = Sound::Back, .map = LevelMap::Animate,
             .on = {kModePanel}, .off = {kLevelListPanel}},
     FlowRow{.command = "camera", .sound = Sound::Back, .on = {kCameraViewPanel},
             .off = {kGaragePanel, kGarageControls}},

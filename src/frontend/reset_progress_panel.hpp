@@ -1,9 +1,11 @@
 #pragma once
 // "Reset progress" in the settings: asks first, then starts the saved progress
-// afresh (the old progress is set aside by the store, never deleted) and builds
-// the menu anew, so its start-up opens level 1 and switches the audio on again.
+// afresh (the old progress is set aside by the store, never deleted), keeps the
+// player's settings, and builds the menu anew, so its start-up opens level 1.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/behaviour.hpp"
 #include "platform/core/object.hpp"
@@ -18,6 +20,8 @@ class ResetProgressPanel final : public engine::Behaviour<ResetProgressPanel> {
 public:
     // The confirmation panel, hidden until "resetprogress".
     engine::Ref<engine::GameObject> confirmation;
+    // The settings keys that outlive a reset (sound, music, traffic, steering...).
+    std::vector<std::string> keep;
 
     // "resetprogress" asks, "resetno" closes the question, "resetyes" resets.
     void onCommand(std::string_view command) override;

@@ -18,9 +18,8 @@ std::string locKey(int k) { return std::string(loc) + std::to_string(k); }
 std::string carKey(int slot) { return std::string(Car) + std::to_string(slot + 1); }
 
 bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price) {
-    // Exactly enough cash buys the item; asking for more than the player has never does.
     const std::int32_t cash = store.getInt(lastscore, 0);
-    if (price < 0 || cash < price) return false;
+    if (!affords(cash, price)) return false;
     // One transaction: a crash never leaves the item bought and the cash not taken.
     const engine::SettingsStore::Entry purchase[] = {{unlockKey, flagSet}, {lastscore, cash - price}};
     store.setMany(purchase);

@@ -2,6 +2,7 @@
 // The game's settings keys and their stored values in one place, the keys built
 // from numbers, and the two rules that move cash.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ inline constexpr std::string_view MagnetCount = "MagnetCount";
 inline constexpr std::string_view controlsTip = "platform.tip.controls";
 // Ours, beside the game's own keys: the menu's traffic density slider (whole percent).
 inline constexpr std::string_view density = "platform.density";
+// Ours: the last ride started from the menu, which the menu preselects and RIDE AGAIN
+// repeats. A way of playing ("endless", "timetrial", "freeride", "levels"), a road
+// ("oneway", "twoway"), a location (a value of "mode"), a level (1 ... 15) and the
+// owned garage slot last chosen. Progress, not settings: a reset forgets them.
+inline constexpr std::string_view lastWay = "last.way";
+inline constexpr std::string_view lastRoad = "last.road";
+inline constexpr std::string_view lastLocation = "last.location";
+inline constexpr std::string_view lastLevel = "last.level";
+inline constexpr std::string_view lastBike = "last.bike";
 
 // Values of "mode".
 inline constexpr std::string_view grass = "grass";
@@ -59,8 +69,19 @@ std::string locKey(int k);
 // "Car" + (slot + 1): the unlock flag of the bike in garage slot `slot`.
 std::string carKey(int slot);
 
-// Buys the item behind `unlockKey` when the cash covers `price`: sets the flag and
-// takes exactly the price off the cash. False, and nothing written, otherwise.
+// The settings a reset of progress keeps (the steering and window settings are the
+// platform's and are named where they are kept).
+inline constexpr std::string_view settingKeys[] = {music, sound, density};
+
+// True when `cash` buys an item of `price`: more than the price, equal is not enough.
+constexpr bool affords(std::int64_t cash, int price) { return price >= 0 && cash > price; }
+// What is still missing for an item of `price` (0 when `cash` buys it).
+constexpr std::int64_t cashMissing(std::int64_t cash, int price) {
+    return affords(cash, price) ? 0 : static_cast<std::int64_t>(price) + 1 - cash;
+}
+
+// Buys the item behind `unlockKey` when the cash is more than `price`: sets the flag
+// and takes exactly the price off the cash. False, and nothing written, otherwise.
 bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price);
 
 // The menu's "music" and "sound" switches as the audio groups' mutes: only "off"

@@ -294,6 +294,45 @@ TEST_F(EventPumpTest, GamepadTriggersAndButtonsPressControlsAndTheStickLeans) {
     EXPECT_NEAR(input_->acceleration().x, 0.5f, 1e-3f);
 }
 
+TEST_F(EventPumpTest, TheDpadAndAStickPushedOverAreKeysForTheMenusFocus) {
+    const auto axis = [](SDL_GameControllerAxis which, float value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = static_cast<Uint8>(which);
+        e.caxis.value = static_cast<Sint16>(value * 32767.0f);
+        SDL_PushEvent(&e);
+    };
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    SDL_PushEvent(&e);
+    step();
+    EXPECT_TRUE(input_->getKeyDown("pad left"));
+
+    struct Case {
+        SDL_GameControllerAxis axis;
+        float value;
+        const char* key;
+        bool held;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_AXIS_LEFTY, 0.5f, "pad stick down", false},  // not far enough
+        {SDL_CONTROLLER_AXIS_LEFTY, 0.8f, "pad stick down", true},
+        {SDL_CONTROLLER_AXIS_LEFTY, 0.45f, "pad stick down", true},  // still held near the edge
+        {SDL_CONTROLLER_AXIS_LEFTY, 0.1f, "pad stick down", false},
+        {SDL_CONTROLLER_AXIS_LEFTY, -0.9f, "pad stick up", true},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0.9f, "pad stick right", true},
+        {SDL_CONTROLLER_AXIS_LEFTX, -0.9f, "pad stick left", true},
+        {SDL_CONTROLLER_AXIS_LEFTX, -0.9f, "pad stick right", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " at " << c.value);
+        axis(c.axis, c.value);
+        step();
+        EXPECT_EQ(input_->getKey(c.key), c.held);
+    }
+}
+
 TEST_F(EventPumpTest, FocusLossIsReportedOnceAndLetsGoOfHeldKeys) {
     int calls = 0;
     pump_.onFocusLost = [&calls] { ++calls; };

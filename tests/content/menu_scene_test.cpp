@@ -14,6 +14,7 @@
 #include "content/scenes.hpp"
 #include "content/sound_bank.hpp"
 #include "frontend/mainmenu.hpp"
+#include "frontend/purchase_panel.hpp"
 #include "frontend/menu_flow.hpp"
 #include "testing/limited_device.hpp"
 #include "frontend/menu_tables.hpp"
@@ -160,9 +161,9 @@ TEST_F(MenuSceneTest, EveryFieldIsFilledAndEveryCommandHasAReachableButton) {
     std::vector<std::string> needed = {
         "garage", "mode", "back", "backmode", "backlocation", "level", "endelss", "timetri", "freemod", "onew",
         "twow", "nextbtn", "timetrailok", "timetrailokK", "freerride", "freerridee", "grass", "desert", "snow",
-        "autum", "water", "locNext", "des", "sno", "aut", "rai", "levelsback", "levelnext", "camera", "cameraback",
+        "autum", "water", "locNext", "levelsback", "levelnext", "camera", "cameraback",
         "setting", "setback", "soundon", "soundoff", "musicon", "musicoff", "okay", "quit", "no", "yes",
-        "policemode", "showNextBIKE", "showPreviousBIKE"};
+        "policemode", "showNextBIKE", "showPreviousBIKE", "rideagain"};
     // The store pages' buttons exist only in a build that has the pages.
     if (content::hasMorePage()) needed.push_back("more");
     if (content::hasRatePage()) needed.push_back("rate");
@@ -174,11 +175,20 @@ TEST_F(MenuSceneTest, EveryFieldIsFilledAndEveryCommandHasAReachableButton) {
     }
     EXPECT_EQ(byCommand.count("ShowInterstitial"), 0u) << "an advert button with no advert provider";
     for (int n = 1; n <= 15; ++n) needed.push_back(std::to_string(n));
-    for (int s = 2; s <= 8; ++s) needed.push_back("Car" + std::to_string(s));
     for (const std::string& command : needed) {
         auto it = byCommand.find(command);
         ASSERT_NE(it, byCommand.end()) << "no button sends \"" << command << "\"";
         EXPECT_EQ(it->second->target.get(), &m) << command;
+    }
+    // Every BUY asks first: the purchases reach the menu through the question.
+    const auto& purchases = *scene().find("Purchases")->getComponent<game::PurchasePanel>();
+    EXPECT_EQ(purchases.menu.get(), &m);
+    std::vector<std::string> bought = {"des", "sno", "aut", "rai", "buyyes", "buyno"};
+    for (int s = 2; s <= 8; ++s) bought.push_back("Car" + std::to_string(s));
+    for (const std::string& command : bought) {
+        auto it = byCommand.find(command);
+        ASSERT_NE(it, byCommand.end()) << "no button sends \"" << command << "\"";
+        EXPECT_EQ(it->second->target.get(), &purchases) << command;
     }
 
     // Objects the components look up by name.
@@ -267,6 +277,8 @@ TEST_F(MenuSceneTest, GarageShowsOneBikeAtATimeAndABoughtBikeUnlocks) {
     EXPECT_FALSE(m.playbtn[1]->interactable);
 
     click("Car2");
+    EXPECT_EQ(store.getInt("Car2", 0), 0) << "bought before the question was answered";
+    click("buyyes");
     frames(1);
     EXPECT_FALSE(m.car_lock[1]->activeSelf());
     EXPECT_FALSE(m.car_locimg[1]->activeSelf());
@@ -321,13 +333,16 @@ TEST_F(MenuSceneTest, EachDearerBikeIsBetterAtSomethingAndItsCardShowsItInThreeB
 }
 
 TEST_F(MenuSceneTest, SettingsReachTheRideAndTheInputServiceAndComeBack) {
+    // A phone that has answered how to steer: tilt can be calibrated.
+    input().setHasAccelerometer(true);
+    store.setString(content::kSteeringKey, content::kSteerByTilt);
     openMenu();
     click("setting");
     named<engine::Slider>("density").setValue(45.9f);
     named<engine::Slider>("sensitivity").setValue(2.0f);
     frames(1);
     EXPECT_FLOAT_EQ(Ride::trafficdensity, 45.9f);
-    EXPECT_EQ(menu().densitytext->text(), "% 45");
+    EXPECT_EQ(menu().densitytext->text(), "45%");
     EXPECT_FLOAT_EQ(input().sensitivity, 2.0f);
     EXPECT_EQ(store.getInt(content::kTiltSensitivityKey, 0), 2000);
 

@@ -128,17 +128,21 @@ TEST(Progress, TheGarageOpensOnTheBikeLastChosenAndEscapeStepsBack) {
     const std::string store = e2e::freshFolder("garage-index") + "/progress.db";
     // Each click below fails the script unless the back key left that button on screen.
     auto run = runGame(
+        "pref Car3 int 1\n"
         "seconds 3.5\nclick garage\ncall showNextBIKE\ncall showNextBIKE\n"
         "key escape\nclick garage\nprint mainmenu.BIKEIndex\nprint pref carno\n"
-        "call showNextBIKE\nprint pref carno\nkey escape\n"
+        "call showNextBIKE\nprint pref carno\nkey escape\nprint pref carno\n"
         "click setting\nkey escape\nkey escape\nclick no\nprint scene\n",
         store);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.find("scene"), R"({"scene":"menu","index":1})");
+    // Bike 2 is owned; the garage reopens on it.
     EXPECT_EQ(run.find("BIKEIndex"), R"({"field":"mainmenu.BIKEIndex","value":2})");
-    ASSERT_GE(run.lines.size(), 3u);
+    ASSERT_GE(run.lines.size(), 4u);
     EXPECT_EQ(run.lines[1], R"({"pref":"carno","int":2})");
     EXPECT_EQ(run.lines[2], R"({"pref":"carno","int":3})");
+    // Bike 3 is locked: leaving the garage on it goes back to the owned one.
+    EXPECT_EQ(run.lines[3], R"({"pref":"carno","int":2})");
 }
 
 // Without --headless and with no display anywhere, the program says so on one line

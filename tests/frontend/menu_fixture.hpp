@@ -164,6 +164,14 @@ protected:
     std::size_t backs() { return audio().count("back"); }
     std::size_t levelPicks() { return audio().count("levelpick"); }
 
+    // No way of playing, road or location chosen, as on a menu that remembers nothing.
+    void clearChoices() {
+        game::mainmenu& m = menu();
+        m.levels = m.endelss = m.timetri = m.freemod = m.onew = m.twow = m.locnext = false;
+        for (auto& h : m.modepressed) h->setActive(false);
+        m.nextbutton[0]->interactable = m.nextbutton[1]->interactable = false;
+    }
+
     // The store as a player who has run the menu before: both audio switches on.
     void audioOn() {
         store_.setString("music", "on");

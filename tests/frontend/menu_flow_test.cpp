@@ -16,7 +16,15 @@ using game::GamePlayController;
 using menu_testing::MenuFixture;
 using namespace game::menu;
 
-class MenuFlow : public MenuFixture {};
+// The menu has started, as it has whenever a player presses anything; these tests
+// start from an empty mode and location choice (the preselection has its own tests).
+class MenuFlow : public MenuFixture {
+protected:
+    MenuFlow() {
+        frame();
+        clearChoices();
+    }
+};
 
 // ---- Mode panel -----------------------------------------------------------------
 
@@ -225,7 +233,7 @@ TEST_F(MenuFlow, EachCommandWritesItsRideFlags) {
     }
 }
 
-TEST_F(MenuFlow, StartCommandsShowTheirPanelWithTheLoadingPanelForOneSecond) {
+TEST_F(MenuFlow, StartCommandsShowTheirPanelWithoutALoadingCard) {
     struct Case {
         const char* command;
         MenuPanel shown;
@@ -252,12 +260,9 @@ TEST_F(MenuFlow, StartCommandsShowTheirPanelWithTheLoadingPanelForOneSecond) {
         btn(c.command);
         EXPECT_TRUE(panel(c.shown));
         for (MenuPanel h : c.hidden) EXPECT_FALSE(panel(h)) << h;
-        EXPECT_TRUE(panel(kLoadingPanel));
-        EXPECT_EQ(clicks(), 1u);
-        seconds(0.9);
-        EXPECT_TRUE(panel(kLoadingPanel));
-        seconds(0.2);
+        // Nothing loads, so nothing says it does.
         EXPECT_FALSE(panel(kLoadingPanel));
+        EXPECT_EQ(clicks(), 1u);
     }
 }
 
@@ -367,9 +372,9 @@ TEST_F(MenuFlow, LocationPurchasesNeedTheCashAndShowTheMessageWhenRefused) {
     };
     const std::vector<Case> cases{
         {"des", 1, 7499, false, 7499},
-        {"des", 1, 7500, true, 0},  // exactly the price buys
+        {"des", 1, 7500, false, 7500},  // the price itself is not enough
         {"des", 1, 7501, true, 1},
-        {"sno", 2, 15000, true, 0},
+        {"sno", 2, 15001, true, 1},
         {"aut", 3, 29999, false, 29999},
         {"rai", 4, 50001, true, 1},
         {"rai", 4, 0, false, 0},
@@ -417,16 +422,16 @@ TEST_F(MenuFlow, BackCommandsStepBackOnePanel) {
     const std::vector<MenuPanel> fromFreeRide{kFreeRideOneWayPanel, kLocationPanel, kGaragePanel, kMainPanel,
                                               kFreeRideTwoWayPanel};
     const std::vector<Case> cases{
-        {"back", {kMainPanel, kLoadingPanel}, {kLocationPanel, kModePanel, kGaragePanel}, true, true},
-        {"backmode", {kGaragePanel, kLoadingPanel}, {kLocationPanel, kModePanel, kMainPanel}, true, true},
-        {"backlocation", {kModePanel, kLoadingPanel}, {kLocationPanel, kGaragePanel, kMainPanel}, true, true},
-        {"freerride", {kModePanel, kLoadingPanel}, fromFreeRide, false, true},
-        {"freerridee", {kModePanel, kLoadingPanel}, fromFreeRide, false, true},
-        {"levelsback", {kModePanel, kLoadingPanel}, {kLevelListPanel}, true, false},
+        {"back", {kMainPanel}, {kLocationPanel, kModePanel, kGaragePanel}, true, true},
+        {"backmode", {kGaragePanel}, {kLocationPanel, kModePanel, kMainPanel}, true, true},
+        {"backlocation", {kModePanel}, {kLocationPanel, kGaragePanel, kMainPanel}, true, true},
+        {"freerride", {kModePanel}, fromFreeRide, false, true},
+        {"freerridee", {kModePanel}, fromFreeRide, false, true},
+        {"levelsback", {kModePanel}, {kLevelListPanel}, true, false},
         {"camera", {kCameraViewPanel}, {kGaragePanel, kGarageControls}, true, false},
         {"cameraback", {kGaragePanel, kGarageControls}, {kCameraViewPanel}, true, false},
         {"setback", {kMainPanel}, {kSettingsPanel}, true, false},
-        {"mode", {kModePanel, kLoadingPanel}, {kGaragePanel, kMainPanel}, false, true},
+        {"mode", {kModePanel}, {kGaragePanel, kMainPanel}, false, true},
         {"setting", {kSettingsPanel}, {}, false, true},
         {"quit", {kQuitConfirmation}, {}, false, true},
         {"no", {}, {kQuitConfirmation}, false, true},
@@ -434,13 +439,14 @@ TEST_F(MenuFlow, BackCommandsStepBackOnePanel) {
     audioOn();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        frames(70);  // the loading panel of the previous case is over
         for (auto& p : menu().menues) p->setActive(true);
         for (MenuPanel s : c.shown) menu().menues[s]->setActive(false);
+        menu().menues[kLoadingPanel]->setActive(false);
         audio().clear();
         btn(c.command);
         for (MenuPanel s : c.shown) EXPECT_TRUE(panel(s)) << s;
         for (MenuPanel h : c.hidden) EXPECT_FALSE(panel(h)) << h;
+        EXPECT_FALSE(panel(kLoadingPanel));
         EXPECT_EQ(backs(), c.backSound ? 1u : 0u);
         EXPECT_EQ(clicks(), c.click ? 1u : 0u);
     }
@@ -453,7 +459,7 @@ TEST_F(MenuFlow, GarageAndCameraCommandsSwitchTheCameras) {
     btn("garage");
     EXPECT_TRUE(panel(kGaragePanel));
     EXPECT_FALSE(panel(kMainPanel));
-    EXPECT_TRUE(panel(kLoadingPanel));
+    EXPECT_FALSE(panel(kLoadingPanel));
     EXPECT_TRUE(shown(menu().camerass[0]));
     EXPECT_FALSE(GamePlayController::mainmenu);
     EXPECT_EQ(store().getInt("carno", -7), 0);

@@ -77,18 +77,18 @@ TEST_F(MenuGarage, PurchasesNeedTheCashAndShowTheMessageByTheirRow) {
     };
     const std::vector<Case> cases{
         {"Car2", 4999, false, 4999, true, true},
-        {"Car2", 5000, true, 0, false, true},  // exactly the price buys
+        {"Car2", 5000, false, 5000, true, true},  // the price itself is not enough
         {"Car2", 5001, true, 1, false, true},
-        {"Car6", 50000, true, 0, false, true},
-        {"Car7", 74999, false, 74999, true, false},
-        {"Car8", 100000, true, 0, false, false},
+        {"Car6", 50001, true, 1, false, true},
+        {"Car7", 75000, false, 75000, true, false},
+        {"Car8", 100001, true, 1, false, false},
         {"Car9", 38001, true, 1, false, false},
-        {"Car10", 42000, true, 0, true, false},  // the message shows after every attempt
-        {"Car10", 41999, false, 41999, true, false},
-        {"Car11", 45000, true, 0, true, false},
-        {"Car12", 60000, true, 0, true, false},
+        {"Car10", 42001, true, 1, true, false},  // the message shows after every attempt
+        {"Car10", 42000, false, 42000, true, false},
+        {"Car11", 45001, true, 1, true, false},
+        {"Car12", 60001, true, 1, true, false},
         {"Car13", 0, false, 0, true, false},
-        {"Car14", 150000, true, 0, true, false},
+        {"Car14", 150001, true, 1, true, false},
     };
     audioOn();
     for (const Case& c : cases) {
@@ -107,7 +107,7 @@ TEST_F(MenuGarage, PurchasesNeedTheCashAndShowTheMessageByTheirRow) {
 
 TEST_F(MenuGarage, ABoughtBikeLosesItsLockOnTheNextFrame) {
     frame();
-    store().setInt("lastscore", 5000);
+    store().setInt("lastscore", 5001);
     menu().showNextBIKE();
     btn("Car2");
     EXPECT_TRUE(shown(menu().car_lock[1]));
@@ -133,6 +133,7 @@ TEST_F(MenuGarage, APurchaseBeyondTheSlotsStoresItsKeyOnly) {
 }
 
 TEST_F(MenuGarage, TheIndexOutlivesAMenuReload) {
+    store().setInt("Car4", 1);
     frame();
     menu().showNextBIKE();
     menu().showNextBIKE();

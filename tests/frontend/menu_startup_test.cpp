@@ -21,20 +21,16 @@ protected:
     }
 };
 
-TEST_F(MenuStartUp, GarageButtonOfTheRideOpensTheGarageWithTheLoadingPanel) {
+TEST_F(MenuStartUp, GarageButtonOfTheRideOpensTheGarageAtOnce) {
     GamePlayController::garagetrigger = true;
     GamePlayController::mainmenu = false;
     frame();
     EXPECT_TRUE(panel(kGaragePanel));
     EXPECT_FALSE(panel(kMainPanel));
-    EXPECT_TRUE(panel(kLoadingPanel));
+    EXPECT_FALSE(panel(kLoadingPanel));  // the menu has loaded already
     EXPECT_TRUE(shown(menu().camerass[0]));
     EXPECT_FALSE(GamePlayController::garagetrigger);
     EXPECT_TRUE(GamePlayController::mainmenu);  // set after the garage command cleared it
-    seconds(0.9);
-    EXPECT_TRUE(panel(kLoadingPanel));
-    seconds(0.2);
-    EXPECT_FALSE(panel(kLoadingPanel));
 }
 
 TEST_F(MenuStartUp, WithoutTheGarageTriggerTheMainPanelStays) {
@@ -94,7 +90,7 @@ TEST_F(MenuStartUp, DensitySliderFeedsTheRideStateAndItsText) {
         float value;
         const char* text;
     };
-    const std::vector<Case> cases{{45.9f, "% 45"}, {0.5f, "% 0"}, {100.0f, "% 100"}, {60.0f, "% 60"}};
+    const std::vector<Case> cases{{45.9f, "45%"}, {0.5f, "0%"}, {100.0f, "100%"}, {60.0f, "60%"}};
     for (const Case& c : cases) {
         menu().trafficdensity->setValue(c.value);
         frame();

@@ -27,7 +27,7 @@ TEST(SettingsKeys, DerivedKeysArePrefixAndPlainDecimal) {
     for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
 }
 
-TEST(SettingsCash, ExactlyEnoughBuysAndOneLessRefuses) {
+TEST(SettingsCash, OnlyMoreThanThePriceBuys) {
     struct Case {
         std::int32_t cash;
         int price;
@@ -35,11 +35,12 @@ TEST(SettingsCash, ExactlyEnoughBuysAndOneLessRefuses) {
         std::int32_t cashAfter;
     };
     const Case cases[] = {
-        {500, 500, true, 0},     // exactly enough
-        {499, 500, false, 499},  // one short
-        {501, 500, true, 1},
+        {500, 500, false, 500},  // equal is not enough
+        {499, 500, false, 499},
+        {501, 500, true, 1},     // one more buys, and leaves that one
         {30000, 2500, true, 27500},
-        {0, 0, true, 0},
+        {0, 0, false, 0},
+        {1, 0, true, 1},
         {0, 1000, false, 0},
         {100, -50, false, 100},  // a negative price would create cash
     };
@@ -50,6 +51,10 @@ TEST(SettingsCash, ExactlyEnoughBuysAndOneLessRefuses) {
         EXPECT_EQ(save::spendCash(store, "loc2", c.price), c.bought);
         EXPECT_EQ(store.getInt(save::lastscore, -1), c.cashAfter);
         EXPECT_EQ(store.getInt("loc2", -1), c.bought ? 1 : -1);  // refused: nothing written
+        EXPECT_EQ(save::affords(c.cash, c.price), c.bought);
+        if (c.price >= 0) {
+            EXPECT_EQ(save::cashMissing(c.cash, c.price), c.bought ? 0 : c.price + 1 - c.cash);
+        }
     }
 }
 

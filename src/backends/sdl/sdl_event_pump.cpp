@@ -49,6 +49,11 @@ const char* padButtonName(Uint8 button) {
         case SDL_CONTROLLER_BUTTON_Y: return "pad y";
         case SDL_CONTROLLER_BUTTON_START: return "pad start";
         case SDL_CONTROLLER_BUTTON_BACK: return "pad back";
+        // The d-pad moves the menus' focus; the ride binds nothing to it.
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad right";
         default: return nullptr;
     }
 }
@@ -197,6 +202,9 @@ void SdlEventPump::pump(engine::Engine& engine) {
                 break;
             case SDL_CONTROLLERAXISMOTION: {
                 const float v = axisValue(e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    stickKeys(engine, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1, v);
+                }
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
                     // Past the dead zone the stick's travel maps onto the whole tilt range.
                     stick_ = std::abs(v) <= kStickDeadZone
@@ -236,6 +244,23 @@ void SdlEventPump::pump(engine::Engine& engine) {
     }
 
     tilt_ = input ? input->virtualTilt() : 0.0f;
+}
+
+void SdlEventPump::stickKeys(engine::Engine& engine, int axis, float value) {
+    // The stick pushed well over is a key of its own (the menus step their focus with
+    // it); it lets go nearer the middle, so a stick resting near the edge does not chatter.
+    constexpr std::string_view kNames[2][2] = {{"pad stick left", "pad stick right"}, {"pad stick up", "pad stick down"}};
+    for (int side = 0; side < 2; ++side) {
+        const float along = side == 0 ? -value : value;
+        bool& held = stickHeld_[axis][side];
+        if (!held && along > kStickKeyPress) {
+            held = true;
+            key(engine, kNames[axis][side], true);
+        } else if (held && along < kStickKeyRelease) {
+            held = false;
+            key(engine, kNames[axis][side], false);
+        }
+    }
 }
 
 void SdlEventPump::injectKey(engine::Engine& engine, std::string_view name, bool down) {

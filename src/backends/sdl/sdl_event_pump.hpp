@@ -51,6 +51,9 @@ public:
     // Stick travel ignored around the centre, and trigger travel that counts as a press.
     static constexpr float kStickDeadZone = 0.15f;
     static constexpr float kTriggerPress = 0.35f;
+    // Past these the left stick presses its "pad stick ..." keys; below the second it lets go.
+    static constexpr float kStickKeyPress = 0.6f;
+    static constexpr float kStickKeyRelease = 0.35f;
 
     // Handles every queued event. The virtual tilt moves in the input service's
     // next beginFrame, by that frame's time.
@@ -89,6 +92,7 @@ private:
     };
 
     void key(engine::Engine& engine, std::string_view name, bool down);
+    void stickKeys(engine::Engine& engine, int axis, float value);
     void toggleFullscreen(engine::Engine& engine);
     void openPad(int deviceIndex);
     void pressControl(engine::Engine& engine, std::size_t index, bool down);
@@ -109,6 +113,7 @@ private:
     float tilt_ = 0.0f;
     const engine::Input* toldAccelerometer_ = nullptr;  // the input service told whether a sensor is open
     float stick_ = 0.0f;  // the left stick, past the dead zone, -1 … 1
+    bool stickHeld_[2][2] = {};  // axis (x, y) × side (left/up, right/down): its key is held
     bool padsReady_ = false;
     bool mouseDown_ = false;
     bool quit_ = false;

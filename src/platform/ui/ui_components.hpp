@@ -115,6 +115,8 @@ public:
     Color normalColor = Color::white();
     Color pressedColor{0.75f, 0.75f, 0.75f, 1.0f};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
+    // Where the keyboard focus goes first when this button's panel comes up.
+    bool defaultFocus = false;
     bool pressed() const { return pressed_; }
 
     // Sends the command as a click would (the script driver and key bindings use it).
