@@ -3,11 +3,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "backends/sdl/cpu_count.hpp"
 #include "platform/portable/sanitizers.hpp"
 
 #if LANESPLIT_ASAN
@@ -115,13 +113,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) return fail("no display to open it on");
 #endif
     // Mesa's software rasteriser sizes its thread pool when SDL first loads the GL
-    // driver (by the window's creation at the latest); past eight threads it gains
-    // nothing and the threads fight the game for the cores. Other drivers ignore
-    // the variable, so it is set whenever unset.
-    if (!std::getenv("LP_NUM_THREADS")) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
-    }
+    // driver (by the window's creation at the latest), so the count goes in first.
+    // Other drivers ignore the variable.
+    limitRasteriserThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
     // Without a display SDL falls back to a driver that draws nowhere: the game would run unseen.
