@@ -2,6 +2,7 @@
 // The game's settings keys and their stored values in one place, the keys built
 // from numbers, and the two rules that move cash.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,9 @@ inline constexpr std::string_view smash = "smash";
 inline constexpr std::string_view MagnetCount = "MagnetCount";
 // Ours, beside the game's own keys: the menu's traffic density slider (whole percent).
 inline constexpr std::string_view density = "platform.density";
+// Ours: the 3D scene's render scale, a whole percent (25 to 100) of the display's
+// resolution held fixed; 0 or missing lets the frame times choose it.
+inline constexpr std::string_view renderscale = "platform.renderscale";
 
 // Values of "mode".
 inline constexpr std::string_view grass = "grass";
@@ -56,6 +60,10 @@ std::string levelKey(std::string_view storedText);
 std::string locKey(int k);
 // "Car" + (slot + 1): the unlock flag of the bike in garage slot `slot`.
 std::string carKey(int slot);
+
+// The stored "platform.renderscale" as a fixed share of the display's resolution,
+// or nullopt for automatic. Any other value is logged and read as automatic.
+std::optional<float> fixedRenderScale(const engine::SettingsStore& store);
 
 // Buys the item behind `unlockKey` when the cash covers `price`: sets the flag and
 // takes exactly the price off the cash. False, and nothing written, otherwise.
