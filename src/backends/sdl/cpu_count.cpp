@@ -14,8 +14,8 @@
 namespace backends {
 
 namespace {
-// Measured at 2400x1080 on 15 cores (docs/PERFORMANCE.md): beyond this the
-// frame got no faster, and under load the extra threads only took turns with the game.
+// Past eight the frame got no faster at 2400x1080 on a loaded 15-core machine,
+// and the extra threads took turns with the game's own.
 constexpr unsigned kRasteriserThreadCap = 8;
 }  // namespace
 

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <string>
 
@@ -143,7 +146,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#ifndef __EMSCRIPTEN__
+    // On a page the canvas's drawing size is the render scale's to choose
+    // (backends/web); SDL would set it to the device's full density on every resize.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     handles->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);
@@ -171,7 +179,12 @@ Vec2 SdlWindow::size() const {
 
 Vec2 SdlWindow::framebufferSize() const {
     int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+    // The canvas's drawing buffer, as the page sized it.
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
     SDL_GL_GetDrawableSize(handles_->window, &w, &h);
+#endif
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
