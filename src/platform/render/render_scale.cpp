@@ -16,8 +16,10 @@ constexpr double kAim = 0.75;
 constexpr float kStepUp = 1.15f;
 // Longest wait, in windows, before trying a step up again after one ran late.
 constexpr int kLongestHold = 64;
-// A step down pays when it takes at least this share off the slow frames.
-constexpr double kDropPays = 0.97;
+// A step down pays when the frames get faster by at least this share of what
+// the pixels taken off would save if drawing were all pixels (a busy machine
+// moves a window's times by a tenth or more, so a small gain proves nothing).
+constexpr double kDropPays = 0.5;
 // A frame this long was a stall (a hidden window, a scene load), not drawing.
 constexpr double kStall = 0.5;
 }  // namespace
@@ -53,12 +55,16 @@ void RenderScale::judgeWindow() {
     const auto slow = sorted.begin() + static_cast<std::ptrdiff_t>(kWindow * 9 / 10);
     std::nth_element(sorted.begin(), slow, sorted.end());
     const double slowFrame = *slow;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(kWindow / 2);
+    std::nth_element(sorted.begin(), middle, slow);
+    const double medianFrame = *middle;
 
     if (dropHold_ > 0) --dropHold_;
     if (dropFrom_ > 0.0f) {
         const float from = dropFrom_;
         dropFrom_ = 0.0f;
-        if (slowFrame > kDropPays * slowBeforeDrop_) {
+        const double pixelsTakenOff = 1.0 - (density_ * density_) / (from * from);
+        if (medianFrame > medianBeforeDrop_ * (1.0 - kDropPays * pixelsTakenOff)) {
             // Fewer pixels did not make the frames faster: back, and stay there a while.
             setDensity(from);
             dropHold_ = dropWait_;
@@ -84,7 +90,7 @@ void RenderScale::judgeWindow() {
         setDensity(density_ * static_cast<float>(std::sqrt(pixels)));
         if (density_ < before) {
             dropFrom_ = before;
-            slowBeforeDrop_ = slowFrame;
+            medianBeforeDrop_ = medianFrame;
         }
         return;
     }

@@ -17,10 +17,10 @@
 //   a frame on time says nothing of the room left: after holding on time for a
 //   while the scale tries a step up, and a step that runs late is taken back and
 //   tried again only after twice the wait;
-// - a step down that does not make the slow frames faster (where scaling the
-//   picture up costs as much as the pixels saved, as on a software rasteriser)
-//   is taken back too, and no step down is tried for a while, again twice as
-//   long each time.
+// - a step down that does not make frames faster by at least half of what its
+//   pixels would save (where scaling the picture up costs as much as the pixels
+//   saved, as on a software rasteriser) is taken back too, and no step down is
+//   tried for a while, again twice as long each time.
 // A fixed scale draws at that fraction of the display's density and never moves.
 
 #include <array>
@@ -80,11 +80,11 @@ private:
     int onTime_ = 0;
     int holdBeforeProbe_ = 4;
     float probeFrom_ = 0.0f;
-    // The density before the last step down and its window's slow frame (0 when
+    // The density before the last step down and its window's median frame (0 when
     // none is being judged), the windows left before another step down may be
     // tried, and the next such wait.
     float dropFrom_ = 0.0f;
-    double slowBeforeDrop_ = 0.0;
+    double medianBeforeDrop_ = 0.0;
     int dropHold_ = 0;
     int dropWait_ = 16;
 };

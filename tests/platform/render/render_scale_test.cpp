@@ -100,24 +100,28 @@ TEST(RenderScale, AFewSlowFramesAndStallsDoNotMoveIt) {
 }
 
 TEST(RenderScale, AStepDownThatDoesNotMakeFramesFasterIsTakenBackAndTriedLessOften) {
-    RenderScale scale;
-    // Late whatever the scale: scaling up costs what the pixels saved.
-    std::vector<int> windowsAtFull;
-    int run = 0;
-    for (int w = 0; w < 120; ++w) {
-        feed(scale, 0.030, 1);
-        if (scale.density() == 1.0f) {
-            ++run;
-        } else {
-            if (run > 0) windowsAtFull.push_back(run);
-            run = 0;
+    // Late whatever the scale (scaling up costs what the pixels saved), or a little
+    // faster scaled, as a busy machine's noise would make it look.
+    for (const double scaledFrame : {0.030, 0.0285}) {
+        SCOPED_TRACE(scaledFrame);
+        RenderScale scale;
+        std::vector<int> windowsAtFull;
+        int run = 0;
+        for (int w = 0; w < 120; ++w) {
+            feed(scale, scale.density() < 1.0f ? scaledFrame : 0.030, 1);
+            if (scale.density() == 1.0f) {
+                ++run;
+            } else {
+                if (run > 0) windowsAtFull.push_back(run);
+                run = 0;
+            }
         }
+        // Each try is one window below full; the waits between them double.
+        ASSERT_GE(windowsAtFull.size(), 3u);
+        EXPECT_EQ(windowsAtFull[0], 16);
+        EXPECT_EQ(windowsAtFull[1], 32);
+        EXPECT_EQ(windowsAtFull[2], 64);
     }
-    // Each try is one window below full; the waits between them double.
-    ASSERT_GE(windowsAtFull.size(), 3u);
-    EXPECT_EQ(windowsAtFull[0], 16);
-    EXPECT_EQ(windowsAtFull[1], 32);
-    EXPECT_EQ(windowsAtFull[2], 64);
 }
 
 TEST(RenderScale, PacedFramesProbeUpAndAStepThatRunsLateIsTakenBackAndTriedLater) {
