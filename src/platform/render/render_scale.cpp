@@ -14,8 +14,11 @@ constexpr double kFast = 0.6;
 constexpr double kAim = 0.75;
 // One step up: this many times the pixels.
 constexpr float kStepUp = 1.15f;
-// Longest wait, in windows, before trying a step up again after one ran late.
+// Longest wait, in windows, before trying a step up again after one ran late,
+// and before trying a step down again after one did not pay (a failed try costs
+// a window of slower frames, so where scaling never pays it is tried rarely).
 constexpr int kLongestHold = 64;
+constexpr int kLongestDropHold = 256;
 // A step down pays when the frames get faster by at least this share of what
 // the pixels taken off would save if drawing were all pixels (a busy machine
 // moves a window's times by a tenth or more, so a small gain proves nothing).
@@ -68,7 +71,7 @@ void RenderScale::judgeWindow() {
             // Fewer pixels did not make the frames faster: back, and stay there a while.
             setDensity(from);
             dropHold_ = dropWait_;
-            dropWait_ = std::min(dropWait_ * 2, kLongestHold);
+            dropWait_ = std::min(dropWait_ * 2, kLongestDropHold);
             onTime_ = 0;
             return;
         }
