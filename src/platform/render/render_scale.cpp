@@ -122,7 +122,8 @@ float RenderScale::sceneScale(float framebufferDensity) const {
 }
 
 float RenderScale::canvasDensity() const {
-    const float stepped = std::ceil(density() * 10.0f - 1e-3f) / 10.0f;
+    // Up to the next tenth, but a density a hair over one (1.5002 from a fixed share) stays on it.
+    const float stepped = std::ceil(density() * 10.0f - 0.05f) / 10.0f;
     return std::clamp(stepped, comfortable(), highest());
 }
 

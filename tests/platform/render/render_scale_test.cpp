@@ -149,6 +149,12 @@ TEST(RenderScale, AFixedScaleHoldsAShareOfTheDisplayWhateverTheFrames) {
     EXPECT_FLOAT_EQ(scale.density(), 1.0f);
     EXPECT_FLOAT_EQ(scale.canvasDensity(), 1.5f);  // the UI keeps the comfortable density
     EXPECT_NEAR(scale.sceneScale(1.5f), 1.0f / 1.5f, 1e-6);
+    scale.setDisplayDensity(2.6f);
+    scale.setFixed(0.577f);  // 1.5002 device pixels per point: the comfortable canvas, not the next step
+    EXPECT_FLOAT_EQ(scale.canvasDensity(), 1.5f);
+    scale.setFixed(0.6f);
+    EXPECT_FLOAT_EQ(scale.canvasDensity(), 1.6f);
+    scale.setDisplayDensity(2.0f);
     scale.setFixed(0.1f);
     EXPECT_FLOAT_EQ(*scale.fixed(), 0.25f);
     scale.setFixed(3.0f);
