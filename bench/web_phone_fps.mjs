@@ -46,7 +46,7 @@ try {
     const at = await page.waitForFunction((cmd) => {
       if (!window.Module?.ccall || !Module.ccall('lanesplit_find_button', 'boolean', ['string'], [cmd])) return null;
       return { x: Module.lanesplitButtonX, y: Module.lanesplitButtonY };
-    }, { timeout: 20000 }, command).then((h) => h.jsonValue(), async () => {
+    }, { timeout: 90000 }, command).then((h) => h.jsonValue(), async () => {
       if (process.env.LANESPLIT_SHOT) await page.screenshot({ path: process.env.LANESPLIT_SHOT });
       throw new Error(`no "${command}" button on screen`);
     });
@@ -55,7 +55,7 @@ try {
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   };
   for (const command of ['garage', 'mode', 'freemod', 'onew', 'nextbtn', 'timetrailok', 'grass', 'locNext']) await tap(command);
-  await page.waitForFunction(() => (Module.lanesplitScenes ?? []).some((s) => s.name === 'gameplay'), { timeout: 20000 });
+  await page.waitForFunction(() => (Module.lanesplitScenes ?? []).some((s) => s.name === 'gameplay'), { timeout: 60000 });
   await page.keyboard.down('w');
   await new Promise((r) => setTimeout(r, 5000));
   const times = await page.evaluate((s) => new Promise((resolve) => {
