@@ -1,5 +1,5 @@
 # Device services of a browser tab.
-lanesplit_library(lanesplit_web src/backends/web DEPS lanesplit_device lanesplit_core)
+lanesplit_library(lanesplit_web src/backends/web DEPS lanesplit_device lanesplit_render lanesplit_core)
 target_link_libraries(lanesplit_app PUBLIC lanesplit_web)
 
 # The browser build's programs. `lanesplit` itself becomes the headless program

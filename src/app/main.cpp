@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     double fps = 60.0;
     std::string seedText;
     std::string logLevel = "warning";
+    std::string renderScaleText;
     cli.add_flag("--headless", headless, "fixed clock, no window, silent");
     cli.add_flag("--fullscreen", fullscreen, "start fullscreen (F11 switches)");
     cli.add_flag("--stats", stats, "in a window: print each scene's median and 99th-percentile frame time and draw calls at exit");
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", fps, "frames per second of the fixed clock, 1 to 1000 (default 60)")
         ->check(numberIn(1.0, 1000.0, "a number of frames per second from 1 to 1000"));
     cli.add_option("--seed", seedText, "seed of the random source, 0 to 18446744073709551615 (default 1 headless, random in a window)");
+    cli.add_option("--render-scale", renderScaleText,
+                   "in a window: the 3D scene at this share of the screen's resolution, 0.25 to 1, or auto "
+                   "(chosen from the frame times; the default unless the settings hold a choice)")
+        ->check(CLI::IsMember({"auto"}) | numberIn(0.25, 1.0, "auto or a share from 0.25 to 1"));
     cli.add_option("--log", logLevel, "what the terminal shows: error, warning (the default), info or debug")
         ->envname("LANESPLIT_LOG")
         ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
@@ -174,6 +179,11 @@ int main(int argc, char** argv) {
         return 0;
     };
 
-    const int code = headless ? play({}) : app::runInWindow(eng, {.fullscreen = fullscreen, .stats = stats}, play);
+    app::WindowRunOptions windowOptions{.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt};
+    if (!renderScaleText.empty()) {
+        windowOptions.renderScale =
+            renderScaleText == "auto" ? 0.0f : static_cast<float>(*engine::portable::parseDouble(renderScaleText));
+    }
+    const int code = headless ? play({}) : app::runInWindow(eng, windowOptions, play);
     return app::stopSignal() != 0 ? 128 + app::stopSignal() : code;
 }

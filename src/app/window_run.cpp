@@ -16,11 +16,16 @@
 #include "backends/sdl/sdl_event_pump.hpp"
 #include "backends/sdl/sdl_window.hpp"
 #include "backends/sdl/window_prefs.hpp"
+#ifdef __EMSCRIPTEN__
+#include "backends/web/canvas_density.hpp"
+#endif
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
 #include "platform/prefs/settings_store.hpp"
+#include "platform/render/render_scale.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
+#include "save/save_keys.hpp"
 
 namespace app {
 namespace {
@@ -28,9 +33,10 @@ namespace {
 // Frame times and draw calls of one scene's frames, summarised at exit (--stats).
 class FrameStatsLog {
 public:
-    void add(double ms, int drawCalls) {
+    void add(double ms, int drawCalls, double sceneScale) {
         times_.push_back(ms);
         drawCalls_.push_back(drawCalls);
+        scales_.push_back(sceneScale);
     }
 
     void print(std::FILE* out, const std::string& scene) const {
@@ -40,10 +46,11 @@ public:
         std::vector<double> calls(drawCalls_.begin(), drawCalls_.end());
         std::fprintf(out,
                      "lanesplit: scene \"%s\": %zu frames; frame time median %.2f ms, p99 %.2f ms, max %.1f ms (%.0f fps "
-                     "at the median); draw calls median %.0f, p99 %.0f, max %.0f\n",
+                     "at the median); draw calls median %.0f, p99 %.0f, max %.0f; 3D scale median %.2f, min %.2f\n",
                      scene.c_str(), times_.size(), medianMs, p99Ms, *std::max_element(times_.begin(), times_.end()),
                      medianMs > 0.0 ? 1000.0 / medianMs : 0.0,
-                     percentile(calls, 0.5), percentile(calls, 0.99), *std::max_element(calls.begin(), calls.end()));
+                     percentile(calls, 0.5), percentile(calls, 0.99), *std::max_element(calls.begin(), calls.end()),
+                     percentile(scales_, 0.5), *std::min_element(scales_.begin(), scales_.end()));
     }
 
 private:
@@ -54,6 +61,7 @@ private:
 
     std::vector<double> times_;
     std::vector<int> drawCalls_;
+    std::vector<double> scales_;
 };
 
 }  // namespace
@@ -70,6 +78,12 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
         std::fprintf(stderr, "lanesplit: cannot open the window: %s (run with --headless to play without one)\n",
                      error.c_str());
         return 1;
+    }
+    auto& renderScale = engine.addSystem<engine::RenderScale>();
+    if (options.renderScale) {
+        if (*options.renderScale > 0.0f) renderScale.setFixed(*options.renderScale);
+    } else if (store) {
+        renderScale.setFixed(save::fixedRenderScale(*store));
     }
     auto& renderer = engine.addSystem<backends::GlRenderer>();
     if (!renderer.ready()) {
@@ -91,15 +105,26 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     auto last = Clock::now();
     auto frame = [&](double seconds) {
         const auto now = Clock::now();
-        double real = std::chrono::duration<double>(now - last).count();
+        const double measured = std::chrono::duration<double>(now - last).count();
+        double real = measured;
         last = now;
         // Real time drives the game, within limits: a stall never becomes a huge step.
         real = std::clamp(real, 1.0 / 240.0, 0.25);
         const double dt = seconds > 0.0 ? seconds : real;
         events.pump(engine);
         if (events.quitRequested()) engine.quit();
+        // The scene's resolution follows the time frames take, start to start.
+        renderScale.addFrame(measured);
+#ifdef __EMSCRIPTEN__
+        backends::fitCanvas(renderScale);
+#endif
         const engine::Vec2 pixels = window->framebufferSize();
-        renderer.setFramebufferSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+        const engine::Vec2 points = window->size();
+        const float pixelsPerPoint = points.x > 0.0f ? pixels.x / points.x : 1.0f;
+#ifndef __EMSCRIPTEN__
+        renderScale.setDisplayDensity(pixelsPerPoint);
+#endif
+        renderer.setFramebufferSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y), pixelsPerPoint);
         if (auto* settings = engine.services().find<engine::RenderSettings>(); settings && pixels.y > 0.0f) {
             settings->aspect = pixels.x / pixels.y;
         }
@@ -110,8 +135,9 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
             const std::string& scene = engine.scene().name();
             auto it = stats.find(scene);
             if (it == stats.end()) it = stats.emplace(scene, FrameStatsLog{}).first;
-            it->second.add(std::chrono::duration<double, std::milli>(Clock::now() - now).count(),
-                           renderer.lastFrame().drawCalls);
+            const backends::FrameStats& drawn = renderer.lastFrame();
+            it->second.add(std::chrono::duration<double, std::milli>(Clock::now() - now).count(), drawn.drawCalls,
+                           drawn.sceneWidth > 0 ? static_cast<double>(drawn.sceneWidth) / renderer.width() : 1.0);
         }
     };
     WindowDriver driver;

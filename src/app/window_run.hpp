@@ -3,6 +3,7 @@
 // paced by real time, and focus loss pausing a ride.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,9 @@ struct WindowRunOptions {
     bool fullscreen = false;
     // At exit, print to stderr each scene's median and 99th-percentile frame time and draw calls.
     bool stats = false;
+    // The 3D scene held at this share (0.25 to 1) of the display's resolution, or 0
+    // for a scale chosen from the frame times; unset: the stored choice, else automatic.
+    std::optional<float> renderScale;
 };
 
 // Opens the window on an engine that installGame has set up; runs `body` with

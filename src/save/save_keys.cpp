@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/audio/audio.hpp"
+#include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 
 namespace save {
@@ -16,6 +17,18 @@ std::string levelKey(std::string_view storedText) { return std::string(level) + 
 std::string locKey(int k) { return std::string(loc) + std::to_string(k); }
 
 std::string carKey(int slot) { return std::string(Car) + std::to_string(slot + 1); }
+
+std::optional<float> fixedRenderScale(const engine::SettingsStore& store) {
+    const auto stored = store.lookup(renderscale);
+    if (!stored) return std::nullopt;
+    const auto* percent = std::get_if<std::int32_t>(&*stored);
+    if (percent && *percent == 0) return std::nullopt;
+    if (percent && *percent >= 25 && *percent <= 100) return static_cast<float>(*percent) / 100.0f;
+    const std::string shown = percent ? std::to_string(*percent) : "\"" + std::get<std::string>(*stored) + "\"";
+    engine::logWarning("settings", std::string(renderscale) + " holds " + shown +
+                                       ", not a percent from 25 to 100 or 0; the render scale is automatic");
+    return std::nullopt;
+}
 
 bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price) {
     const std::int32_t cash = store.getInt(lastscore, 0);

@@ -3,6 +3,7 @@
 // from numbers, and the two rules that move cash.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ inline constexpr std::string_view lastRoad = "last.road";
 inline constexpr std::string_view lastLocation = "last.location";
 inline constexpr std::string_view lastLevel = "last.level";
 inline constexpr std::string_view lastBike = "last.bike";
+// Ours: the 3D scene's render scale, a whole percent (25 to 100) of the display's
+// resolution held fixed; 0 or missing lets the frame times choose it.
+inline constexpr std::string_view renderscale = "platform.renderscale";
 
 // Values of "mode".
 inline constexpr std::string_view grass = "grass";
@@ -69,9 +73,13 @@ std::string locKey(int k);
 // "Car" + (slot + 1): the unlock flag of the bike in garage slot `slot`.
 std::string carKey(int slot);
 
+// The stored "platform.renderscale" as a fixed share of the display's resolution,
+// or nullopt for automatic. Any other value is logged and read as automatic.
+std::optional<float> fixedRenderScale(const engine::SettingsStore& store);
+
 // The settings a reset of progress keeps (the steering and window settings are the
 // platform's and are named where they are kept).
-inline constexpr std::string_view settingKeys[] = {music, sound, density};
+inline constexpr std::string_view settingKeys[] = {music, sound, density, renderscale};
 
 // True when `cash` buys an item of `price`: more than the price, equal is not enough.
 constexpr bool affords(std::int64_t cash, int price) { return price >= 0 && cash > price; }

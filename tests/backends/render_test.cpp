@@ -182,6 +182,36 @@ TEST_F(RenderTest, NarrowerFieldOfViewMovesTheBoxEdgeOutwards) {
     EXPECT_LT(measured[1], measured[0] - 20) << "the box grows as the view narrows";
 }
 
+TEST_F(RenderTest, AtHalfScaleTheSceneIsDrawnSmallerAndScaledUpWhileTheUiKeepsFullResolution) {
+    const backends::PixelImage full = draw();
+    EXPECT_EQ(renderer_->lastFrame().sceneWidth, renderer_->width());
+    const engine::Rect button = rectOf(demo::kThrottle);
+    const int fullLabel = countNear(full, button, demo::kLabelColor, 0.1f);
+
+    renderer_->setSceneScale(0.5f);
+    const backends::PixelImage half = draw();
+    EXPECT_EQ(renderer_->lastFrame().sceneWidth, renderer_->width() / 2);
+    EXPECT_EQ(renderer_->lastFrame().sceneHeight, renderer_->height() / 2);
+    ASSERT_EQ(half.width, full.width);
+    // The scene fills the whole frame where it did: the box at its place, with its edge.
+    const Vec2 face = project({0.0f, 1.0f, -1.0f});
+    const Rgb fullBox = rgb(full, static_cast<int>(face.x), static_cast<int>(face.y));
+    const Rgb halfBox = rgb(half, static_cast<int>(face.x), static_cast<int>(face.y));
+    EXPECT_LT(distance(halfBox, Color{fullBox.r, fullBox.g, fullBox.b, 1.0f}), 0.03f);
+    EXPECT_NEAR(static_cast<float>(redLeftEdge(half, static_cast<int>(face.x), static_cast<int>(face.y))),
+                project({-1.0f, 1.0f, -1.0f}).x, 3.0f);
+    const Rgb fullCorner = rgb(full, full.width - 2, full.height - 2);
+    EXPECT_LT(distance(rgb(half, half.width - 2, half.height - 2), Color{fullCorner.r, fullCorner.g, fullCorner.b, 1.0f}),
+              0.1f)
+        << "the scaled scene reaches the frame's far corner";
+    // The UI is drawn at the framebuffer's own size: the label's pixels are the same.
+    EXPECT_EQ(countNear(half, button, demo::kLabelColor, 0.1f), fullLabel);
+
+    renderer_->setSceneScale(1.0f);
+    draw();
+    EXPECT_EQ(renderer_->lastFrame().sceneWidth, renderer_->width());
+}
+
 TEST_F(RenderTest, ButtonStatesTintTheirImage) {
     engine::GameObject& throttle = *engine_->scene().find(demo::kThrottle);
     auto& button = *throttle.getComponent<engine::Button>();

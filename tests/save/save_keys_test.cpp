@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 
 namespace {
@@ -82,3 +83,36 @@ TEST(SettingsCash, BankingAddsTheRideScoreToTheCash) {
 }
 
 }  // namespace
+
+TEST(SettingsRenderScale, APercentFixesTheScaleAndAnythingElseIsAutomatic) {
+    struct Case {
+        std::optional<std::int32_t> percent;
+        const char* text;  // stored instead of a number when set
+        std::optional<float> fixed;
+        bool warned;
+    };
+    const Case cases[] = {
+        {std::nullopt, nullptr, std::nullopt, false},  // never chosen
+        {0, nullptr, std::nullopt, false},             // automatic, chosen
+        {25, nullptr, 0.25f, false},
+        {70, nullptr, 0.70f, false},
+        {100, nullptr, 1.0f, false},
+        {24, nullptr, std::nullopt, true},
+        {101, nullptr, std::nullopt, true},
+        {-70, nullptr, std::nullopt, true},
+        {std::nullopt, "70", std::nullopt, true},  // a string is not a percent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? std::string(c.text) : c.percent ? std::to_string(*c.percent) : "missing");
+        SettingsStore store = SettingsStore::inMemory();
+        if (c.percent) store.setInt(save::renderscale, *c.percent);
+        if (c.text) store.setString(save::renderscale, c.text);
+        engine::LogCapture log;
+        const std::optional<float> fixed = save::fixedRenderScale(store);
+        ASSERT_EQ(fixed.has_value(), c.fixed.has_value());
+        if (fixed) {
+            EXPECT_FLOAT_EQ(*fixed, *c.fixed);
+        }
+        EXPECT_EQ(log.lines().size(), c.warned ? 1u : 0u);
+    }
+}

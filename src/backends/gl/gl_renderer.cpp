@@ -13,6 +13,7 @@
 #include "backends/gl/particle_effects.hpp"
 #include "backends/gl/png_writer.hpp"
 #include "backends/gl/render_lists.hpp"
+#include "backends/gl/scene_target.hpp"
 #include "backends/gl/ui_font.hpp"
 #include "backends/gl/ui_painter.hpp"
 #include "backends/gl/world_text_batch.hpp"
@@ -20,6 +21,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/log/log.hpp"
 #include "platform/render/render_components.hpp"
+#include "platform/render/render_scale.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -301,6 +303,7 @@ struct GlRenderer::State {
     MeshInstances meshes;
     WorldTextBatch texts{font};
     ParticleEffects particles;
+    SceneTarget target;
     bool ready = false;
 };
 
@@ -377,6 +380,7 @@ void GlRenderer::releaseGl() {
     s.ready = false;
     glDeleteTextures(1, &s.atlas);
     s.meshes.release();
+    s.target.release();
     const GLuint buffers[] = {s.uiVbo, s.textVbo, s.particleVbo};
     glDeleteBuffers(3, buffers);
     const GLuint arrays[] = {s.emptyVao, s.uiVao, s.textVao, s.particleVao};
@@ -388,9 +392,14 @@ void GlRenderer::releaseGl() {
 
 bool GlRenderer::ready() const { return state_->ready; }
 
-void GlRenderer::setFramebufferSize(int width, int height) {
+void GlRenderer::setFramebufferSize(int width, int height, float pixelsPerPoint) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
+    if (pixelsPerPoint > 0.0f) pixelsPerPoint_ = pixelsPerPoint;
+}
+
+void GlRenderer::setSceneScale(float scale) {
+    if (scale == scale) sceneScale_ = std::clamp(scale, 0.25f, 1.0f);
 }
 
 engine::Mat4 GlRenderer::projection(const engine::Camera& camera, float aspect) {
@@ -411,6 +420,7 @@ void GlRenderer::render(engine::Engine& engine) {
     // Effects move with game time: a paused game freezes its rain.
     state_->lists.refresh(engine.scene());
     state_->particles.simulate(state_->lists.effects, engine.time().deltaTime());
+    if (const auto* scale = engine.services().find<engine::RenderScale>()) setSceneScale(scale->sceneScale(pixelsPerPoint_));
     draw(engine.scene(), engine.services().find<engine::RenderSettings>(), engine.services().find<engine::UiSystem>());
 }
 
@@ -438,7 +448,13 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
 
-    glViewport(0, 0, width_, height_);
+    // A scale within a few percent of one would cost the scaling and save little.
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * sceneScale_)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * sceneScale_)));
+    const bool scaled = sceneScale_ < 0.95f && s.target.bind(sceneWidth, sceneHeight);
+    stats_.sceneWidth = scaled ? sceneWidth : width_;
+    stats_.sceneHeight = scaled ? sceneHeight : height_;
+    glViewport(0, 0, stats_.sceneWidth, stats_.sceneHeight);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
@@ -548,6 +564,11 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         stats_.drawCalls += meshDraws;
         if (camera->clearToSky) drawSky(*camera);
         drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
+    }
+
+    if (scaled) {
+        s.target.present(width_, height_);
+        glViewport(0, 0, width_, height_);
     }
 
     // The UI: canvas units to framebuffer pixels through the UI system's own

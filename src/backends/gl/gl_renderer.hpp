@@ -8,6 +8,8 @@
 // then the UI canvases on top in one batch.
 // A camera with clearToSky draws the sky; otherwise it clears to its
 // background colour, or keeps what is below when that colour is transparent.
+// Under a render scale below one the cameras draw into a smaller target that is
+// scaled up before the UI, which keeps the framebuffer's full resolution.
 // It needs a current GL 3.3 (or GLES 3) context when made and while it draws. Its GL objects
 // belong to that context and go with it; releaseGl() frees them earlier, so the
 // renderer may outlive the window.
@@ -37,6 +39,9 @@ struct FrameStats {
     int meshes = 0;
     int triangles = 0;
     int particles = 0;
+    // The 3D scene's size: the framebuffer's, or the smaller target's under a render scale.
+    int sceneWidth = 0;
+    int sceneHeight = 0;
 };
 
 // RGBA pixels, top row first.
@@ -59,10 +64,16 @@ public:
     // Frees the GL objects now (the context must be current); nothing is drawn after.
     void releaseGl();
 
-    // Size of the framebuffer in pixels (the drawable, not window points, on high-DPI screens).
-    void setFramebufferSize(int width, int height);
+    // Size of the framebuffer in pixels (the drawable, not window points, on high-DPI
+    // screens), and how many of its pixels make a window point.
+    void setFramebufferSize(int width, int height, float pixelsPerPoint = 1.0f);
     int width() const { return width_; }
     int height() const { return height_; }
+
+    // The 3D scene's share of the framebuffer's width and height (0.25 to 1). render()
+    // takes it from the engine's RenderScale when there is one.
+    void setSceneScale(float scale);
+    float sceneScale() const { return sceneScale_; }
 
     // The engine's render step: draws the active scene.
     void render(engine::Engine& engine) override;
@@ -88,6 +99,8 @@ private:
     std::unique_ptr<State> state_;
     int width_ = 1280;
     int height_ = 720;
+    float pixelsPerPoint_ = 1.0f;
+    float sceneScale_ = 1.0f;
     FrameStats stats_;
     std::vector<std::string> screenshots_;
 };

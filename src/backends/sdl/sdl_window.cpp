@@ -2,12 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
+#include "backends/sdl/cpu_count.hpp"
 #include "platform/portable/sanitizers.hpp"
 
 #if LANESPLIT_ASAN
@@ -115,13 +116,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) return fail("no display to open it on");
 #endif
     // Mesa's software rasteriser sizes its thread pool when SDL first loads the GL
-    // driver (by the window's creation at the latest); past eight threads it gains
-    // nothing and the threads fight the game for the cores. Other drivers ignore
-    // the variable, so it is set whenever unset.
-    if (!std::getenv("LP_NUM_THREADS")) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        setenv("LP_NUM_THREADS", std::to_string(std::min(8u, cores)).c_str(), 0);
-    }
+    // driver (by the window's creation at the latest), so the count goes in first.
+    // Other drivers ignore the variable.
+    limitRasteriserThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("SDL video: ") + SDL_GetError());
     // Without a display SDL falls back to a driver that draws nowhere: the game would run unseen.
@@ -149,7 +146,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#ifndef __EMSCRIPTEN__
+    // On a page the canvas's drawing size is the render scale's to choose
+    // (backends/web); SDL would set it to the device's full density on every resize.
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     handles->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);
@@ -177,7 +179,12 @@ Vec2 SdlWindow::size() const {
 
 Vec2 SdlWindow::framebufferSize() const {
     int w = 0, h = 0;
+#ifdef __EMSCRIPTEN__
+    // The canvas's drawing buffer, as the page sized it.
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+#else
     SDL_GL_GetDrawableSize(handles_->window, &w, &h);
+#endif
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
