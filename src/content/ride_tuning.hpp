@@ -97,10 +97,8 @@ inline constexpr float kCamPitch = 8.0f;   // looks slightly down the road
 inline constexpr float kCamFar = 1500.0f;  // traffic 530 ahead is well inside
 inline constexpr float kViewDepth = 1.0f;  // side views draw over the main view
 inline constexpr float kCrashDepth = 2.0f;
-// The crash view starts behind and beside the crash and is thrown 80 units
-// forward in the 2 s tumble; its drag then stops it about 40 ahead, looking
-// back at the bike and the vehicle it hit through a narrow lens.
-inline constexpr engine::Vec3 kCrashViewStart{14.0f, 9.0f, -50.0f};
+// The crash view frames the bike and the vehicle it hit; the tumble's push swings
+// it round, its drag stops it, and it looks through a narrow lens.
 inline constexpr engine::Vec3 kCrashViewAim{0.0f, 0.8f, 3.0f};
 inline constexpr float kCrashViewDrag = 4.0f;
 inline constexpr float kCrashViewFov = 36.0f;
