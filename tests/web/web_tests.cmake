@@ -30,6 +30,7 @@ set(web_disabled_tests
   FrameOrder.TheTerminalsBufferedLinesAreWrittenAtTheEndOfEachFrame
   SettingsStore.RefusesASecondGameOnTheSameStore
   StoreCrash.AWriteThatReturnedSurvivesAKillAtAnyMoment
+  StoreRecovery.ADamagedOrLostLogNeverRollsBackBehindTheNewestBackup
   StoreFullDisk.FileSizeLimitKeepsTheOldValueOnDiskAndTheStoreUsable)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/web_disabled_tests.cmake
   "set_tests_properties(${web_disabled_tests} PROPERTIES DISABLED TRUE)\n")
