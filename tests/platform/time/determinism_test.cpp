@@ -26,9 +26,9 @@ namespace {
 
 // Drops a crate at a random spot on a timer; each crate leaves after a few
 // seconds. A routine nudges the newest crate now and then. No crate is set
-// spinning: Bullet turns a spinning body with the C library's sin and cos, which
-// round differently in the browser's library than in glibc (a tumbling crate
-// parted the wasm and the x86-64 end states), and no body in the game spins freely.
+// spinning or turned to a random angle: those go through the C library's sin and
+// cos, which the browser's library rounds unlike glibc for some arguments, and
+// with them the wasm and the x86-64 end states parted.
 class Dropper final : public Behaviour<Dropper> {
 public:
     void start() override {
