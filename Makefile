@@ -99,10 +99,14 @@ export NODE_PATH ?= /usr/share/nodejs
 
 .PHONY: web web-configure web-serve web-test
 
+# Configured once (and again when this Makefile changes); after that the build
+# itself runs cmake when a CMakeLists.txt changes.
 web-configure: bootstrap
 	JOBS=$(JOBS) scripts/web-deps
-	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
-	  -DLANESPLIT_SANITIZE=OFF -DLANESPLIT_WERROR=OFF
+	@if [ ! -f $(WEB_BUILD)/CMakeCache.txt ] || [ Makefile -nt $(WEB_BUILD)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	    -DLANESPLIT_SANITIZE=OFF -DLANESPLIT_WERROR=OFF; \
+	fi
 
 web: web-configure
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target lanesplit_page

@@ -11,7 +11,8 @@ namespace engine {
 ServiceRegistry& servicesOf(const Engine& engine) { return const_cast<Engine&>(engine).services(); }
 
 Engine::Engine(EngineConfig config) : random_(config.seed) {
-    time_.fixedDeltaTime_ = static_cast<float>(config.fixedDeltaTime);
+    time_.fixedStep_ = config.fixedDeltaTime;
+    time_.maxFixedSteps_ = config.maxFixedStepsPerFrame;
     time_.maximumDeltaTime_ = config.maximumDeltaTime;
 }
 
@@ -58,14 +59,24 @@ void Engine::frame(double seconds) {
     Scene* sc = scenes_.active();
     if (sc) sc->runStarts();
 
-    // Slack: sums of 1/60 must give exactly five 0.02 steps per six frames.
-    const double fixed = time_.fixedDeltaTime_;
-    while (fixed > 0.0 && time_.fixedAccumulator_ + 1e-9 >= fixed) {
+    // Slack: six frames of 1/60 s sum to a hair under 0.1 in doubles and must still
+    // give five 0.02 steps (likewise at 30, 120 and 144 fps).
+    constexpr double kSlack = 1e-9;
+    const double fixed = time_.fixedStep_;
+    const double seen = time_.fixedDeltaTime();  // the step as the game and the physics see it
+    int steps = 0;
+    while (fixed > 0.0 && time_.fixedAccumulator_ + kSlack >= fixed) {
+        if (steps == time_.maxFixedSteps_) {
+            // Past the cap the backlog is dropped: catching it up would make the next frame slower still.
+            time_.fixedAccumulator_ = 0.0;
+            break;
+        }
+        ++steps;
         time_.fixedAccumulator_ -= fixed;
-        time_.fixedTime_ += fixed;
+        ++time_.fixedSteps_;
         time_.inFixedStep_ = true;
         if (sc) sc->runFixedUpdates();
-        for (auto& s : systems_) s->fixedStep(*this, fixed);
+        for (auto& s : systems_) s->fixedStep(*this, seen);
         time_.inFixedStep_ = false;
     }
     if (time_.fixedAccumulator_ < 0.0) time_.fixedAccumulator_ = 0.0;

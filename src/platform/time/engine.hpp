@@ -36,7 +36,10 @@ public:
 
 struct EngineConfig {
     double fixedDeltaTime = 0.02;
-    double maximumDeltaTime = 1.0 / 3.0;
+    // A slow phone must not fall further behind by stepping more: past 8 steps
+    // (0.16 s) a frame's game time is cut to what the physics can take.
+    int maxFixedStepsPerFrame = 8;
+    double maximumDeltaTime = 8 * 0.02;
     std::uint64_t seed = 1;
 };
 

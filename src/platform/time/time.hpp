@@ -1,6 +1,11 @@
 #pragma once
 // The engine's clocks. Game time accumulates in double seconds so hours of play
-// do not drift; the frame and step durations are floats as the game reads them.
+// do not drift. Fixed steps are counted against game time with the step as a
+// double (exactly 50 a second at 0.02, however long the ride); the game and the
+// physics see the step as the float they declare (0.02f = 0.0199999996), and the
+// time of a fixed step is the integer count of steps times that float, so it
+// carries no rounding from a running sum. The frame and step durations are read
+// as floats.
 
 #include <cstdint>
 
@@ -9,11 +14,14 @@ namespace engine {
 class Time {
 public:
     // Scaled seconds since start; inside fixedUpdate, the time of that fixed step.
-    double time() const { return inFixedStep_ ? fixedTime_ : time_; }
+    double time() const { return inFixedStep_ ? fixedTime() : time_; }
     // Scaled duration of this frame (capped); inside fixedUpdate, the fixed step.
-    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
-    float fixedDeltaTime() const { return fixedDeltaTime_; }
-    void setFixedDeltaTime(float seconds) { fixedDeltaTime_ = seconds; }
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime() : deltaTime_; }
+    float fixedDeltaTime() const { return static_cast<float>(fixedStep_); }
+    // The time of the latest fixed step, counted in the steps the game has seen.
+    double fixedTime() const { return static_cast<double>(fixedSteps_) * static_cast<double>(fixedDeltaTime()); }
+    double fixedStep() const { return fixedStep_; }
+    void setFixedDeltaTime(double seconds) { fixedStep_ = seconds; }
     float timeScale() const { return timeScale_; }
     // 0 freezes game time: no fixed steps, no timer or wait advances.
     void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
@@ -22,6 +30,8 @@ public:
     float smoothDeltaTime() const { return smoothDeltaTime_; }
     double maximumDeltaTime() const { return maximumDeltaTime_; }
     void setMaximumDeltaTime(double seconds) { maximumDeltaTime_ = seconds; }
+    // At most this many fixed steps in one frame; a longer frame's backlog is dropped.
+    int maxFixedStepsPerFrame() const { return maxFixedSteps_; }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -29,12 +39,13 @@ private:
     friend class Engine;
 
     double time_ = 0.0;
-    double fixedTime_ = 0.0;
+    std::uint64_t fixedSteps_ = 0;
     double unscaledTime_ = 0.0;
     double fixedAccumulator_ = 0.0;
-    double maximumDeltaTime_ = 1.0 / 3.0;
+    double maximumDeltaTime_ = 8 * 0.02;
+    double fixedStep_ = 0.02;
+    int maxFixedSteps_ = 8;
     float deltaTime_ = 0.0f;
-    float fixedDeltaTime_ = 0.02f;
     float timeScale_ = 1.0f;
     float unscaledDeltaTime_ = 0.0f;
     float smoothDeltaTime_ = 0.0f;
