@@ -120,6 +120,8 @@ void TrafficLaneChange::begin(int direction, int targetLane) {
     }
 }
 
+void TrafficLaneChange::StopCar() { finish(); }
+
 void TrafficLaneChange::finish() {
     phase_ = Phase::Done;
     if (engine::GameObject* light = lamp_.get()) {

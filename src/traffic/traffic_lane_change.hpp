@@ -32,6 +32,13 @@ public:
     float mirrorBand = 4.5f;      // a bike this close to a lane centre rides in that lane
 
     void fixedUpdate() override;
+    // Sent by name by the bike on a crash, as to the vehicle itself: a stopped
+    // vehicle drifts no further either.
+    void StopCar();
+
+    static constexpr auto methods = engine::MethodTable{
+        engine::method("StopCar", &TrafficLaneChange::StopCar),
+    };
     std::string_view className() const override { return "TrafficLaneChange"; }
 
     enum class Phase { Waiting, Signalling, Moving, Done };

@@ -108,4 +108,17 @@ TEST_F(LaneChange, WaitsUntilTheBikeIsDueThenSignalsAndDriftsAtItsOwnPace) {
     EXPECT_FLOAT_EQ(v.transform().position().x, kLaneX[1]);
 }
 
+TEST_F(LaneChange, AStoppedVehicleDriftsNoFurther) {
+    bikeAt(kLaneX[3], 0.0f);
+    engine::GameObject& v = laneVehicle(kLaneX[2], 250.0f);
+    TrafficLaneChange& d = driver(v, -1);
+    seconds(1.5);
+    ASSERT_EQ(d.phase(), TrafficLaneChange::Phase::Moving);
+    v.sendMessage("StopCar");
+    const float x = v.transform().position().x;
+    seconds(1.0);
+    EXPECT_FLOAT_EQ(v.transform().position().x, x);
+    EXPECT_FALSE(blinking(v, "yellowl"));
+}
+
 }  // namespace
