@@ -177,9 +177,14 @@
     }
     suspendAudio();
     if (Module._lanesplit_page_hidden) Module._lanesplit_page_hidden();
-    if (typeof FS !== 'undefined' && FS.syncfs) save();
+    saveBeforeLeaving();
   });
-  window.addEventListener('pagehide', function () { if (typeof FS !== 'undefined' && FS.syncfs) save(); });
+  window.addEventListener('pagehide', saveBeforeLeaving);
+  // The running score is kept lazily: it goes into the file first, then the file to IndexedDB.
+  function saveBeforeLeaving() {
+    if (Module._lanesplit_save_now) Module._lanesplit_save_now();
+    if (typeof FS !== 'undefined' && FS.syncfs) save();
+  }
 
   // When each scene's first frame was drawn, in milliseconds since the page began to load.
   Module.lanesplitScenes = [];

@@ -84,6 +84,13 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_page_hidden() {
     if (app::running) app::pauseRide(*app::running);
 }
 
+// The page is being hidden or left: the running score, kept lazily, goes into the
+// file now, so the copy the page makes to IndexedDB right after holds it.
+EMSCRIPTEN_KEEPALIVE void lanesplit_save_now() {
+    if (!app::running) return;
+    if (auto* store = app::running->services().find<engine::SettingsStore>()) store->saveNow();
+}
+
 // A DeviceMotion reading, already turned to the landscape screen's axes, in g.
 // Readings hand the steering back to the player's own choice (or the first-launch question).
 EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {

@@ -95,6 +95,10 @@ public:
     bool writesLazily(std::string_view key) const { return isLazy(key); }
     // True while a lazily kept write has not reached the file yet.
     bool lazyPending() const;
+    // Writes what is kept lazily now, on this thread: for a host about to stop running
+    // the game without closing it (a browser page being hidden or left). False when the
+    // write failed (`problem()` says why); the values stay kept for the next try.
+    bool saveNow() { return flush(); }
     // Returns once the store's own thread has done what it was given (a lazy write, a
     // checkpoint): for whoever reads the file behind the store's back.
     void finishBackgroundWork() { settle(); }

@@ -116,6 +116,25 @@ TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
     EXPECT_EQ(prefs_test::rawValue(copy, "lastscore"), "321");
 }
 
+// A browser page that is hidden or left copies the file away at once: a lazily kept
+// running score must be in it by then, not a delay later.
+TEST(SettingsStore, SaveNowPutsALazilyKeptWriteIntoTheFileAtOnce) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    const std::string path = dir.file("progress.db");
+    prefs_test::HandClock clock;
+    auto opened = SettingsStore::open({.path = path, .checkpointDelay = 2s, .clock = clock.source()});
+    opened.store.writeLazily("finalscore");
+    opened.store.setInt("finalscore", 7);
+    opened.store.poll();
+    EXPECT_TRUE(opened.store.lazyPending());
+    EXPECT_EQ(prefs_test::rawValue(path, "finalscore"), std::nullopt) << "kept lazily until due";
+
+    EXPECT_TRUE(opened.store.saveNow());
+    EXPECT_FALSE(opened.store.lazyPending());
+    EXPECT_EQ(prefs_test::rawValue(path, "finalscore"), "7");
+}
+
 TEST(SettingsStore, RefusesASecondGameOnTheSameStore) {
     TempDir dir;
     const StoreOptions options{dir.file("progress.db")};
