@@ -8,47 +8,14 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-
 #include "backends/display.hpp"
+#include "e2e/picture.hpp"
 #include "e2e/run_game.hpp"
 
 namespace {
 
-struct Shot {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    // Mean of the channels over a square patch at (x, y) of a 1280 × 720 frame, scaled to this one.
-    double brightness(int x, int y, int size = 12) const {
-        const int x0 = x * width / 1280, y0 = y * height / 720;
-        double sum = 0.0;
-        for (int j = y0; j < y0 + size; ++j) {
-            for (int i = x0; i < x0 + size; ++i) {
-                const std::size_t at = (static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)) * 3;
-                sum += rgb[at] + rgb[at + 1] + rgb[at + 2];
-            }
-        }
-        return sum / (3.0 * size * size);
-    }
-    std::array<int, 3> at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Shot load(const std::string& path) {
-    Shot s;
-    int channels = 0;
-    if (unsigned char* data = stbi_load(path.c_str(), &s.width, &s.height, &channels, 3)) {
-        s.rgb.assign(data, data + static_cast<std::size_t>(s.width) * s.height * 3);
-        stbi_image_free(data);
-    }
-    return s;
-}
+using Shot = e2e::Picture;
+Shot load(const std::string& path) { return e2e::loadPicture(path); }
 
 TEST(MenuWindow, AShotIsTheFrameBeforeItAndAHeldThrottleOutlivesAResize) {
     if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
@@ -72,7 +39,7 @@ TEST(MenuWindow, AShotIsTheFrameBeforeItAndAHeldThrottleOutlivesAResize) {
     const Shot main = load(dir + "/main.png");
     ASSERT_GT(settings.width, 0);
     ASSERT_GT(main.width, 0);
-    EXPECT_LT(settings.brightness(760, 150), main.brightness(760, 150) - 40.0)
+    EXPECT_LT(settings.brightnessOfLayout(760, 150), main.brightnessOfLayout(760, 150) - 40.0)
         << "the settings shot does not show the settings";
 
     // The throttle speeds the bike up before and after the resize, and only letting go slows it.

@@ -3,65 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
 #include <string>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-
 #include "backends/display.hpp"
+#include "e2e/picture.hpp"
 #include "e2e/run_game.hpp"
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    std::array<int, 3> at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-
-    // Distinct colours in [x0, x1) × [y0, y1), quantised to 32 levels a
-    // channel: a blank or broken frame has a handful.
-    std::size_t colours(int x0, int y0, int x1, int y1) const {
-        std::set<int> seen;
-        for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
-            for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
-                const std::array<int, 3> c = at(x, y);
-                seen.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-            }
-        }
-        return seen.size();
-    }
-    std::size_t colours() const { return colours(0, 0, width, height); }
-
-    // Mean of the channels over a square patch.
-    double brightness(int x0, int y0, int size) const {
-        double sum = 0.0;
-        for (int y = y0; y < y0 + size; ++y) {
-            for (int x = x0; x < x0 + size; ++x) {
-                const std::array<int, 3> c = at(x, y);
-                sum += c[0] + c[1] + c[2];
-            }
-        }
-        return sum / (3.0 * size * size);
-    }
-};
-
-Picture load(const std::string& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-    if (data) {
-        p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
-        stbi_image_free(data);
-    }
-    return p;
-}
+using e2e::Picture;
+Picture load(const std::string& path) { return e2e::loadPicture(path); }
 
 // The pixel's channels lie within `tolerance` of the colour's.
 bool near(const Picture& p, int x, int y, std::array<int, 3> colour, int tolerance = 40) {
