@@ -14,7 +14,6 @@
 
 #include "content/models.hpp"
 #include "platform/core/math.hpp"
-#include "ride/ride_tables.hpp"
 
 namespace content::ride_tuning {
 

@@ -65,12 +65,10 @@ inline bool steerClear(const engine::Scene& scene, const game::playerBIKEControl
         const float to = change && closing > 0.0f ? change->xAfter((gap + kAlongside) / closing) : from;
         pass.nowX = q.x;
         pass.leftX = to;
-        pass.lo = std::min({from, to, q.x}) - kReach;
-        pass.hi = std::max({from, to, q.x}) + kReach;
-        if (gap >= kAlongside) {
-            pass.lo = std::min(from, to) - kReach;
-            pass.hi = std::max(from, to) + kReach;
-        }
+        // Alongside, where it is now counts too.
+        const float nowX = gap < kAlongside ? q.x : from;
+        pass.lo = std::min({from, to, nowX}) - kReach;
+        pass.hi = std::max({from, to, nowX}) + kReach;
         return true;
     };
     // Seconds until the bike meets each path's next vehicle.
