@@ -107,7 +107,7 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {
             if (input->steeringMode() == engine::SteeringMode::Tilt) app::hideSteerButtons();
         }
     }
-    input->setAcceleration({x, y, z});
+    input->setSensorAcceleration({x, y, z});
 }
 
 // The page found no motion readings on a touch screen.

@@ -24,9 +24,10 @@ std::string lowered(std::string_view key) {
     return out;
 }
 
-// The virtual tilt after `dt` s heading for `target` (-1, 0 or 1): back towards
-// upright at the return rate (let go, or steering the other way), leaning at the lean rate.
-float nextTilt(float tilt, float target, float dt) {
+}  // namespace
+
+// Back towards upright at the return rate (let go, or steering the other way), leaning at the lean rate.
+float Input::nextVirtualTilt(float tilt, float target, float dt) {
     const bool returning = tilt != 0.0f && (target == 0.0f || (target > 0.0f) != (tilt > 0.0f));
     if (returning) {
         const float left = std::abs(tilt) - Input::kVirtualTiltReturnRate * dt;
@@ -39,9 +40,8 @@ float nextTilt(float tilt, float target, float dt) {
     return tilt < target ? std::min(target, tilt + step) : std::max(target, tilt - step);
 }
 
-}  // namespace
-
 Vec3 Input::acceleration() const {
+    if (replayTilt_) return {*replayTilt_, 0.0f, -1.0f};
     if (virtualTiltSteers()) {
         const float t = virtualTilt_;
         return {std::clamp(t * sensitivity, -kMaxTilt, kMaxTilt), 0.0f, -std::sqrt(std::max(0.0f, 1.0f - t * t))};
@@ -53,6 +53,17 @@ Vec3 Input::acceleration() const {
 bool Input::virtualTiltSteers() const {
     if (hasAccelerometer_ && steeringMode_ == SteeringMode::Buttons) return true;
     return steerDirection_ != 0 || steerAxis_ != 0.0f || virtualTilt_ != 0.0f;
+}
+
+void Input::setSensorAcceleration(Vec3 g) {
+    if (std::isfinite(g.x)) g.x = std::round(g.x * kSensorSteps) / kSensorSteps;
+    rawAcceleration_ = g;
+}
+
+void Input::dropQueued() {
+    queuedKeys_.clear();
+    queued_.clear();
+    queuedWheel_ = 0.0f;
 }
 
 void Input::setVirtualSteer(int direction) { steerDirection_ = std::clamp(direction, -1, 1); }
@@ -76,12 +87,14 @@ void Input::beginFrame(Engine& engine) {
     if (steerAxis_ != 0.0f) {
         virtualTilt_ = steerAxis_;
     } else {
-        virtualTilt_ = nextTilt(virtualTilt_, static_cast<float>(steerDirection_),
+        virtualTilt_ = nextVirtualTilt(virtualTilt_, static_cast<float>(steerDirection_),
                                 std::max(0.0f, engine.time().unscaledDeltaTime()));
     }
 
     down_.clear();
     up_.clear();
+    frameKeys_.clear();
+    for (const KeyEvent& e : queuedKeys_) frameKeys_.push_back(e);
     for (KeyEvent& e : queuedKeys_) {
         const bool held = contains(held_, e.key);
         if (e.down) {

@@ -1,0 +1,81 @@
+#include "app/replay_run.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+
+#include "app/game_setup.hpp"
+#include "app/ride_replays.hpp"
+#include "platform/input/input.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "platform/time/engine.hpp"
+#include "platform/time/state_hash.hpp"
+#include "replay/ride_player.hpp"
+
+namespace app {
+namespace {
+
+std::string hex(std::uint64_t v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+}  // namespace
+
+int runReplay(replay::Replay recorded, const ReplayRunOptions& options, std::ostream& out) {
+    const replay::ReplayResult want = recorded.result;
+    engine::SettingsStore store = engine::SettingsStore::inMemory();
+    engine::Engine eng({.seed = recorded.header.seed});
+    installGame(eng, store);
+    replay::RidePlayer player(eng, std::move(recorded), std::string(kRideScene), applyRide);
+
+    std::uint64_t hash = 0;
+    std::int64_t score = 0;
+    auto play = [&](const WindowDriver& window) {
+        player.start();
+        while (!eng.quitRequested() && player.step(window.frame)) {
+        }
+        hash = engine::stateHash(eng);
+        if (const auto result = rideEnded(eng, true)) score = result->score;
+        // In the window the ride stays on its last frame until the window is closed;
+        // the player's presses reach nothing (the replay banks nothing).
+        while (window.frame && !eng.quitRequested()) {
+            if (auto* input = eng.services().find<engine::Input>()) input->dropQueued();
+            window.frame(0.0);
+            if (auto* input = eng.services().find<engine::Input>()) input->dropQueued();
+        }
+        return 0;
+    };
+    const int code = options.headless ? play({}) : runInWindow(eng, options.window, play);
+    if (code != 0) return code;
+    out << "{\"replay\":{\"frames\":" << player.framesPlayed() << ",\"score\":" << score
+        << ",\"finished\":" << (want.finished ? "true" : "false") << "}}\n";
+    out << "{\"hash\":\"" << hex(hash) << "\"}\n";
+    if (hash != want.hash || score != want.score) {
+        std::fprintf(stderr, "lanesplit: the replay parted from its recording: score %lld and hash %s, recorded %lld and %s\n",
+                     static_cast<long long>(score), hex(hash).c_str(), static_cast<long long>(want.score),
+                     hex(want.hash).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+bool writeReplayFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) return false;
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.flush();
+        if (!file) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
+    return !ec;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// The game's side of replays: what a ride's header says of the ride (the ride
+// state, the stored settings it reads, the input's steering), how a replay puts
+// that back before the ride is built, and when a ride is over.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "replay/replay_format.hpp"
+#include "replay/ride_recorder.hpp"
+
+namespace engine {
+class Engine;
+class SettingsStore;
+}  // namespace engine
+
+namespace app {
+
+inline constexpr std::string_view kRideScene = "gameplay";
+
+// The program's version, as replays carry it.
+std::string gameVersion();
+
+using RideDone = std::function<void(engine::Engine&, std::vector<std::uint8_t>&& file, const replay::ReplayHeader&,
+                                    const replay::ReplayResult&)>;
+
+// Records every ride of this engine; `done` gets each one that ends or is left.
+replay::RideRecorder& installRideRecorder(engine::Engine& engine, std::uint64_t seed, RideDone done);
+
+void describeRide(engine::Engine& engine, replay::ReplayHeader& header);
+// Puts the header's ride state, stored settings and steering back (the store is
+// the one the replay's ride reads: an in-memory one, never the player's).
+void applyRide(engine::Engine& engine, const replay::ReplayHeader& header);
+std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leaving);
+
+// The bytes of a replay file (at most replay::kMaxReplayBytes), or a message.
+std::optional<std::string> readReplayFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+}  // namespace app
