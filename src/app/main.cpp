@@ -157,7 +157,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "lanesplit: %s: %s\n", replayPath.c_str(), error->message.c_str());
             return 2;
         }
-        app::ReplayRunOptions options{.headless = headless, .window = {.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt}};
+        app::ReplayRunOptions options{.headless = headless,
+                                      .window = {.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt},
+                                      .holdSeconds = cli.count("--seconds") != 0 ? std::optional<double>(seconds) : std::nullopt};
         return app::runReplay(std::move(std::get<replay::Replay>(decoded)), options, std::cout);
     }
 

@@ -40,12 +40,12 @@ int runReplay(replay::Replay recorded, const ReplayRunOptions& options, std::ost
         }
         hash = engine::stateHash(eng);
         if (const auto result = rideEnded(eng, true)) score = result->score;
-        // In the window the ride stays on its last frame until the window is closed;
-        // the player's presses reach nothing (the replay banks nothing).
-        while (window.frame && !eng.quitRequested()) {
-            if (auto* input = eng.services().find<engine::Input>()) input->dropQueued();
+        // In the window the ride stays on its last frame until the window is closed; the
+        // player's presses still reach nothing (the input stays the replay's), so nothing is banked.
+        const double holdUntil = eng.time().unscaledTime() + options.holdSeconds.value_or(0.0);
+        while (window.frame && !eng.quitRequested() &&
+               (!options.holdSeconds || eng.time().unscaledTime() < holdUntil)) {
             window.frame(0.0);
-            if (auto* input = eng.services().find<engine::Input>()) input->dropQueued();
         }
         return 0;
     };

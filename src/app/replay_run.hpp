@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace app {
 struct ReplayRunOptions {
     bool headless = true;
     WindowRunOptions window;
+    // In the window: how long the last frame stays after the ride's end (unset: until closed).
+    std::optional<double> holdSeconds;
 };
 
 // 0 when the replay reached its recorded score and hash; 1 (with a message) when not.

@@ -43,10 +43,7 @@ RidePlayer::~RidePlayer() {
 
 void RidePlayer::start() {
     if (auto* recorder = engine_.services().find<RideRecorder>()) recorder->setEnabled(false);
-    if (auto* input = engine_.services().find<engine::Input>()) {
-        input->dropQueued();
-        input->setReplayTilt(replay_.header.startTilt);
-    }
+    if (auto* input = engine_.services().find<engine::Input>()) input->setReplayTilt(replay_.header.startTilt);
     if (applySettings_) applySettings_(engine_, replay_.header);
     restoreEngine(engine_, replay_.header);
     engine_.scenes().loadNow(sceneName_);
@@ -56,7 +53,6 @@ double RidePlayer::prepare() {
     const ReplayFrame& f = replay_.frames[run_];
     auto* input = engine_.services().find<engine::Input>();
     if (!input) return f.dt;
-    input->dropQueued();
     input->setReplayTilt(f.tilt);
     if (inRun_ != 0) return f.dt;
     for (std::uint32_t i = 0; i < f.eventCount; ++i) {
@@ -64,13 +60,13 @@ double RidePlayer::prepare() {
         const std::string& name = replay_.names[e.name];
         const int pointer = kFirstReplayPointer + e.pointer;
         switch (e.kind) {
-            case EventKind::KeyDown: input->keyDown(name); break;
-            case EventKind::KeyUp: input->keyUp(name); break;
+            case EventKind::KeyDown: input->replayKey(name, true); break;
+            case EventKind::KeyUp: input->replayKey(name, false); break;
             case EventKind::PointerDown: {
                 engine::Vec2 at{0.0f};
                 // An element the replay cannot find is not pressed (it was on screen when recorded).
                 if (!elementCentre(engine_, name, at)) break;
-                input->pointer(pointer, engine::PointerPhase::Down, at);
+                input->replayPointer(pointer, engine::PointerPhase::Down, at);
                 pointerDown_[e.pointer] = true;
                 downAt_[e.pointer] = at;
                 break;
@@ -80,7 +76,7 @@ double RidePlayer::prepare() {
                 // Released where it went down when the element has gone meanwhile.
                 engine::Vec2 at = downAt_[e.pointer];
                 elementCentre(engine_, name, at);
-                input->pointer(pointer, engine::PointerPhase::Up, at);
+                input->replayPointer(pointer, engine::PointerPhase::Up, at);
                 pointerDown_[e.pointer] = false;
                 break;
             }

@@ -76,10 +76,25 @@ bool Input::getKey(std::string_view key) const { return contains(held_, key); }
 bool Input::getKeyDown(std::string_view key) const { return contains(down_, key); }
 bool Input::getKeyUp(std::string_view key) const { return contains(up_, key); }
 
-void Input::keyDown(std::string_view key) { queuedKeys_.push_back({lowered(key), true}); }
-void Input::keyUp(std::string_view key) { queuedKeys_.push_back({lowered(key), false}); }
+void Input::keyDown(std::string_view key) {
+    if (!replaying()) queuedKeys_.push_back({lowered(key), true});
+}
+void Input::keyUp(std::string_view key) {
+    if (!replaying()) queuedKeys_.push_back({lowered(key), false});
+}
 
 void Input::pointer(int pointerId, PointerPhase phase, Vec2 screenPosition) {
+    if (!replaying()) queued_.push_back({pointerId, phase, screenPosition});
+}
+
+void Input::setReplayTilt(std::optional<float> tilt) {
+    if (tilt && !replayTilt_) dropQueued();
+    replayTilt_ = tilt;
+}
+
+void Input::replayKey(std::string_view key, bool down) { queuedKeys_.push_back({lowered(key), down}); }
+
+void Input::replayPointer(int pointerId, PointerPhase phase, Vec2 screenPosition) {
     queued_.push_back({pointerId, phase, screenPosition});
 }
 

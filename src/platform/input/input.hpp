@@ -89,7 +89,9 @@ public:
     void keyDown(std::string_view key);
     void keyUp(std::string_view key);
     void pointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
-    void scroll(float notches) { queuedWheel_ += notches; }
+    void scroll(float notches) {
+        if (!replaying()) queuedWheel_ += notches;
+    }
 
     // The player's rest angle (subtracted from the sideways tilt) and a gain;
     // the result is held to +-kMaxTilt g.
@@ -97,10 +99,14 @@ public:
     float sensitivity = 1.0f;
     static constexpr float kMaxTilt = 1.5f;
 
-    // A replay steers: the sideways tilt is this, whatever the device says. nullopt hands back.
-    void setReplayTilt(std::optional<float> tilt) { replayTilt_ = tilt; }
+    // A replay steers: the sideways tilt is this, whatever the device says, and the
+    // devices' keys, pointers and wheel are dropped; the replay's own presses come in
+    // through the replay* calls. nullopt hands back to the devices.
+    void setReplayTilt(std::optional<float> tilt);
     bool replaying() const { return replayTilt_.has_value(); }
-    // Forgets what the devices queued since the last frame (a replay feeds its own).
+    void replayKey(std::string_view key, bool down);
+    void replayPointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
+    // Forgets what was queued since the last frame.
     void dropQueued();
 
     void beginFrame(Engine& engine) override;
