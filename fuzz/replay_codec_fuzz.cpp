@@ -1,6 +1,8 @@
 // Fuzz target for the replay reader. Besides not crashing: a fault is a message,
 // never an empty one; a replay that reads at all writes back to bytes that read
-// to the same frames, and those bytes write back to themselves.
+// to the same frames, and those bytes write back to themselves. Each input is read
+// as it is and once more with its length and checksum made right, or the mutations
+// would seldom get past the checksum to the frames behind it.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +13,13 @@
 #include "fuzz_check.hpp"
 #include "replay/replay_codec.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto first = replay::decodeReplay(std::span<const std::uint8_t>(data, size));
+namespace {
+
+void check(std::span<const std::uint8_t> bytes) {
+    const auto first = replay::decodeReplay(bytes);
     if (const auto* error = std::get_if<replay::ReplayError>(&first)) {
         FUZZ_CHECK(!error->message.empty(), "a refused replay says nothing");
-        return 0;
+        return;
     }
     const replay::Replay& r = std::get<replay::Replay>(first);
     std::uint64_t frames = 0;
@@ -35,5 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    r2.result.hash == r.result.hash && r2.result.score == r.result.score,
                "a replay written back reads differently");
     FUZZ_CHECK(replay::encodeReplay(r2) == written, "writing back is not stable");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    check(std::span<const std::uint8_t>(data, size));
+    std::vector<std::uint8_t> stamped(data, data + size);
+    replay::stampReplay(stamped);
+    check(stamped);
     return 0;
 }

@@ -447,6 +447,14 @@ DecodeResult decodeReplay(std::span<const std::uint8_t> bytes) {
     return r;
 }
 
+void stampReplay(std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < kPreamble + kChecksum) return;
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) bytes[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    const std::uint32_t crc = crc32(std::span<const std::uint8_t>(bytes).first(bytes.size() - kChecksum));
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - kChecksum + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
 std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
     ReplayWriter w;
     w.begin(replay.header);

@@ -66,6 +66,10 @@ using DecodeResult = std::variant<Replay, ReplayError>;
 // newer version) is one message; nothing is half-read.
 DecodeResult decodeReplay(std::span<const std::uint8_t> bytes);
 
+// Sets the length and the checksum of a file that starts as a replay to what its
+// bytes are (tools and the fuzzer reach the parts behind the checksum with it).
+void stampReplay(std::vector<std::uint8_t>& bytes);
+
 // Writes a decoded replay back into bytes (the same bytes the recorder gave).
 std::vector<std::uint8_t> encodeReplay(const Replay& replay);
 
