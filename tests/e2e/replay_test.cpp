@@ -47,15 +47,35 @@ void expectReplayMatches(const std::string& dir, const std::string& file, const 
     EXPECT_FALSE(fs::exists(dir + "/unused.db")) << "a replay opens no store";
 }
 
+// The second ride of a session starts from what the first left in the ride state; it is
+// paused and resumed on the way.
+const char* kSecondRidePausedOnTheWay =
+    "seconds 3.5\n"
+    "click garage\nclick mode\nclick endelss\nclick onew\nclick nextbtn\nclick grass\nclick locNext\n"
+    "seconds 1\nhold throttle\ntilt 0.3\n"
+    "until playerBIKEControl.gameover == true within 240\nuntil Time.timeScale == 0 within 30\n"
+    "release throttle\nclick menu\nseconds 2\n"
+    "click garage\nclick mode\nclick endelss\nclick twow\nclick nextbtn\nclick grass\nclick locNext\n"
+    "seconds 1\nhold throttle\ntilt -0.2\nseconds 3\nkey escape\nseconds 1\nclick resume\nseconds 1\n"
+    "until playerBIKEControl.gameover == true within 240\nuntil Time.timeScale == 0 within 30\n"
+    "print hash\n";
+
 TEST(Replay, AHeadlessRideRecordedPlaysBackToItsScoreAndHash) {
-    const std::string dir = e2e::freshFolder("replay-headless");
-    const std::string file = dir + "/ride.lsr";
-    const auto ride = e2e::runGame(kRideToItsEnd, dir + "/progress.db", {"--record", file});
-    ASSERT_EQ(ride.exitCode, 0) << ride.errors;
-    const std::string hash = ride.find("\"hash\"");
-    ASSERT_FALSE(hash.empty());
-    ASSERT_TRUE(fs::exists(file)) << "the ride was not recorded";
-    expectReplayMatches(dir, file, hash);
+    const struct {
+        const char* name;
+        const char* script;
+    } rides[] = {{"first", kRideToItsEnd}, {"second", kSecondRidePausedOnTheWay}};
+    for (const auto& r : rides) {
+        SCOPED_TRACE(r.name);
+        const std::string dir = e2e::freshFolder(std::string("replay-headless-") + r.name);
+        const std::string file = dir + "/ride.lsr";
+        const auto ride = e2e::runGame(r.script, dir + "/progress.db", {"--record", file});
+        ASSERT_EQ(ride.exitCode, 0) << ride.errors;
+        const std::string hash = ride.find("\"hash\"");
+        ASSERT_FALSE(hash.empty());
+        ASSERT_TRUE(fs::exists(file)) << "the ride was not recorded";
+        expectReplayMatches(dir, file, hash);
+    }
 }
 
 TEST(Replay, ARideRecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
