@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         app::ReplayRunOptions options{.headless = headless,
-                                      .window = {.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt},
+                                      .window = {.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt, .beforeFrame = {}},
                                       .holdSeconds = cli.count("--seconds") != 0 ? std::optional<double>(seconds) : std::nullopt};
         return app::runReplay(std::move(std::get<replay::Replay>(decoded)), options, std::cout);
     }
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         return 0;
     };
 
-    app::WindowRunOptions windowOptions{.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt};
+    app::WindowRunOptions windowOptions{.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt, .beforeFrame = {}};
     if (!renderScaleText.empty()) {
         windowOptions.renderScale =
             renderScaleText == "auto" ? 0.0f : static_cast<float>(*engine::portable::parseDouble(renderScaleText));

@@ -1,6 +1,8 @@
 #include "app/replay_run.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -8,6 +10,7 @@
 
 #include "app/game_setup.hpp"
 #include "app/ride_replays.hpp"
+#include "app/watch_run.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
@@ -30,28 +33,42 @@ int runReplay(replay::Replay recorded, const ReplayRunOptions& options, std::ost
     engine::SettingsStore store = engine::SettingsStore::inMemory();
     engine::Engine eng({.seed = recorded.header.seed});
     installGame(eng, store);
-    replay::RidePlayer player(eng, std::move(recorded), std::string(kRideScene), applyRide);
 
     std::uint64_t hash = 0;
     std::int64_t score = 0;
-    auto play = [&](const WindowDriver& window) {
+    std::uint64_t frames = 0;
+    int code = 0;
+    if (options.headless) {
+        replay::RidePlayer player(eng, std::move(recorded), std::string(kRideScene), applyRide);
         player.start();
-        while (!eng.quitRequested() && player.step(window.frame)) {
+        while (player.step(nullptr)) {
         }
         hash = engine::stateHash(eng);
         if (const auto result = rideEnded(eng, true)) score = result->score;
-        // In the window the ride stays on its last frame until the window is closed; the
-        // player's presses still reach nothing (the input stays the replay's), so nothing is banked.
-        const double holdUntil = eng.time().unscaledTime() + options.holdSeconds.value_or(0.0);
-        while (window.frame && !eng.quitRequested() &&
-               (!options.holdSeconds || eng.time().unscaledTime() < holdUntil)) {
-            window.frame(0.0);
-        }
-        return 0;
-    };
-    const int code = options.headless ? play({}) : runInWindow(eng, options.window, play);
+        frames = player.framesPlayed();
+    } else {
+        WatchRun watch(eng, std::move(recorded), "CLOSE");
+        WindowRunOptions window = options.window;
+        window.beforeFrame = [&watch](engine::Engine& e) { watch.beforeFrame(e); };
+        code = runInWindow(eng, window, [&](const WindowDriver& driver) {
+            watch.start();
+            // After the end the last frame stays (for --seconds, or until the window closes).
+            std::optional<std::chrono::steady_clock::time_point> heldUntil;
+            while (!eng.quitRequested() && watch.tick(driver)) {
+                if (!watch.ended() || !options.holdSeconds) continue;
+                const auto now = std::chrono::steady_clock::now();
+                if (!heldUntil) heldUntil = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(*options.holdSeconds));
+                if (now >= *heldUntil) break;
+            }
+            return 0;
+        });
+        hash = watch.endHash();
+        score = watch.endScore();
+        frames = watch.framesPlayed();
+    }
     if (code != 0) return code;
-    out << "{\"replay\":{\"frames\":" << player.framesPlayed() << ",\"score\":" << score
+    out << "{\"replay\":{\"frames\":" << frames << ",\"score\":" << score
         << ",\"finished\":" << (want.finished ? "true" : "false") << "}}\n";
     out << "{\"hash\":\"" << hex(hash) << "\"}\n";
     if (hash != want.hash || score != want.score) {

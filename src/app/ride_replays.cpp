@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
+#include "platform/portable/portable.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
@@ -90,8 +90,8 @@ const StateField kStateFields[] = {
     {"menu.AdPopUp", &game::PopUpState::AdPopUp},
 };
 
-std::int64_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-float fromBits(std::int64_t v) { return std::bit_cast<float>(static_cast<std::uint32_t>(v)); }
+std::int64_t bits(float f) { return engine::portable::bitCast<std::uint32_t>(f); }
+float fromBits(std::int64_t v) { return engine::portable::bitCast<float>(static_cast<std::uint32_t>(v)); }
 
 std::int64_t read(const Field& f) {
     if (auto* b = std::get_if<bool*>(&f)) return **b ? 1 : 0;
@@ -248,6 +248,30 @@ std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leavi
     const bool over = ride->rideEnded() && !ride->gameObject().activeSelf() && engine.time().timeScale() == 0.0f;
     if (!over && !leaving) return std::nullopt;
     return replay::ReplayResult{.score = ride->score, .hash = 0, .finished = over};
+}
+
+RideStateSnapshot saveRideState(engine::Engine& engine) {
+    RideStateSnapshot s;
+    for (const StateField& f : kStateFields) s.fields.push_back(read(f.field));
+    if (const auto* input = engine.services().find<engine::Input>()) {
+        s.accelerometer = input->hasAccelerometer();
+        s.buttons = input->steeringMode() == engine::SteeringMode::Buttons;
+        s.calibration = input->calibrationOffset;
+        s.sensitivity = input->sensitivity;
+    }
+    return s;
+}
+
+void restoreRideState(engine::Engine& engine, const RideStateSnapshot& saved) {
+    for (std::size_t i = 0; i < std::size(kStateFields) && i < saved.fields.size(); ++i) {
+        write(kStateFields[i].field, saved.fields[i]);
+    }
+    if (auto* input = engine.services().find<engine::Input>()) {
+        input->setHasAccelerometer(saved.accelerometer);
+        input->setSteeringMode(saved.buttons ? engine::SteeringMode::Buttons : engine::SteeringMode::Tilt);
+        input->calibrationOffset = saved.calibration;
+        input->sensitivity = saved.sensitivity;
+    }
 }
 
 std::optional<std::string> readReplayFile(const std::string& path, std::vector<std::uint8_t>& bytes) {

@@ -37,6 +37,18 @@ void describeRide(engine::Engine& engine, replay::ReplayHeader& header);
 void applyRide(engine::Engine& engine, const replay::ReplayHeader& header);
 std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leaving);
 
+// What a replay watched in the game changes beside the scene (the ride state, the
+// steering), to be put back when the viewer leaves it.
+struct RideStateSnapshot {
+    std::vector<std::int64_t> fields;
+    bool accelerometer = false;
+    bool buttons = false;
+    float calibration = 0.0f;
+    float sensitivity = 1.0f;
+};
+RideStateSnapshot saveRideState(engine::Engine& engine);
+void restoreRideState(engine::Engine& engine, const RideStateSnapshot& saved);
+
 // The bytes of a replay file (at most replay::kMaxReplayBytes), or a message.
 std::optional<std::string> readReplayFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 

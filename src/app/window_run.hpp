@@ -21,6 +21,9 @@ struct WindowRunOptions {
     // The 3D scene held at this share (0.25 to 1) of the display's resolution, or 0
     // for a scale chosen from the frame times; unset: the stored choice, else automatic.
     std::optional<float> renderScale;
+    // Called in each frame just before the engine's frame runs (after the window's
+    // events and its shape are taken in): a replay puts back the shape it was recorded at.
+    std::function<void(engine::Engine&)> beforeFrame;
 };
 
 // Opens the window on an engine that installGame has set up; runs `body` with

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
 
 #include "platform/input/input.hpp"
+#include "platform/portable/portable.hpp"
 
 namespace replay {
 namespace {
@@ -64,8 +64,8 @@ struct Out {
         b.push_back(static_cast<std::uint8_t>(v));
     }
     void zigzag(std::int64_t v) { varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
-    void f32(float v) { fixed(std::bit_cast<std::uint32_t>(v), 4); }
-    void f64(double v) { fixed(std::bit_cast<std::uint64_t>(v), 8); }
+    void f32(float v) { fixed(engine::portable::bitCast<std::uint32_t>(v), 4); }
+    void f64(double v) { fixed(engine::portable::bitCast<std::uint64_t>(v), 8); }
     void text(std::string_view s) {
         varint(s.size());
         b.insert(b.end(), s.begin(), s.end());
@@ -103,8 +103,8 @@ struct In {
         const std::uint64_t v = varint();
         return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
     }
-    float f32() { return std::bit_cast<float>(static_cast<std::uint32_t>(fixed(4))); }
-    double f64() { return std::bit_cast<double>(fixed(8)); }
+    float f32() { return engine::portable::bitCast<float>(static_cast<std::uint32_t>(fixed(4))); }
+    double f64() { return engine::portable::bitCast<double>(fixed(8)); }
     std::string text(std::size_t limit = kMaxText) {
         const std::uint64_t n = varint();
         if (n > limit) bad = true;
@@ -200,8 +200,8 @@ std::int64_t ticksOf(double dt, double tickRate) {
     return static_cast<double>(n) / tickRate == dt ? static_cast<std::int64_t>(n) : -1;
 }
 
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool sameBits(float a, float b) { return engine::portable::bitCast<std::uint32_t>(a) == engine::portable::bitCast<std::uint32_t>(b); }
+bool sameBits(double a, double b) { return engine::portable::bitCast<std::uint64_t>(a) == engine::portable::bitCast<std::uint64_t>(b); }
 
 
 float leanTilt(float tilt, int target, double dt) {

@@ -77,18 +77,27 @@ bool Input::getKeyDown(std::string_view key) const { return contains(down_, key)
 bool Input::getKeyUp(std::string_view key) const { return contains(up_, key); }
 
 void Input::keyDown(std::string_view key) {
-    if (!replaying()) queuedKeys_.push_back({lowered(key), true});
+    if (!replaying()) {
+        queuedKeys_.push_back({lowered(key), true});
+    } else if (heldBack_.keys.size() < 64) {
+        heldBack_.keys.push_back(lowered(key));
+    }
 }
 void Input::keyUp(std::string_view key) {
     if (!replaying()) queuedKeys_.push_back({lowered(key), false});
 }
 
 void Input::pointer(int pointerId, PointerPhase phase, Vec2 screenPosition) {
-    if (!replaying()) queued_.push_back({pointerId, phase, screenPosition});
+    if (!replaying()) {
+        queued_.push_back({pointerId, phase, screenPosition});
+    } else if (phase == PointerPhase::Down && heldBack_.taps.size() < 64) {
+        heldBack_.taps.push_back(screenPosition);
+    }
 }
 
 void Input::setReplayTilt(std::optional<float> tilt) {
     if (tilt && !replayTilt_) dropQueued();
+    if (!tilt) heldBack_ = {};
     replayTilt_ = tilt;
 }
 

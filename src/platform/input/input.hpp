@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -106,6 +107,13 @@ public:
     bool replaying() const { return replayTilt_.has_value(); }
     void replayKey(std::string_view key, bool down);
     void replayPointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
+    // What the devices pressed while a replay played (keys going down, pointers going
+    // down, in screen pixels), kept for whoever drives the replay; taking them empties them.
+    struct HeldBack {
+        std::vector<std::string> keys;
+        std::vector<Vec2> taps;
+    };
+    HeldBack takeHeldBack() { return std::exchange(heldBack_, {}); }
     // Forgets what was queued since the last frame.
     void dropQueued();
 
@@ -124,6 +132,7 @@ private:
     std::vector<std::string> down_, up_;
     std::vector<KeyEvent> queuedKeys_, frameKeys_;  // in arrival order: a tap is a press, then a release
     std::optional<float> replayTilt_;
+    HeldBack heldBack_;
     std::vector<PointerInput> queued_, frameEvents_;
     float queuedWheel_ = 0.0f, wheel_ = 0.0f;
 };

@@ -1,0 +1,183 @@
+#include "app/watch_run.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/ride_replays.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/input/input.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/time/engine.hpp"
+#include "platform/time/state_hash.hpp"
+#include "platform/ui/ui_builder.hpp"
+#include "platform/ui/ui_components.hpp"
+#include "platform/ui/ui_system.hpp"
+#include "platform/portable/portable.hpp"
+
+namespace app {
+namespace {
+
+constexpr std::string_view kPause = "replay.pause";
+constexpr std::string_view kSpeed = "replay.speed";
+constexpr std::string_view kSkip = "replay.skip";
+constexpr std::string_view kLeave = "replay.leave";
+
+void tagTree(engine::GameObject& o) {
+    o.setTag(std::string(engine::kOverlayTag));
+    for (engine::GameObject* child : o.children()) tagTree(*child);
+}
+
+// The recorded screen shape, from the header's settings.
+float recordedAspect(const replay::ReplayHeader& h) {
+    for (const replay::Setting& s : h.settings) {
+        if (s.key == "screen.aspect" && !s.isText) {
+            const float a = engine::portable::bitCast<float>(static_cast<std::uint32_t>(s.number));
+            if (std::isfinite(a) && a > 0.0f) return a;
+        }
+    }
+    return 0.0f;
+}
+
+}  // namespace
+
+struct WatchRun::Saved {
+    RideStateSnapshot ride;
+};
+
+WatchRun::WatchRun(engine::Engine& engine, replay::Replay replay, std::string leaveLabel)
+    : engine_(engine),
+      recorded_(replay.result),
+      leaveLabel_(std::move(leaveLabel)),
+      store_(engine::SettingsStore::inMemory()),
+      player_(engine, std::move(replay), std::string(kRideScene), applyRide) {
+    aspect_ = recordedAspect(player_.replay().header);
+}
+
+WatchRun::~WatchRun() { finish(); }
+
+void WatchRun::start() {
+    saved_ = std::make_unique<Saved>(Saved{saveRideState(engine_)});
+    playerStore_ = engine_.services().find<engine::SettingsStore>();
+    // The ride reads the recording's settings and banks into this store, never the player's.
+    engine_.services().provide(store_);
+    player_.start();
+    buildOverlay();
+}
+
+void WatchRun::finish() {
+    if (finished_ || !saved_) return;
+    finished_ = true;
+    if (auto* input = engine_.services().find<engine::Input>()) input->setReplayTilt(std::nullopt);
+    restoreRideState(engine_, saved_->ride);
+    if (playerStore_) engine_.services().provide(*playerStore_);
+}
+
+void WatchRun::buildOverlay() {
+    if (!engine_.hasScene()) return;
+    engine::Scene& scene = engine_.scene();
+    using engine::UiRect;
+    using engine::Vec2;
+    engine::Canvas& canvas = engine::uiCanvas(scene, "ReplayOverlay", 90);
+    engine::GameObject* root = &canvas.gameObject();
+    // Along the top, left of the centre, clear of the ride's own buttons.
+    engine::Text& banner = engine::uiText(scene, root, "replay.banner", UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {260.0f, 44.0f}),
+                                          "REPLAY", 34.0f, engine::TextAlign::Center, engine::Color{1.0f, 0.85f, 0.2f, 1.0f});
+    banner_ = &banner;
+    const engine::Color face{0.08f, 0.08f, 0.1f, 0.75f};
+    const std::pair<std::string_view, std::string_view> buttons[] = {
+        {kPause, "PAUSE"}, {kSpeed, "2x"}, {kSkip, "SKIP"}, {kLeave, leaveLabel_}};
+    float x = -255.0f;
+    for (const auto& [name, text] : buttons) {
+        engine::Button& b = engine::uiButton(scene, root, name, UiRect::at({0.5f, 1.0f}, {x, -66.0f}, {120.0f, 44.0f}),
+                                             text, name, nullptr, face);
+        if (engine::GameObject* l = b.gameObject().findDescendant("Label")) {
+            if (auto* t = l->getComponent<engine::Text>()) {
+                if (name == kPause) pauseLabel_ = t;
+                if (name == kSpeed) speedLabel_ = t;
+            }
+        }
+        x += 170.0f;
+    }
+    tagTree(*root);
+}
+
+void WatchRun::label() {
+    if (engine::Text* t = banner_.get()) {
+        t->setText(ended() ? "REPLAY - END" : paused_ ? "REPLAY - PAUSED" : fast_ ? "REPLAY 2x" : "REPLAY");
+    }
+    if (engine::Text* t = pauseLabel_.get()) t->setText(paused_ ? "PLAY" : "PAUSE");
+    if (engine::Text* t = speedLabel_.get()) t->setText(fast_ ? "1x" : "2x");
+}
+
+void WatchRun::press(std::string_view control) {
+    if (control == kPause) paused_ = !paused_;
+    if (control == kSpeed) fast_ = !fast_;
+    if (control == kSkip) skipping_ = true;
+    if (control == kLeave) leave_ = true;
+}
+
+void WatchRun::beforeFrame(engine::Engine& engine) {
+    if (finished_ || aspect_ <= 0.0f) return;
+    if (auto* settings = engine.services().find<engine::RenderSettings>()) settings->aspect = aspect_;
+}
+
+bool WatchRun::tick(const WindowDriver& window) {
+    auto* input = engine_.services().find<engine::Input>();
+    if (input) {
+        // The ride takes only the recording's presses; the viewer's reach the banner's buttons.
+        const engine::Input::HeldBack held = input->takeHeldBack();
+        const auto* ui = engine_.services().find<engine::UiSystem>();
+        for (const engine::Vec2& tap : held.taps) {
+            const engine::GameObject* hit = ui && engine_.hasScene() ? ui->hitTest(engine_.scene(), ui->toCanvas(tap)) : nullptr;
+            for (; hit; hit = hit->parent()) {
+                if (hit->compareTag(engine::kOverlayTag) && hit->name().starts_with("replay.")) {
+                    press(hit->name());
+                    break;
+                }
+            }
+        }
+        for (const std::string& key : held.keys) {
+            if (key == "p" || key == "pad start") press(kPause);
+            if (key == "f" || key == "tab") press(kSpeed);
+            if (key == "end") press(kSkip);
+            if (key == "escape" || key == "pad back") press(kLeave);
+        }
+    }
+    if (leave_) return false;
+    label();
+    const auto run = [&](double dt) {
+        if (window.frame) {
+            window.frame(dt);
+        } else {
+            engine_.frame(dt);
+        }
+    };
+    if (skipping_ && !ended()) {
+        // Unseen to the end, then the last frame drawn.
+        if (window.drawing) window.drawing(false);
+        while (player_.step([&](double dt) {
+            beforeFrame(engine_);
+            engine_.frame(dt);
+        })) {
+        }
+        if (window.drawing) window.drawing(true);
+        skipping_ = false;
+    } else if (!paused_ && !ended()) {
+        for (int i = 0; i < (fast_ ? 2 : 1) && player_.step(run); ++i) {
+        }
+    } else if (window.idle) {
+        window.idle();
+    }
+    if (ended() && !endTaken_) {
+        endTaken_ = true;
+        endHash_ = engine::stateHash(engine_);
+        if (const auto result = rideEnded(engine_, true)) endScore_ = result->score;
+        label();
+        if (window.idle) window.idle();
+    }
+    return true;
+}
+
+}  // namespace app
