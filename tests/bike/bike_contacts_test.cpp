@@ -186,7 +186,7 @@ TEST_F(BikeContacts, DestroyVolumesRemoveTheirParentDependingOnTheMode) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         GamePlayController::twoway = c.twoway;
         GamePlayController::single = c.single;
         GamePlayController::timetrail = c.timetrail;
@@ -303,7 +303,7 @@ TEST_F(BikeContacts, ATouchedVehicleGivesNoCloseCallBonus) {
     GamePlayController::timetrail = true;
     for (const char* kind : {"closecallbody", "truckclosecall"}) {
         SCOPED_TRACE(kind);
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         GamePlayController::timetrail = true;
         engine::Collider& touchedCar = volume("car", "trafficCar", false);
         engine::Collider& touchedZone = volume("zone", kind, true, &touchedCar.gameObject());
@@ -329,15 +329,16 @@ TEST_F(BikeContacts, ATouchedVehicleGivesNoCloseCallBonus) {
 }
 
 TEST_F(BikeContacts, TrafficContactDoesNotCrashWithoutACrashingFlag) {
-    bool* flags[] = {nullptr,
-                     &GamePlayController::timetrail,
-                     &GamePlayController::timetrail100,
-                     &GamePlayController::timetrailtwo,
-                     &GamePlayController::timetrail100two,
-                     &GamePlayController::mainmenu};
-    for (bool* flag : flags) {
-        testing_support::resetClassLevelFields();
-        if (flag) *flag = true;
+    // Each setup turns on one flag that is not a crashing way of playing (or none).
+    void (*const setups[])() = {[] {},
+                                [] { GamePlayController::timetrail = true; },
+                                [] { GamePlayController::timetrail100 = true; },
+                                [] { GamePlayController::timetrailtwo = true; },
+                                [] { GamePlayController::timetrail100two = true; },
+                                [] { GamePlayController::mainmenu = true; }};
+    for (auto setup : setups) {
+        game::rideSession = {};
+        setup();
         engine::Collider& car = volume("car", "trafficCar", false);
         auto& receiver = car.gameObject().addComponent<StopCarReceiver>();
         engine::Collision hit{car, car.gameObject(), nullptr, {}};
@@ -403,10 +404,10 @@ TEST_F(BikeContacts, RidingIntoTrafficCrashesTheBikeOnTheSpot) {
 }
 
 // The crash, once for each flag that makes traffic deadly.
-class BikeCrash : public BikeContacts, public ::testing::WithParamInterface<bool*> {};
+class BikeCrash : public BikeContacts, public ::testing::WithParamInterface<game::RideFlag> {};
 
 TEST_P(BikeCrash, TrafficContactRunsTheWholeCrash) {
-    *GetParam() = true;
+    game::rideSession.flags.set(GetParam(), true);
     bike->carSpeed = 5.0f;
     bike->wheelSpeed = 3.0f;
     bike->turnSpeed = 2.0f;
@@ -441,8 +442,7 @@ TEST_P(BikeCrash, TrafficContactRunsTheWholeCrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCrashingFlag, BikeCrash,
-                         ::testing::Values(&GamePlayController::single, &GamePlayController::twoway,
-                                           &GamePlayController::policemode, &GamePlayController::levelsmode));
+                         ::testing::Values(game::kSingle, game::kTwoway, game::kPolicemode, game::kLevelsmode));
 
 TEST_F(BikeContacts, CrashIntoAVehicleWithoutStopCarStillCompletes) {
     GamePlayController::twoway = true;

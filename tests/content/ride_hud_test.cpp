@@ -63,14 +63,14 @@ TEST_F(RideHud, SpeedAndDistanceShowWholeNumbersInTheMissionsUnitOnce) {
 TEST_F(RideHud, OncomingTrafficIsCountedOnlyOnTheTwoWayRoad) {
     struct Case {
         const char* name;
-        bool* way;
+        const game::RideFlagRef* way;
         bool shown;
     };
     for (const Case& k : {Case{"endless one-way", &GamePlayController::single, false},
                           Case{"endless two-way", &GamePlayController::twoway, true},
                           Case{"time trial, two-way", &GamePlayController::timetrail100two, false}}) {
         SCOPED_TRACE(k.name);
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         *k.way = true;
         ride();
         ASSERT_NE(controller().oppDir.get(), nullptr);

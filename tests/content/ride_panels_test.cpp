@@ -94,7 +94,7 @@ TEST_F(RidePanels, AFailedLevelSaysWhyAndHowFarItGotAndOffersNoNextLevel) {
                           Case{"crashed on a distance level", 7, 85, true, "Crashed - level failed",
                                "Ride 40 KM in 85 sec: "}}) {
         SCOPED_TRACE(k.name);
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         rideLevel(k.level, k.seconds);
         press(engine::PointerPhase::Down, "throttle");
         seconds(1.0);

@@ -44,7 +44,7 @@ struct RideCase {
     void (*setFlags)();
 };
 
-void clearWays() { testing_support::resetClassLevelFields(); }
+void clearWays() { game::rideSession = {}; }
 
 class RideScene : public ::testing::Test, public testing_support::EngineFixture {
 protected:

@@ -24,7 +24,7 @@ TEST_F(RideTips, TheFirstTipGoesOnTheFirstSteerGasOrBrake) {
     // A pedal held, or (none) the phone tilted.
     for (const char* pedal : {"throttle", "brake", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(pedal ? pedal : "tilt");
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         store_.setInt("platform.tip.controls", 0);
         GamePlayController::single = true;
         ride();

@@ -15,7 +15,6 @@ namespace ride_test {
 namespace {
 
 using C = GamePlayController;
-using Probe = game::GamePlayControllerProbe;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kSlowMotion = 0.5f + (0.1f - 0.5f) * (4.0f / 60.0f);
@@ -215,7 +214,7 @@ TEST_F(RideEnd, ANewBestIsJudgedAgainstTheStoredBestOfItsOwnWayOfPlaying) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         sounds().clear();
-        Probe::highscorel() = 10000;  // a run's best of any earlier ride plays no part
+        game::rideSession.highscorel = 10000;  // a run's best of any earlier ride plays no part
         if (k.keyBefore >= 0) store().setInt("oneway", k.keyBefore);
         rideWithScore(k.score);
         crash();
@@ -223,8 +222,8 @@ TEST_F(RideEnd, ANewBestIsJudgedAgainstTheStoredBestOfItsOwnWayOfPlaying) {
         EXPECT_EQ(store().getInt("oneway", -1), k.keyAfter);
         EXPECT_EQ(active(parts().badge), k.badge);
         EXPECT_EQ(sounds().count("fanfare"), k.fanfare ? 1u : 0u);
-        EXPECT_EQ(Probe::lastscore(), k.score);
-        EXPECT_EQ(Probe::highscorel(), std::max(std::max(k.keyBefore, 0), k.score));
+        EXPECT_EQ(game::rideSession.lastscore, k.score);
+        EXPECT_EQ(game::rideSession.highscorel, std::max(std::max(k.keyBefore, 0), k.score));
     }
 }
 

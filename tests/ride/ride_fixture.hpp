@@ -22,7 +22,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_settings.hpp"
 #include "ride/game_play_controller.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
 
 namespace ride_test {
@@ -88,7 +88,7 @@ public:
     // A timer or routine name missing from the controller's table shows up here.
     void TearDown() override { EXPECT_EQ(programmingErrors(), 0); }
 
-    static void resetRideState() { testing_support::resetClassLevelFields(); }
+    static void resetRideState() { game::rideSession = {}; }
 
     // Loads (or reloads) the ride scene now; `configure` runs on the controller before it wakes.
     GamePlayController& loadRide(std::function<void(GamePlayController&)> configure = {}) {
