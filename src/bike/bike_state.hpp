@@ -1,7 +1,7 @@
 #pragma once
 // The bike's class-level fields under their own names (they are the ride
-// session's): where the player's bike is and how it moves, its crash, and its
-// events; and the one thing a vehicle asks of the bike. Header-only, so the
+// session's): where the player's bike is and how it moves, and its crash; and
+// the one thing a vehicle asks of the bike. Header-only, so the
 // cameras, the traffic and the ride read it without depending on the bike's
 // behaviour.
 
@@ -14,10 +14,6 @@ struct playerBIKEControlState {
     static inline engine::Vec3& thisPosition = rideSession.thisPosition;
     static inline engine::Vec3& movementstatic = rideSession.movementstatic;
     static inline bool& carcrashtime = rideSession.carcrashtime;
-
-    static inline engine::Event<>& gameEnded = rideSession.gameEnded;
-    static inline engine::Event<>& switchOnMagnetPower = rideSession.switchOnMagnetPower;
-    static inline engine::Event<>& switchOFFMagnetPower = rideSession.switchOFFMagnetPower;
 };
 
 // The bike, as a vehicle that runs into it sees it: the hit stops it (the

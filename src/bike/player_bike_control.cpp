@@ -10,10 +10,8 @@
 #include "platform/time/time.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
-#include "platform/prefs/settings_store.hpp"
 #include "platform/random/random.hpp"
 #include "ride/ride_state.hpp"
-#include "save/save_keys.hpp"
 
 namespace game {
 namespace {
@@ -211,13 +209,8 @@ void playerBIKEControl::onTriggerEnter(engine::Collider& other) {
         // The coin stays in place but can no longer be touched.
         destroy(other);
     } else if (contains(object.name(), "Magnet")) {
+        // The magnet power itself does nothing in this game: the pickup only goes.
         destroy(object);
-        if (switchOnMagnetPower.subscriberCount() > 0) switchOnMagnetPower.raise(nullptr);
-        int extra = 0;
-        if (const engine::SettingsStore* store = findService<engine::SettingsStore>()) {
-            extra = store->getInt(save::MagnetCount, 0);
-        }
-        invoke("EndMagnetPower", static_cast<double>(magnetPowerTime) + extra);
     } else if (contains(object.name(), "InstantNitrous")) {
         destroy(object);
     }
@@ -303,11 +296,6 @@ void playerBIKEControl::onCollisionExit(engine::Collision&) {
     trigcall = false;
 }
 
-void playerBIKEControl::EndMagnetPower() {
-    if (switchOFFMagnetPower.subscriberCount() > 0) switchOFFMagnetPower.raise(nullptr);
-}
-
-void playerBIKEControl::switchoffmagnet() { EndMagnetPower(); }
 
 void playerBIKEControl::restcarposition() {
     if (GameObject* marker = resetcar.get()) {
@@ -329,8 +317,6 @@ void playerBIKEControl::onCommand(std::string_view command) {
         stuntdow();
     } else if (command == "restcarposition") {
         restcarposition();
-    } else if (command == "switchoffmagnet") {
-        switchoffmagnet();
     }
 }
 

@@ -13,7 +13,6 @@
 
 #include "platform/audio/audio.hpp"
 #include "platform/core/behaviour.hpp"
-#include "platform/core/event.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/last_answer.hpp"
 #include "platform/core/template.hpp"
@@ -100,11 +99,8 @@ public:
     int lastRandom = 0;
     int oposite = 0;
 
-    // Set-up, then the bike's end-of-ride event.
     void awake() override;
-    void onEnable() override;
     void update() override;
-    void onDisable() override;
     void onCommand(std::string_view command) override;
 
     void maincamerwait();
@@ -133,8 +129,6 @@ public:
     void btnnamemenu(std::string_view command);
     void btn_name(std::string_view command);
     void chnageCamera();
-    void onGameEnd(const void* sender, const engine::EventArgs& args);
-    void gameEndMenuActive();
 
     static constexpr auto methods = engine::MethodTable{
         engine::method("maincamerwait", &GamePlayController::maincamerwait),
@@ -155,7 +149,6 @@ public:
         engine::method("timeoverpanel", &GamePlayController::timeoverpanel),
         engine::method("OVERPANEL", &GamePlayController::OVERPANEL),
         engine::method("chnageCamera", &GamePlayController::chnageCamera),
-        engine::method("gameEndMenuActive", &GamePlayController::gameEndMenuActive),
     };
 
     std::string_view className() const override { return "GamePlayController"; }
@@ -221,7 +214,6 @@ private:
     bool recovering_ = false;
     engine::Ref<carcontroller> throttle_;
     mutable engine::Ref<playerBIKEControl> bike_;
-    std::optional<std::uint64_t> gameEndedToken_;
 };
 
 }  // namespace game

@@ -366,24 +366,4 @@ void GamePlayController::chnageCamera() {
     }
 }
 
-// ---- The bike's end-of-ride event ------------------------------------------
-
-void GamePlayController::onEnable() {
-    gameEndedToken_ = playerBIKEControl::gameEnded.subscribe(
-        [this](const void* sender, const engine::EventArgs& args) { onGameEnd(sender, args); });
-}
-
-void GamePlayController::onDisable() {
-    if (gameEndedToken_) playerBIKEControl::gameEnded.unsubscribe(*gameEndedToken_);
-    gameEndedToken_.reset();
-}
-
-void GamePlayController::onGameEnd(const void*, const engine::EventArgs&) {
-    cancelInvoke();
-    invoke("gameEndMenuActive", 2.0);
-    setEnabled(false);
-}
-
-void GamePlayController::gameEndMenuActive() { show(gameEndMenu, true); }
-
 }  // namespace game

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-#include "platform/core/event.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/object.hpp"
 
@@ -71,10 +70,6 @@ struct RideSession {
     engine::Vec3 thisPosition{0.0f};
     engine::Vec3 movementstatic{0.0f};
     bool carcrashtime = false;
-    // Raised by nobody; the ride controller listens to it.
-    engine::Event<> gameEnded;
-    engine::Event<> switchOnMagnetPower;
-    engine::Event<> switchOFFMagnetPower;
 
     // ---- The ride cameras
     bool camerafov = false;  // throttle held

@@ -532,35 +532,5 @@ TEST_F(RideEnd, CameraViewCycle) {
     }
 }
 
-TEST_F(RideEnd, EndOfRideEventIsHeardOnlyWhileEnabled) {
-    GamePlayController& c = loadRide();
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 1u);
-    c.setEnabled(false);
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
-    c.setEnabled(true);
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 1u);
-
-    frames(1);
-    game::playerBIKEControl::gameEnded.raise(nullptr);
-    EXPECT_FALSE(c.enabled());
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
-    const int score = c.score;
-    seconds(1.9);
-    EXPECT_FALSE(active(c.gameEndMenu));
-    seconds(0.2);
-    EXPECT_TRUE(active(c.gameEndMenu));
-    EXPECT_EQ(c.score, score);  // every other timer was cancelled
-    EXPECT_FALSE(c.isInvoking("timermode"));
-
-    engine().scenes().unload();
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
-}
-
-TEST_F(RideEnd, LeavingTheSceneDropsTheSubscription) {
-    loadRide();
-    engine().scenes().loadNow(kMenuIndex);
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
-}
-
 }  // namespace
 }  // namespace ride_test

@@ -44,13 +44,13 @@ TEST_F(RideSessionTest, OneAssignmentPutsEveryFieldBack) {
     Ride::leveltime = 90;
     rideSession.roadBlockCount = 12;
     rideSession.isDoubleSpeed = 0.5f;
-    rideSession.gameEnded.subscribe([](const void*, const engine::EventArgs&) {});
+    rideSession.thisPosition = {1.0f, 2.0f, 3.0f};
     rideSession = {};
     EXPECT_EQ(rideSession.flags.bits(), 0u);
     EXPECT_EQ(Ride::leveltime, 0);
     EXPECT_EQ(game::RoadGeneratorState::roadBlockCount, 1);  // the blocks are numbered from 1
     EXPECT_EQ(game::playerBIKEControlState::isDoubleSpeed, 1.0f);
-    EXPECT_EQ(rideSession.gameEnded.subscriberCount(), 0u);
+    EXPECT_EQ(game::playerBIKEControlState::thisPosition, engine::Vec3{0.0f});
 }
 
 TEST(RideFlags, ClearedGoOffBeforeSetGoOn) {
