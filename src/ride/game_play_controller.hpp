@@ -5,6 +5,7 @@
 // display, and ends it with the result panel.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,22 @@ namespace game {
 
 class carcontroller;
 class playerBIKEControl;
+
+// The ride's panels, by their place in `menues`.
+enum RidePanel : std::size_t {
+    kPausePanel = 0,
+    kResultPanel = 1,
+    kHudPanel = 2,
+    kCrashNotice = 3,
+    kLoadingCover = 4,  // covers the first moments until the main camera is on
+    kBrakeHint = 5,
+    kHornHint = 6,
+    kHeavyTrafficNotice = 7,
+    kHeavyTrafficInfo = 8,  // the "WHY?" of the notice
+    kLevelResult = 9,       // the result panel's part for a level ride
+    kRideStats = 10,        // its part for every other ride
+    kRidePanels = 11,
+};
 
 class GamePlayController final : public engine::Behaviour<GamePlayController>, public GamePlayControllerState {
 public:
@@ -56,7 +73,7 @@ public:
     std::array<ObjectRef, 5> particles{};       // 0 rain, 1 drops, 2 … 4 other weather
     std::array<ObjectRef, 9> playercar{};       // 0 … 7 garage bikes, 8 police bike
     std::array<ObjectRef, 2> canvas{};          // control sets: 0 bike 0, 1 the others
-    std::array<ObjectRef, 11> menues{};         // panels, see the ride scene
+    std::array<ObjectRef, kRidePanels> menues{};  // by RidePanel
     std::array<ObjectRef, 1> mainCamera{};
     std::array<ObjectRef, 3> camPosition{};     // "right", "left", "front"
     ObjectRef closeCalltext;                    // carries a TextMesh

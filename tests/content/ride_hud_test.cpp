@@ -138,7 +138,7 @@ TEST_F(RideHud, NothingOnTheScreenCoversTheBikeInAnyViewOrShape) {
     seconds(4.0);
     press(engine::PointerPhase::Up, "throttle");
     frames(1);
-    controller().menues[5]->setActive(true);  // the control tip went with the throttle; it is part of the screen too
+    controller().menues[game::kBrakeHint]->setActive(true);  // the control tip went with the throttle; it is part of the screen too
     for (const engine::Vec2 shape : view_check::kShapes) {
         screen(shape);
         controller().pos = 3;

@@ -11,8 +11,8 @@ using game::GamePlayController;
 
 class RideTips : public view_check::RealRide {
 protected:
-    bool controlsTip() { return controller().menues[5]->activeSelf(); }
-    bool hornTip() { return controller().menues[6]->activeSelf(); }
+    bool controlsTip() { return controller().menues[game::kBrakeHint]->activeSelf(); }
+    bool hornTip() { return controller().menues[game::kHornHint]->activeSelf(); }
     void restart() {
         controller().onCommand("restart");
         frames(2);

@@ -257,10 +257,10 @@ private:
         for (std::size_t i = 0; i < c.menues.size(); ++i) {
             c.menues[i] = object(s, ("panel" + std::to_string(i)).c_str(), kPanelsOn[i]);
         }
-        r.badge = object(s, "badge", true, "highestscore", c.menues[1].get());
-        r.levelFailText = object(s, "level_fail", true, nullptr, c.menues[1].get());
-        r.levelNumber = object(s, "level_no", true, nullptr, c.menues[1].get()).addComponent<engine::Text>();
-        c.levelReward = object(s, "level_reward", false, nullptr, c.menues[1].get()).addComponent<engine::Text>();
+        r.badge = object(s, "badge", true, "highestscore", c.menues[game::kResultPanel].get());
+        r.levelFailText = object(s, "level_fail", true, nullptr, c.menues[game::kResultPanel].get());
+        r.levelNumber = object(s, "level_no", true, nullptr, c.menues[game::kResultPanel].get()).addComponent<engine::Text>();
+        c.levelReward = object(s, "level_reward", false, nullptr, c.menues[game::kResultPanel].get()).addComponent<engine::Text>();
 
         engine::GameObject& cam = object(s, "Main Camera", false);
         r.mainCamera = cam.addComponent<engine::Camera>();
