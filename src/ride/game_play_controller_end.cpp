@@ -196,8 +196,8 @@ void GamePlayController::banking() {
         if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(false);
     }
 
-    const float slowMotion = std::min(1.0f, 4.0f * time().deltaTime());
-    setTimeScale(0.5f + (0.1f - 0.5f) * slowMotion);
+    const float slowMotion = std::min(1.0f, ride::kEndSlowMotionRate * time().deltaTime());
+    setTimeScale(ride::kEndSlowMotionFrom + (ride::kEndSlowMotionTo - ride::kEndSlowMotionFrom) * slowMotion);
 
     if (!prefs) {
         bankedScore_ = lastscore;
