@@ -22,10 +22,8 @@ class btCompoundShape;
 class btRigidBody;
 
 namespace engine {
-class PhysicsRecorder;
-}
 
-namespace engine {
+class PhysicsRecorder;
 
 struct Pose {
     Vec3 position{0.0f};
