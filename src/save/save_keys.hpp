@@ -77,10 +77,10 @@ inline constexpr Setting renderscale =
 
 // Every key above, for whoever goes over them all.
 inline constexpr const Setting* kSettings[] = {
-    &level,      &loadlevel, &mode,        &carno,    &music,   &sound,     &lastscore,  &finalscore,
-    &oneway,     &twoway,    &timetrial,   &freemode, &policemode, &loc,    &Car,        &hint,
-    &smash,      &MagnetCount, &controlsTip, &density, &lastWay, &lastRoad, &lastLocation, &lastLevel,
-    &lastBike,   &renderscale,
+    &level,    &loadlevel, &mode,     &carno,      &music,      &sound,       &lastscore,
+    &finalscore, &oneway,  &twoway,   &timetrial,  &freemode,   &policemode,  &loc,
+    &Car,      &hint,      &smash,    &MagnetCount, &controlsTip, &density,   &lastWay,
+    &lastRoad, &lastLocation, &lastLevel, &lastBike, &renderscale,
 };
 
 // A key read with its declared default: what a missing key, or one holding the other
