@@ -136,154 +136,190 @@ constexpr std::size_t kMaxName = 256;
 constexpr long long kMaxFrames = 1'000'000'000;
 constexpr double kMaxSeconds = 10'000'000.0;
 
-// Commands that take one word.
-constexpr std::pair<std::string_view, Kind> kOneWord[] = {
-    {"click", Kind::Click}, {"call", Kind::Call}, {"hold", Kind::Hold},
-    {"release", Kind::Release}, {"key", Kind::Key}, {"screenshot", Kind::Screenshot},
-};
-
-// `print` forms with one argument.
-constexpr std::pair<std::string_view, Kind> kPrintForms[] = {
-    {"pref", Kind::PrintPref}, {"active", Kind::PrintActive}, {"text", Kind::PrintText}, {"count", Kind::PrintCount},
-};
-
 struct LineParser {
     std::string_view line;
     int lineNumber;
     std::vector<std::string_view> w;
     std::optional<ScriptError> error;
+    ScriptCommand c{};
 
     ScriptCommand fail(std::string message) {
         error = ScriptError{lineNumber, std::move(message)};
         return {};
     }
 
-    ScriptCommand parse() {
-        ScriptCommand c;
-        c.line = lineNumber;
-        const std::string_view verb = w[0];
-        for (const auto& [name, kind] : kOneWord) {
-            if (verb != name) continue;
-            if (w.size() != 2) return fail(std::string(verb) + " takes one argument");
-            if (kind == Kind::Key && !knownKey(w[1])) {
-                return fail("unknown key \"" + std::string(w[1]) +
-                            "\" (keys: a to z, 0 to 9, f1 to f12, escape, space, return, tab, backspace, up, down, left, right)");
-            }
-            c.kind = kind;
-            c.name = std::string(w[1]);
-            return c;
+    ScriptCommand oneWord(Kind kind) {
+        if (w.size() != 2) return fail(std::string(w[0]) + " takes one argument");
+        if (kind == Kind::Key && !knownKey(w[1])) {
+            return fail("unknown key \"" + std::string(w[1]) +
+                        "\" (keys: a to z, 0 to 9, f1 to f12, escape, space, return, tab, backspace, up, down, left, right)");
         }
-        if (verb == "frames") {
-            auto n = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
-            if (!n || *n < 0 || *n > kMaxFrames) return fail("frames takes a whole number of frames, 0 to 1000000000");
-            c.kind = Kind::Frames;
+        c.kind = kind;
+        c.name = std::string(w[1]);
+        return c;
+    }
+    ScriptCommand click() { return oneWord(Kind::Click); }
+    ScriptCommand call() { return oneWord(Kind::Call); }
+    ScriptCommand hold() { return oneWord(Kind::Hold); }
+    ScriptCommand release() { return oneWord(Kind::Release); }
+    ScriptCommand key() { return oneWord(Kind::Key); }
+    ScriptCommand screenshot() { return oneWord(Kind::Screenshot); }
+
+    ScriptCommand frames() {
+        auto n = w.size() == 2 ? wholeNumber(w[1]) : std::nullopt;
+        if (!n || *n < 0 || *n > kMaxFrames) return fail("frames takes a whole number of frames, 0 to 1000000000");
+        c.kind = Kind::Frames;
+        c.number = static_cast<double>(*n);
+        return c;
+    }
+
+    ScriptCommand seconds() {
+        auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
+        if (!n || *n < 0 || *n > kMaxSeconds) return fail("seconds takes a number of seconds, 0 to 10000000");
+        c.kind = Kind::Seconds;
+        c.number = *n;
+        return c;
+    }
+
+    ScriptCommand tilt() {
+        auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
+        if (!n) return fail("tilt takes a number");
+        c.kind = Kind::Tilt;
+        c.number = *n;
+        return c;
+    }
+
+    ScriptCommand screen() {
+        auto width = w.size() == 3 ? wholeNumber(w[1]) : std::nullopt;
+        auto height = w.size() == 3 ? wholeNumber(w[2]) : std::nullopt;
+        if (!width || !height || *width < 320 || *height < 240 || *width > 16384 || *height > 16384) {
+            return fail("screen takes a width and a height in pixels, 320x240 to 16384x16384");
+        }
+        c.kind = Kind::Screen;
+        c.number = static_cast<double>(*width);
+        c.number2 = static_cast<double>(*height);
+        return c;
+    }
+
+    ScriptCommand wheel() {
+        auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
+        if (!n || std::abs(*n) > 100.0) return fail("wheel takes a number of notches, -100 to 100 (up is positive)");
+        c.kind = Kind::Wheel;
+        c.number = *n;
+        return c;
+    }
+
+    ScriptCommand slide() {
+        auto n = w.size() == 3 ? number(w[2]) : std::nullopt;
+        if (!n) return fail("slide takes a slider name and a number");
+        c.kind = Kind::Slide;
+        c.name = std::string(w[1]);
+        c.number = *n;
+        return c;
+    }
+
+    ScriptCommand until() {
+        if (w.size() != 6 || w[4] != "within") return fail("expected: until FIELD OP VALUE within SECONDS");
+        auto op = compareOp(w[2]);
+        if (!op) return fail("unknown comparison \"" + std::string(w[2]) + "\" (use == != < <= > >=)");
+        auto s = number(w[5]);
+        if (!s || *s < 0 || *s > kMaxSeconds) return fail("within takes a number of seconds, 0 to 10000000");
+        c.kind = Kind::Until;
+        c.name = std::string(w[1]);
+        c.op = *op;
+        c.value = literal(w[3]);
+        if (c.value.kind == ScriptValue::Kind::Text && *op != CompareOp::Eq && *op != CompareOp::Ne) {
+            return fail("only == and != compare text");
+        }
+        c.within = *s;
+        return c;
+    }
+
+    ScriptCommand pref() {
+        // The key as `print pref` reads it: a word, or a "quoted key".
+        auto key = leadingName(restAfter(line, 1));
+        if (!key) return fail("pref takes a key: a word, or \"a key\" in quotes");
+        const std::string_view rest = key->second;
+        const std::vector<std::string_view> v = words(rest);
+        if (v.size() < 2) return fail("expected: pref KEY int N, or pref KEY string S");
+        c.name = std::move(key->first);
+        if (v[0] == "int") {
+            auto n = v.size() == 2 ? wholeNumber(v[1]) : std::nullopt;
+            if (!n || *n < INT32_MIN || *n > INT32_MAX) return fail("pref int takes a 32-bit whole number");
+            c.kind = Kind::PrefInt;
             c.number = static_cast<double>(*n);
             return c;
         }
-        if (verb == "seconds" || verb == "tilt") {
-            auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
-            if (!n || (verb == "seconds" && (*n < 0 || *n > kMaxSeconds))) {
-                return fail(std::string(verb) + (verb == "seconds" ? " takes a number of seconds, 0 to 10000000" : " takes a number"));
-            }
-            c.kind = verb == "seconds" ? Kind::Seconds : Kind::Tilt;
-            c.number = *n;
+        if (v[0] == "string") {
+            c.kind = Kind::PrefString;
+            c.text = std::string(restAfter(rest, 1));
             return c;
         }
-        if (verb == "screen") {
-            auto width = w.size() == 3 ? wholeNumber(w[1]) : std::nullopt;
-            auto height = w.size() == 3 ? wholeNumber(w[2]) : std::nullopt;
-            if (!width || !height || *width < 320 || *height < 240 || *width > 16384 || *height > 16384) {
-                return fail("screen takes a width and a height in pixels, 320x240 to 16384x16384");
-            }
-            c.kind = Kind::Screen;
-            c.number = static_cast<double>(*width);
-            c.number2 = static_cast<double>(*height);
-            return c;
-        }
-        if (verb == "wheel") {
-            auto n = w.size() == 2 ? number(w[1]) : std::nullopt;
-            if (!n || std::abs(*n) > 100.0) return fail("wheel takes a number of notches, -100 to 100 (up is positive)");
-            c.kind = Kind::Wheel;
-            c.number = *n;
-            return c;
-        }
-        if (verb == "slide") {
-            auto n = w.size() == 3 ? number(w[2]) : std::nullopt;
-            if (!n) return fail("slide takes a slider name and a number");
-            c.kind = Kind::Slide;
-            c.name = std::string(w[1]);
-            c.number = *n;
-            return c;
-        }
-        if (verb == "until") {
-            if (w.size() != 6 || w[4] != "within") return fail("expected: until FIELD OP VALUE within SECONDS");
-            auto op = compareOp(w[2]);
-            if (!op) return fail("unknown comparison \"" + std::string(w[2]) + "\" (use == != < <= > >=)");
-            auto s = number(w[5]);
-            if (!s || *s < 0 || *s > kMaxSeconds) return fail("within takes a number of seconds, 0 to 10000000");
-            c.kind = Kind::Until;
-            c.name = std::string(w[1]);
-            c.op = *op;
-            c.value = literal(w[3]);
-            if (c.value.kind == ScriptValue::Kind::Text && *op != CompareOp::Eq && *op != CompareOp::Ne) {
-                return fail("only == and != compare text");
-            }
-            c.within = *s;
-            return c;
-        }
-        if (verb == "pref") {
-            // The key as `print pref` reads it: a word, or a "quoted key".
-            auto key = leadingName(restAfter(line, 1));
-            if (!key) return fail("pref takes a key: a word, or \"a key\" in quotes");
-            const std::string_view rest = key->second;
-            const std::vector<std::string_view> v = words(rest);
-            if (v.size() < 2) return fail("expected: pref KEY int N, or pref KEY string S");
-            c.name = std::move(key->first);
-            if (v[0] == "int") {
-                auto n = v.size() == 2 ? wholeNumber(v[1]) : std::nullopt;
-                if (!n || *n < INT32_MIN || *n > INT32_MAX) return fail("pref int takes a 32-bit whole number");
-                c.kind = Kind::PrefInt;
-                c.number = static_cast<double>(*n);
-                return c;
-            }
-            if (v[0] == "string") {
-                c.kind = Kind::PrefString;
-                c.text = std::string(restAfter(rest, 1));
-                return c;
-            }
-            return fail("pref type must be int or string");
-        }
-        if (verb == "print") {
-            if (w.size() == 2 && w[1] == "scene") {
-                c.kind = Kind::PrintScene;
-                return c;
-            }
-            if (w.size() == 2 && w[1] == "audio") {
-                c.kind = Kind::PrintAudio;
-                return c;
-            }
-            if (w.size() == 2 && w[1] == "hash") {
-                c.kind = Kind::PrintHash;
-                return c;
-            }
-            for (const auto& [form, kind] : kPrintForms) {
-                if (w.size() < 3 || w[1] != form) continue;
-                auto name = nameAfter(line, 2);
-                if (!name) return fail("print " + std::string(form) + " takes one name: a word, or \"a name\" in quotes");
-                c.kind = kind;
-                c.name = std::move(*name);
-                return c;
-            }
-            if (w.size() == 2) {
-                c.kind = Kind::PrintField;
-                c.name = std::string(w[1]);
-                return c;
-            }
-            return fail("expected: print FIELD, print scene, print audio, print hash, print pref KEY, print active NAME, print text NAME or print count TAG");
-        }
-        return fail("unknown command \"" + std::string(verb) + "\"");
+        return fail("pref type must be int or string");
     }
+
+    ScriptCommand print();
+    ScriptCommand parse();
 };
+
+// `print` forms of one word: print scene, print audio, print hash.
+constexpr std::pair<std::string_view, Kind> kPrintWords[] = {
+    {"scene", Kind::PrintScene}, {"audio", Kind::PrintAudio}, {"hash", Kind::PrintHash},
+};
+
+// `print` forms with one name after them.
+constexpr std::pair<std::string_view, Kind> kPrintForms[] = {
+    {"pref", Kind::PrintPref}, {"active", Kind::PrintActive}, {"text", Kind::PrintText}, {"count", Kind::PrintCount},
+};
+
+ScriptCommand LineParser::print() {
+    for (const auto& [form, kind] : kPrintWords) {
+        if (w.size() != 2 || w[1] != form) continue;
+        c.kind = kind;
+        return c;
+    }
+    for (const auto& [form, kind] : kPrintForms) {
+        if (w.size() < 3 || w[1] != form) continue;
+        auto name = nameAfter(line, 2);
+        if (!name) return fail("print " + std::string(form) + " takes one name: a word, or \"a name\" in quotes");
+        c.kind = kind;
+        c.name = std::move(*name);
+        return c;
+    }
+    if (w.size() == 2) {
+        c.kind = Kind::PrintField;
+        c.name = std::string(w[1]);
+        return c;
+    }
+    return fail("expected: print FIELD, print scene, print audio, print hash, print pref KEY, print active NAME, print text NAME or print count TAG");
+}
+
+// Every command by its first word, each with the checks of its arguments.
+constexpr std::pair<std::string_view, ScriptCommand (LineParser::*)()> kCommands[] = {
+    {"frames", &LineParser::frames},
+    {"seconds", &LineParser::seconds},
+    {"until", &LineParser::until},
+    {"click", &LineParser::click},
+    {"call", &LineParser::call},
+    {"hold", &LineParser::hold},
+    {"release", &LineParser::release},
+    {"tilt", &LineParser::tilt},
+    {"key", &LineParser::key},
+    {"slide", &LineParser::slide},
+    {"pref", &LineParser::pref},
+    {"print", &LineParser::print},
+    {"screenshot", &LineParser::screenshot},
+    {"screen", &LineParser::screen},
+    {"wheel", &LineParser::wheel},
+};
+
+ScriptCommand LineParser::parse() {
+    c.line = lineNumber;
+    for (const auto& [verb, parseArguments] : kCommands) {
+        if (w[0] == verb) return (this->*parseArguments)();
+    }
+    return fail("unknown command \"" + std::string(w[0]) + "\"");
+}
 
 }  // namespace
 
@@ -316,7 +352,7 @@ ParseResult parseScript(std::string_view source) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        LineParser p{line, lineNumber, words(line), std::nullopt};
+        LineParser p{line, lineNumber, words(line), std::nullopt, {}};
         if (p.w.empty()) continue;
         ScriptCommand c = p.parse();
         if (p.error) return *p.error;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 
 #include "platform/audio/audio.hpp"
@@ -196,187 +197,247 @@ bool ScriptRunner::press(const ScriptCommand& c, std::string_view objectName, bo
     return true;
 }
 
-bool ScriptRunner::step(const ScriptCommand& c) {
+// One handler for each kind of command: what the command does once its line has been
+// read. A handler that cannot do its part says why (fail) and stops the script.
+struct ScriptRunner::Commands {
     using Kind = ScriptCommand::Kind;
-    auto* store = engine_.services().find<engine::SettingsStore>();
-    switch (c.kind) {
-        case Kind::Frames:
-            for (long i = 0; i < static_cast<long>(c.number); ++i) frame();
-            return true;
-        case Kind::Seconds: {
-            const long n = std::lround(c.number * fps_);
-            for (long i = 0; i < n; ++i) frame();
-            return true;
-        }
-        case Kind::Until: {
-            const long limit = std::lround(c.within * fps_);
-            for (long i = 0;; ++i) {
-                auto v = field(c.name);
-                if (!v) return fail(c, "unknown field \"" + c.name + "\"");
-                if (matches(*v, c.op, c.value)) return true;
-                if (i >= limit) {
-                    return fail(c, "\"" + c.name + "\" did not reach the value within " + formatFloat(c.within) +
-                                       " s (it is " + toJson(*v) + ")");
-                }
-                frame();
+
+    static engine::SettingsStore* store(ScriptRunner& r) { return r.engine_.services().find<engine::SettingsStore>(); }
+
+    static bool frames(ScriptRunner& r, const ScriptCommand& c) {
+        for (long i = 0; i < static_cast<long>(c.number); ++i) r.frame();
+        return true;
+    }
+
+    static bool seconds(ScriptRunner& r, const ScriptCommand& c) {
+        const long n = std::lround(c.number * r.fps_);
+        for (long i = 0; i < n; ++i) r.frame();
+        return true;
+    }
+
+    static bool until(ScriptRunner& r, const ScriptCommand& c) {
+        const long limit = std::lround(c.within * r.fps_);
+        for (long i = 0;; ++i) {
+            auto v = r.field(c.name);
+            if (!v) return r.fail(c, "unknown field \"" + c.name + "\"");
+            if (matches(*v, c.op, c.value)) return true;
+            if (i >= limit) {
+                return r.fail(c, "\"" + c.name + "\" did not reach the value within " + formatFloat(c.within) +
+                                     " s (it is " + toJson(*v) + ")");
             }
-        }
-        case Kind::Click: {
-            auto* ui = engine_.services().find<engine::UiSystem>();
-            auto* input = engine_.services().find<engine::Input>();
-            engine::Button* b = ui ? ui->findButton(c.name) : nullptr;
-            const auto* rt = b ? b->gameObject().getComponent<engine::RectTransform>() : nullptr;
-            if (!b || !rt || !input) return fail(c, "no active button for \"" + c.name + "\"");
-            const engine::Vec2 at = ui->toScreen(rt->rect().center());
-            const int id = nextPointer_++;
-            input->pointer(id, engine::PointerPhase::Down, at);
-            input->pointer(id, engine::PointerPhase::Up, at);
-            frame();
-            return true;
-        }
-        case Kind::Call:
-            if (!hooks_.call || !hooks_.call(engine_, c.name)) return fail(c, "this scene has no button handler");
-            return true;
-        case Kind::Hold: return press(c, c.name, true);
-        case Kind::Release: return press(c, c.name, false);
-        case Kind::Tilt: {
-            auto* input = engine_.services().find<engine::Input>();
-            if (!input) return fail(c, "no input service");
-            engine::Vec3 a = input->rawAcceleration();
-            a.x = static_cast<float>(c.number);
-            input->setAcceleration(a);
-            return true;
-        }
-        case Kind::Key: {
-            auto* input = engine_.services().find<engine::Input>();
-            if (!input) return fail(c, "no input service");
-            if (window_.key) {
-                window_.key(c.name, true);
-                frame();
-                window_.key(c.name, false);
-                return true;
-            }
-            input->keyDown(c.name);
-            frame();
-            input->keyUp(c.name);
-            return true;
-        }
-        case Kind::Screen: {
-            const int w = static_cast<int>(c.number), h = static_cast<int>(c.number2);
-            if (window_.resize) {
-                window_.resize(w, h);
-            } else {
-                // Headless: the shape the user interface lays out for and the cameras draw at.
-                if (auto* ui = engine_.services().find<engine::UiSystem>()) {
-                    ui->setScreenSize({static_cast<float>(w), static_cast<float>(h)});
-                }
-                if (auto* settings = engine_.services().find<engine::RenderSettings>()) {
-                    settings->aspect = static_cast<float>(w) / static_cast<float>(h);
-                }
-            }
-            frame();
-            return true;
-        }
-        case Kind::Wheel: {
-            auto* input = engine_.services().find<engine::Input>();
-            if (!input) return fail(c, "no input service");
-            input->scroll(static_cast<float>(c.number));
-            frame();
-            return true;
-        }
-        case Kind::Slide: {
-            engine::GameObject* o = engine_.hasScene() ? engine_.scene().find(c.name) : nullptr;
-            auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
-            if (!slider) return fail(c, "no active slider named \"" + c.name + "\"");
-            slider->setValue(static_cast<float>(c.number));
-            return true;
-        }
-        case Kind::PrefInt:
-            if (!store) return fail(c, "no settings store");
-            store->setInt(c.name, static_cast<std::int32_t>(c.number));
-            return true;
-        case Kind::PrefString:
-            if (!store) return fail(c, "no settings store");
-            store->setString(c.name, c.text);
-            return true;
-        case Kind::PrintPref: {
-            if (!store) return fail(c, "no settings store");
-            out_ << "{\"pref\":" << jsonString(c.name);
-            if (auto v = store->lookup(c.name)) {
-                if (const auto* i = std::get_if<std::int32_t>(&*v)) {
-                    out_ << ",\"int\":" << *i << "}\n";
-                } else {
-                    out_ << ",\"string\":" << jsonString(std::get<std::string>(*v)) << "}\n";
-                }
-            } else {
-                out_ << ",\"missing\":true}\n";
-            }
-            return true;
-        }
-        case Kind::PrintField: {
-            auto v = field(c.name);
-            if (!v) return fail(c, "unknown field \"" + c.name + "\"");
-            out_ << "{\"field\":" << jsonString(c.name) << ",\"value\":" << toJson(*v) << "}\n";
-            return true;
-        }
-        case Kind::PrintScene: {
-            const bool has = engine_.hasScene();
-            out_ << "{\"scene\":" << (has ? jsonString(engine_.scene().name()) : "null")
-                 << ",\"index\":" << (has ? engine_.scene().buildIndex() : -1) << "}\n";
-            return true;
-        }
-        case Kind::PrintAudio: {
-            auto* audio = engine_.services().find<engine::AudioSystem>();
-            if (!audio) return fail(c, "no audio service");
-            const auto flag = [&](engine::AudioGroup g) { return audio->groupMuted(g) ? "true" : "false"; };
-            out_ << "{\"audio\":{\"music_muted\":" << flag(engine::AudioGroup::Music)
-                 << ",\"effects_muted\":" << flag(engine::AudioGroup::Effects) << ",\"audible\":" << audio->audibleCount()
-                 << "}}\n";
-            return true;
-        }
-        case Kind::PrintActive: {
-            const bool active = engine_.hasScene() && engine_.scene().find(c.name) != nullptr;
-            out_ << "{\"active\":" << jsonString(c.name) << ",\"value\":" << (active ? "true" : "false") << "}\n";
-            return true;
-        }
-        case Kind::PrintText: {
-            engine::GameObject* o = engine_.hasScene() ? engine_.scene().find(c.name) : nullptr;
-            FieldValue v;
-            if (o) {
-                if (const auto* t = o->getComponent<engine::Text>()) {
-                    v = t->text();
-                } else if (const auto* m = o->getComponent<engine::TextMesh>()) {
-                    v = m->text;
-                }
-            }
-            out_ << "{\"text\":" << jsonString(c.name) << ",\"value\":" << toJson(v) << "}\n";
-            return true;
-        }
-        case Kind::PrintCount: {
-            const std::size_t n = engine_.hasScene() ? engine_.scene().findAllWithTag(c.name).size() : 0;
-            out_ << "{\"count\":" << jsonString(c.name) << ",\"value\":" << n << "}\n";
-            return true;
-        }
-        case Kind::PrintHash: {
-            // Hex text: a JSON number cannot hold 64 bits exactly.
-            char buf[24];
-            std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(engine::stateHash(engine_)));
-            out_ << "{\"hash\":\"" << buf << "\"}\n";
-            return true;
-        }
-        case Kind::Screenshot: {
-            bool written = false;
-            if (window_.screenshot) {
-                written = window_.screenshot(c.name);
-            } else if (auto* device = engine_.services().find<engine::Device>()) {
-                written = device->captureScreenshot(c.name);
-            }
-            if (!written) return fail(c, "could not write the screenshot \"" + c.name + "\"");
-            out_ << "{\"screenshot\":" << jsonString(c.name) << "}\n";
-            return true;
+            r.frame();
         }
     }
-    return fail(c, "unhandled command");
+
+    static bool click(ScriptRunner& r, const ScriptCommand& c) {
+        auto* ui = r.engine_.services().find<engine::UiSystem>();
+        auto* input = r.engine_.services().find<engine::Input>();
+        engine::Button* b = ui ? ui->findButton(c.name) : nullptr;
+        const auto* rt = b ? b->gameObject().getComponent<engine::RectTransform>() : nullptr;
+        if (!b || !rt || !input) return r.fail(c, "no active button for \"" + c.name + "\"");
+        const engine::Vec2 at = ui->toScreen(rt->rect().center());
+        const int id = r.nextPointer_++;
+        input->pointer(id, engine::PointerPhase::Down, at);
+        input->pointer(id, engine::PointerPhase::Up, at);
+        r.frame();
+        return true;
+    }
+
+    static bool call(ScriptRunner& r, const ScriptCommand& c) {
+        if (!r.hooks_.call || !r.hooks_.call(r.engine_, c.name)) return r.fail(c, "this scene has no button handler");
+        return true;
+    }
+
+    static bool hold(ScriptRunner& r, const ScriptCommand& c) { return r.press(c, c.name, true); }
+    static bool release(ScriptRunner& r, const ScriptCommand& c) { return r.press(c, c.name, false); }
+
+    static bool tilt(ScriptRunner& r, const ScriptCommand& c) {
+        auto* input = r.engine_.services().find<engine::Input>();
+        if (!input) return r.fail(c, "no input service");
+        engine::Vec3 a = input->rawAcceleration();
+        a.x = static_cast<float>(c.number);
+        input->setAcceleration(a);
+        return true;
+    }
+
+    static bool key(ScriptRunner& r, const ScriptCommand& c) {
+        auto* input = r.engine_.services().find<engine::Input>();
+        if (!input) return r.fail(c, "no input service");
+        if (r.window_.key) {
+            r.window_.key(c.name, true);
+            r.frame();
+            r.window_.key(c.name, false);
+            return true;
+        }
+        input->keyDown(c.name);
+        r.frame();
+        input->keyUp(c.name);
+        return true;
+    }
+
+    static bool slide(ScriptRunner& r, const ScriptCommand& c) {
+        engine::GameObject* o = r.engine_.hasScene() ? r.engine_.scene().find(c.name) : nullptr;
+        auto* slider = o ? o->getComponent<engine::Slider>() : nullptr;
+        if (!slider) return r.fail(c, "no active slider named \"" + c.name + "\"");
+        slider->setValue(static_cast<float>(c.number));
+        return true;
+    }
+
+    static bool prefInt(ScriptRunner& r, const ScriptCommand& c) {
+        auto* s = store(r);
+        if (!s) return r.fail(c, "no settings store");
+        s->setInt(c.name, static_cast<std::int32_t>(c.number));
+        return true;
+    }
+
+    static bool prefString(ScriptRunner& r, const ScriptCommand& c) {
+        auto* s = store(r);
+        if (!s) return r.fail(c, "no settings store");
+        s->setString(c.name, c.text);
+        return true;
+    }
+
+    static bool printPref(ScriptRunner& r, const ScriptCommand& c) {
+        auto* s = store(r);
+        if (!s) return r.fail(c, "no settings store");
+        r.out_ << "{\"pref\":" << jsonString(c.name);
+        if (auto v = s->lookup(c.name)) {
+            if (const auto* i = std::get_if<std::int32_t>(&*v)) {
+                r.out_ << ",\"int\":" << *i << "}\n";
+            } else {
+                r.out_ << ",\"string\":" << jsonString(std::get<std::string>(*v)) << "}\n";
+            }
+        } else {
+            r.out_ << ",\"missing\":true}\n";
+        }
+        return true;
+    }
+
+    static bool printField(ScriptRunner& r, const ScriptCommand& c) {
+        auto v = r.field(c.name);
+        if (!v) return r.fail(c, "unknown field \"" + c.name + "\"");
+        r.out_ << "{\"field\":" << jsonString(c.name) << ",\"value\":" << toJson(*v) << "}\n";
+        return true;
+    }
+
+    static bool printScene(ScriptRunner& r, const ScriptCommand&) {
+        const bool has = r.engine_.hasScene();
+        r.out_ << "{\"scene\":" << (has ? jsonString(r.engine_.scene().name()) : "null")
+               << ",\"index\":" << (has ? r.engine_.scene().buildIndex() : -1) << "}\n";
+        return true;
+    }
+
+    static bool printAudio(ScriptRunner& r, const ScriptCommand& c) {
+        auto* audio = r.engine_.services().find<engine::AudioSystem>();
+        if (!audio) return r.fail(c, "no audio service");
+        const auto flag = [&](engine::AudioGroup g) { return audio->groupMuted(g) ? "true" : "false"; };
+        r.out_ << "{\"audio\":{\"music_muted\":" << flag(engine::AudioGroup::Music)
+               << ",\"effects_muted\":" << flag(engine::AudioGroup::Effects) << ",\"audible\":" << audio->audibleCount()
+               << "}}\n";
+        return true;
+    }
+
+    static bool printActive(ScriptRunner& r, const ScriptCommand& c) {
+        const bool active = r.engine_.hasScene() && r.engine_.scene().find(c.name) != nullptr;
+        r.out_ << "{\"active\":" << jsonString(c.name) << ",\"value\":" << (active ? "true" : "false") << "}\n";
+        return true;
+    }
+
+    static bool printText(ScriptRunner& r, const ScriptCommand& c) {
+        engine::GameObject* o = r.engine_.hasScene() ? r.engine_.scene().find(c.name) : nullptr;
+        FieldValue v;
+        if (o) {
+            if (const auto* t = o->getComponent<engine::Text>()) {
+                v = t->text();
+            } else if (const auto* m = o->getComponent<engine::TextMesh>()) {
+                v = m->text;
+            }
+        }
+        r.out_ << "{\"text\":" << jsonString(c.name) << ",\"value\":" << toJson(v) << "}\n";
+        return true;
+    }
+
+    static bool printCount(ScriptRunner& r, const ScriptCommand& c) {
+        const std::size_t n = r.engine_.hasScene() ? r.engine_.scene().findAllWithTag(c.name).size() : 0;
+        r.out_ << "{\"count\":" << jsonString(c.name) << ",\"value\":" << n << "}\n";
+        return true;
+    }
+
+    static bool printHash(ScriptRunner& r, const ScriptCommand&) {
+        // Hex text: a JSON number cannot hold 64 bits exactly.
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(engine::stateHash(r.engine_)));
+        r.out_ << "{\"hash\":\"" << buf << "\"}\n";
+        return true;
+    }
+
+    static bool screenshot(ScriptRunner& r, const ScriptCommand& c) {
+        bool written = false;
+        if (r.window_.screenshot) {
+            written = r.window_.screenshot(c.name);
+        } else if (auto* device = r.engine_.services().find<engine::Device>()) {
+            written = device->captureScreenshot(c.name);
+        }
+        if (!written) return r.fail(c, "could not write the screenshot \"" + c.name + "\"");
+        r.out_ << "{\"screenshot\":" << jsonString(c.name) << "}\n";
+        return true;
+    }
+
+    static bool screen(ScriptRunner& r, const ScriptCommand& c) {
+        const int w = static_cast<int>(c.number), h = static_cast<int>(c.number2);
+        if (r.window_.resize) {
+            r.window_.resize(w, h);
+        } else {
+            // Headless: the shape the user interface lays out for and the cameras draw at.
+            if (auto* ui = r.engine_.services().find<engine::UiSystem>()) {
+                ui->setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+            }
+            if (auto* settings = r.engine_.services().find<engine::RenderSettings>()) {
+                settings->aspect = static_cast<float>(w) / static_cast<float>(h);
+            }
+        }
+        r.frame();
+        return true;
+    }
+
+    static bool wheel(ScriptRunner& r, const ScriptCommand& c) {
+        auto* input = r.engine_.services().find<engine::Input>();
+        if (!input) return r.fail(c, "no input service");
+        input->scroll(static_cast<float>(c.number));
+        r.frame();
+        return true;
+    }
+
+    using Handler = bool (*)(ScriptRunner&, const ScriptCommand&);
+    struct Row {
+        Kind kind;
+        Handler run;
+    };
+    // In the order of ScriptCommand::Kind, so a command's row is found by its kind.
+    static constexpr Row kTable[] = {
+        {Kind::Frames, frames},         {Kind::Seconds, seconds},       {Kind::Until, until},
+        {Kind::Click, click},           {Kind::Call, call},             {Kind::Hold, hold},
+        {Kind::Release, release},       {Kind::Tilt, tilt},             {Kind::Key, key},
+        {Kind::Slide, slide},           {Kind::PrefInt, prefInt},       {Kind::PrefString, prefString},
+        {Kind::PrintPref, printPref},   {Kind::PrintField, printField}, {Kind::PrintScene, printScene},
+        {Kind::PrintAudio, printAudio}, {Kind::PrintActive, printActive}, {Kind::PrintText, printText},
+        {Kind::PrintCount, printCount}, {Kind::PrintHash, printHash},   {Kind::Screenshot, screenshot},
+        {Kind::Screen, screen},         {Kind::Wheel, wheel},
+    };
+
+    static constexpr bool inKindOrder() {
+        for (std::size_t i = 0; i < std::size(kTable); ++i) {
+            if (static_cast<std::size_t>(kTable[i].kind) != i) return false;
+        }
+        return std::size(kTable) == static_cast<std::size_t>(Kind::Wheel) + 1;
+    }
+};
+
+bool ScriptRunner::step(const ScriptCommand& c) {
+    static_assert(Commands::inKindOrder(), "one row for every kind of command, in the kind's order");
+    const auto row = static_cast<std::size_t>(c.kind);
+    if (row >= std::size(Commands::kTable)) return fail(c, "unhandled command");
+    return Commands::kTable[row].run(*this, c);
 }
 
 }  // namespace app

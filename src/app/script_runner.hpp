@@ -65,6 +65,8 @@ public:
     void setWindowDriver(WindowDriver driver) { window_ = std::move(driver); }
 
 private:
+    struct Commands;  // what each kind of command does
+
     bool step(const ScriptCommand& c);
     bool fail(const ScriptCommand& c, const std::string& message);
     std::optional<FieldValue> field(std::string_view name);

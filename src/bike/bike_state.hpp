@@ -1,24 +1,19 @@
 #pragma once
-// The bike's class-level fields: where the player's bike is and how it moves,
-// its crash, and its events; and the one thing a vehicle asks of the bike.
-// Header-only, so the cameras, the traffic and the ride read it without
-// depending on the bike's behaviour.
+// The bike's class-level fields under their own names (they are the ride
+// session's): where the player's bike is and how it moves, and its crash; and
+// the one thing a vehicle asks of the bike. Header-only, so the
+// cameras, the traffic and the ride read it without depending on the bike's
+// behaviour.
 
-#include "platform/core/event.hpp"
-#include "platform/core/math.hpp"
+#include "ride/session_state.hpp"
 
 namespace game {
 
 struct playerBIKEControlState {
-    static inline float isDoubleSpeed = 1.0f;
-    static inline engine::Vec3 thisPosition{0.0f};
-    static inline engine::Vec3 movementstatic{0.0f};
-    static inline bool carcrashtime = false;
-
-    // Raised by nobody; the ride controller listens to it.
-    static inline engine::Event<> gameEnded;
-    static inline engine::Event<> switchOnMagnetPower;
-    static inline engine::Event<> switchOFFMagnetPower;
+    static inline float& isDoubleSpeed = rideSession.isDoubleSpeed;
+    static inline engine::Vec3& thisPosition = rideSession.thisPosition;
+    static inline engine::Vec3& movementstatic = rideSession.movementstatic;
+    static inline bool& carcrashtime = rideSession.carcrashtime;
 };
 
 // The bike, as a vehicle that runs into it sees it: the hit stops it (the

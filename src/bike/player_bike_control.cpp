@@ -10,10 +10,8 @@
 #include "platform/time/time.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
-#include "platform/prefs/settings_store.hpp"
 #include "platform/random/random.hpp"
 #include "ride/ride_state.hpp"
-#include "save/save_keys.hpp"
 
 namespace game {
 namespace {
@@ -30,6 +28,28 @@ struct CloseCallRow {
 };
 constexpr std::array<CloseCallRow, 3> kCarCloseCalls{{{2, 50}, {0, 10}, {1, 20}}};
 constexpr std::array<CloseCallRow, 3> kTruckCloseCalls{{{1, 300}, {0, 400}, {2, 200}}};
+
+// The wheelie meter drains, and refills, by one in this many seconds.
+constexpr float kWheelieMeterSeconds = 12.0f;
+// The wheelie's pose and where it puts the camera's "target" (x, z local); the
+// landing puts both back.
+struct Euler {
+    float x, y, z;  // degrees
+};
+constexpr Euler kWheelieEuler{-19.0f, -3.021f, 0.0f};
+constexpr Euler kLandedEuler{0.0f, -3.021f, 0.0f};
+constexpr float kWheelieTargetX = 103.0f;
+constexpr float kWheelieTargetZ = -15.0f;
+constexpr float kLandedTargetX = 107.0f;
+constexpr float kLandedTargetZ = 12.0f;
+// Past this sideways tilt (in g) the tilt is eased towards full lock, over this many seconds.
+constexpr float kTiltEaseAbove = 0.5f;
+constexpr float kTiltEaseSeconds = 6.0f;
+constexpr float kSteerSpeed = 35.0f;  // sideways units per second at full tilt, before turnSpeed
+// The time trials' overhead camera: its height and how far behind the bike it hangs.
+constexpr float kOverheadHeight = 22.0f;
+constexpr float kOverheadBehind = 25.0f;
+constexpr float kBodyYawPerSideways = -6.0f;  // degrees of body yaw per unit of sideways speed, times tilt
 
 // The last active object in depth-first order whose name holds "Effect".
 void findEffect(GameObject& object, engine::Ref<GameObject>& found) {
@@ -59,28 +79,30 @@ void playerBIKEControl::fixedUpdate() {
 void playerBIKEControl::playerIFixedUpdate() {
     const float dt = time().deltaTime();
 
-    // Drains at a twelfth per second while a wheelie runs; a meter that hit 0 refills in the same step.
+    // Drains while a wheelie runs; a meter that hit 0 refills in the same step.
     if (engine::Image* meter = filljum.get()) {
-        if (fillamount) meter->setFillAmount(meter->fillAmount() - dt / 12.0f);
-        if (meter->fillAmount() == 0.0f || !fillamount) meter->setFillAmount(meter->fillAmount() + dt / 12.0f);
+        if (fillamount) meter->setFillAmount(meter->fillAmount() - dt / kWheelieMeterSeconds);
+        if (meter->fillAmount() == 0.0f || !fillamount) {
+            meter->setFillAmount(meter->fillAmount() + dt / kWheelieMeterSeconds);
+        }
     }
 
     if (wheelstunt) {
         playOnce(bikejumpsound);
-        transform().setRotation(engine::fromEuler(-19.0f, -3.021f, 0.0f));
+        transform().setRotation(engine::fromEuler(kWheelieEuler.x, kWheelieEuler.y, kWheelieEuler.z));
         if (GameObject* target = find("target")) {
             const Vec3 p = target->transform().localPosition();
-            target->transform().setLocalPosition({103.0f, p.y, -15.0f});
+            target->transform().setLocalPosition({kWheelieTargetX, p.y, kWheelieTargetZ});
         }
         wheelstunt = false;
         startCoroutine("stuntDo");
     }
 
     if (stuntdown) {
-        transform().setRotation(engine::fromEuler(0.0f, -3.021f, 0.0f));
+        transform().setRotation(engine::fromEuler(kLandedEuler.x, kLandedEuler.y, kLandedEuler.z));
         if (GameObject* target = find("target")) {
             const Vec3 p = target->transform().localPosition();
-            target->transform().setLocalPosition({107.0f, p.y, 12.0f});
+            target->transform().setLocalPosition({kLandedTargetX, p.y, kLandedTargetZ});
         }
         stuntdown = false;
     }
@@ -88,13 +110,12 @@ void playerBIKEControl::playerIFixedUpdate() {
     thisPosition = transform().position();
     brakeSpeed = 1.0f;
 
-    // Past half a g the tilt is eased towards full lock.
     float x = 0.0f;
     if (const engine::Input* input = findService<engine::Input>()) x = input->acceleration().x;
-    const float t = clampTo(dt / 6.0f, 0.0f, 1.0f);
-    if (x < -0.5f) {
+    const float t = clampTo(dt / kTiltEaseSeconds, 0.0f, 1.0f);
+    if (x < -kTiltEaseAbove) {
         x = x + (-1.0f - x) * t;
-    } else if (x > 0.5f) {
+    } else if (x > kTiltEaseAbove) {
         x = x + (1.0f - x) * t;
     }
 
@@ -102,14 +123,14 @@ void playerBIKEControl::playerIFixedUpdate() {
         if (GameObject* w = wheel.get()) w->transform().rotate(engine::kRight, -(wheelSpeed * dt), engine::Space::Self);
     }
 
-    const Vec3 m{(x + x) * dt * 35.0f, 0.0f, carSpeed * isDoubleSpeed / brakeSpeed};
+    const Vec3 m{(x + x) * dt * kSteerSpeed, 0.0f, carSpeed * isDoubleSpeed / brakeSpeed};
     engine::Rigidbody* rb = body();
     if (rb) rb->setVelocity(m * turnSpeed);
     movementstatic = m;
 
     if (GamePlayControllerState::timetrail || GamePlayControllerState::timetrail100) {
         if (GameObject* overhead = find("Camera")) {
-            overhead->transform().setPosition({0.0f, 22.0f, transform().position().z - 25.0f});
+            overhead->transform().setPosition({0.0f, kOverheadHeight, transform().position().z - kOverheadBehind});
         }
     }
 
@@ -124,7 +145,7 @@ void playerBIKEControl::playerIFixedUpdate() {
     if (GameObject* bodyObject = carBody.get()) {
         // The quaternion's z taken as degrees keeps the roll under a degree, so it dies away.
         const float qz = bodyObject->transform().rotation().z;
-        bodyObject->transform().setRotation(engine::fromEuler(0.0f, -6.0f * tilt * vx, qz));
+        bodyObject->transform().setRotation(engine::fromEuler(0.0f, kBodyYawPerSideways * tilt * vx, qz));
     }
     if (GameObject* rig = find("Cameras")) rig->transform().setRotation(engine::fromEuler(0.0f, 0.0f, -(vx * tilt)));
 }
@@ -211,13 +232,8 @@ void playerBIKEControl::onTriggerEnter(engine::Collider& other) {
         // The coin stays in place but can no longer be touched.
         destroy(other);
     } else if (contains(object.name(), "Magnet")) {
+        // The magnet power itself does nothing in this game: the pickup only goes.
         destroy(object);
-        if (switchOnMagnetPower.subscriberCount() > 0) switchOnMagnetPower.raise(nullptr);
-        int extra = 0;
-        if (const engine::SettingsStore* store = findService<engine::SettingsStore>()) {
-            extra = store->getInt(save::MagnetCount, 0);
-        }
-        invoke("EndMagnetPower", static_cast<double>(magnetPowerTime) + extra);
     } else if (contains(object.name(), "InstantNitrous")) {
         destroy(object);
     }
@@ -303,11 +319,6 @@ void playerBIKEControl::onCollisionExit(engine::Collision&) {
     trigcall = false;
 }
 
-void playerBIKEControl::EndMagnetPower() {
-    if (switchOFFMagnetPower.subscriberCount() > 0) switchOFFMagnetPower.raise(nullptr);
-}
-
-void playerBIKEControl::switchoffmagnet() { EndMagnetPower(); }
 
 void playerBIKEControl::restcarposition() {
     if (GameObject* marker = resetcar.get()) {
@@ -329,8 +340,6 @@ void playerBIKEControl::onCommand(std::string_view command) {
         stuntdow();
     } else if (command == "restcarposition") {
         restcarposition();
-    } else if (command == "switchoffmagnet") {
-        switchoffmagnet();
     }
 }
 

@@ -58,7 +58,6 @@ public:
     engine::AudioClipRef hitwalls;
     engine::AudioClipRef carDestroysound;
     std::vector<engine::AudioClipRef> closecall;
-    float magnetPowerTime = 3.0f;
     bool trigcall = false;
 
     void onEnable() override;
@@ -77,12 +76,10 @@ public:
     void wheeler();
     void stuntdow();
     void restcarposition();
-    void switchoffmagnet();
 
     void bringBikeToGround();
     void showNitrousParticle();
     void hideNitrousParticle();
-    void EndMagnetPower();
     void LiveUpdate();
     void playerIFixedUpdate();
 
@@ -93,9 +90,7 @@ public:
         engine::method("wheeler", &playerBIKEControl::wheeler),
         engine::method("stuntdow", &playerBIKEControl::stuntdow),
         engine::method("restcarposition", &playerBIKEControl::restcarposition),
-        engine::method("switchoffmagnet", &playerBIKEControl::switchoffmagnet),
         engine::method("bringBikeToGround", &playerBIKEControl::bringBikeToGround),
-        engine::method("EndMagnetPower", &playerBIKEControl::EndMagnetPower),
         engine::method("stuntDo", &playerBIKEControl::stuntDo),
         engine::method("reset", &playerBIKEControl::reset),
     };

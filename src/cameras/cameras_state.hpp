@@ -1,25 +1,23 @@
 #pragma once
-// The ride cameras' class-level fields, and the one thing the bike asks of the
-// camera rig. Header-only, so the bike sets them without depending on the
-// cameras' behaviour.
+// The ride cameras' class-level fields under their own names (they are the ride
+// session's), and the one thing the bike asks of the camera rig. Header-only, so
+// the bike sets them without depending on the cameras' behaviour.
 
-#include "platform/core/object.hpp"
+#include "ride/session_state.hpp"
 
 namespace game {
 
-class BIKECamera;
-
 struct smoothState {
-    static inline bool camerafov = false;  // throttle held
-    static inline bool brake = false;      // brake held
+    static inline bool& camerafov = rideSession.camerafov;  // throttle held
+    static inline bool& brake = rideSession.brake;          // brake held
 };
 
 struct camerhitState {
-    static inline bool hitcamera = false;  // the tumble is running
+    static inline bool& hitcamera = rideSession.hitcamera;  // the tumble is running
 };
 
 struct BIKECameraState {
-    static inline engine::Ref<BIKECamera> Static;  // the last one started
+    static inline engine::Ref<BIKECamera>& Static = rideSession.Static;  // the last one started
 };
 
 // The rig's follow, as a crash sees it: the bike looks it up on the rig and

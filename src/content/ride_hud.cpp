@@ -87,7 +87,7 @@ void buildRideHud(RideBuild& b) {
     GameObject* canvas = &engine::uiCanvas(scene, "HUD", 0).gameObject();
     GameObject& hud = engine::uiPanel(scene, canvas, "RidePanel", UiRect::fill());
     b.hud = &hud;
-    c.menues[2] = &hud;
+    c.menues[game::kHudPanel] = &hud;
 
     // The top row: the score at the left, distance and speed side by side in the
     // middle. The road and the bike below stay clear of numbers in every view.

@@ -76,7 +76,7 @@ void pausePanel(RideBuild& b, GameObject* root) {
     action(s, &box, "MENU", "menu", c, UiRect::at({0.5f, 1.0f}, {0.0f, -362.0f}, size));
     panel.addComponent<game::FAilPausecomp>();
     panel.setActive(false);
-    c.menues[0] = &panel;
+    c.menues[game::kPausePanel] = &panel;
 }
 
 void resultPanel(RideBuild& b, GameObject* root) {
@@ -147,9 +147,9 @@ void resultPanel(RideBuild& b, GameObject* root) {
 
     panel.addComponent<game::FAilPausecomp>();
     panel.setActive(false);
-    c.menues[1] = &panel;
-    c.menues[9] = &level;
-    c.menues[10] = &rideStats;
+    c.menues[game::kResultPanel] = &panel;
+    c.menues[game::kLevelResult] = &level;
+    c.menues[game::kRideStats] = &rideStats;
     c.gameEndMenu = &panel;
 }
 
@@ -176,15 +176,15 @@ void buildRidePanels(RideBuild& b) {
     // The first hint names what steers on this device: the keys on a desktop, tilting on a phone.
     const auto* input = s.engine().services().find<engine::Input>();
     const bool desktop = !input || !input->hasAccelerometer();
-    c.menues[5] = &notice(b, root, "brakehintpanel",
+    c.menues[game::kBrakeHint] = &notice(b, root, "brakehintpanel",
                           b.steerByButtons ? "Hold GAS to speed up,\nBRAKE to slow down.\nHold < or > to steer."
                           : desktop        ? "\u2190 \u2192 steer, \u2191 gas,\n\u2193 brake, Space horn.\nOr press the pedals."
                                            : "Tilt to steer.\nHold GAS to speed up,\nBRAKE to slow down.",
                           "OK", "brakehint", true);
-    c.menues[6] = &notice(b, root, "hornhintpanel", "Press HORN and the\ntraffic ahead moves aside.", "GOT IT",
+    c.menues[game::kHornHint] = &notice(b, root, "hornhintpanel", "Press HORN and the\ntraffic ahead moves aside.", "GOT IT",
                           "hornhint", false);
-    c.menues[7] = &notice(b, root, "heavytraffic", "HEAVY TRAFFIC!", "WHY?", "smashinfo", false);
-    c.menues[8] = &notice(b, root, "heavytraffic2", "Dense traffic fills\nevery lane: use the\nhorn, stay sharp.", "OK",
+    c.menues[game::kHeavyTrafficNotice] = &notice(b, root, "heavytraffic", "HEAVY TRAFFIC!", "WHY?", "smashinfo", false);
+    c.menues[game::kHeavyTrafficInfo] = &notice(b, root, "heavytraffic2", "Dense traffic fills\nevery lane: use the\nhorn, stay sharp.", "OK",
                           "smash", false);
 
     // High and narrow: the crash view below it shows the bike and what it hit, and the notices keep their slot.
@@ -194,19 +194,21 @@ void buildRidePanels(RideBuild& b) {
     if (auto* image = crash.getComponent<engine::Image>()) image->sprite = "rounded";
     title(s, &crash, "crashtext", UiRect::fill(), "CRASHED!", 64.0f);
     crash.setActive(false);
-    c.menues[3] = &crash;
+    c.menues[game::kCrashNotice] = &crash;
 
     pausePanel(b, root);
     resultPanel(b, root);
     auto& queue = root->addComponent<NoticeQueue>();
-    for (int slot : {5, 6, 7, 8}) queue.notices.push_back(c.menues[static_cast<std::size_t>(slot)]);
+    for (game::RidePanel slot : {game::kBrakeHint, game::kHornHint, game::kHeavyTrafficNotice, game::kHeavyTrafficInfo}) {
+        queue.notices.push_back(c.menues[slot]);
+    }
     queue.ride = engine::Ref<game::GamePlayController>(&c);
     root->addComponent<RideTipWatch>().ride = engine::Ref<game::GamePlayController>(&c);
     auto& cover = root->addComponent<RideControlsCover>();
     for (std::size_t i = 0; i < cover.controls.size(); ++i) {
         if (engine::GameObject* set = c.canvas[i].get()) cover.controls[i] = engine::Ref<engine::Canvas>(set->getComponent<engine::Canvas>());
     }
-    cover.panels = {c.menues[0], c.menues[1]};
+    cover.panels = {c.menues[game::kPausePanel], c.menues[game::kResultPanel]};
 
     // Covers the first moments of the ride until the main camera is on.
     GameObject* top = &engine::uiCanvas(s, "LoadingCanvas", 10).gameObject();
@@ -216,7 +218,7 @@ void buildRidePanels(RideBuild& b) {
     title(s, &loading, "loadingtext", UiRect::at({0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 100.0f}), "LOADING...", 60.0f,
           pal::accent);
     loading.addComponent<game::Loadingg>();
-    c.menues[4] = &loading;
+    c.menues[game::kLoadingCover] = &loading;
 }
 
 }  // namespace content::ride

@@ -74,7 +74,7 @@ const engine::MeshRef& indicatorMesh() {
     return m;
 }
 
-GameObject& buildVehicle(engine::Scene& s, const tune::VehicleSpec& spec, int index) {
+GameObject& buildVehicle(engine::Scene& s, const tune::VehicleRow& spec, int index) {
     const VehicleSize size = vehicleSize(spec.kind);
     const Vec3 dim = size.size;
     const bool big = spec.kind == VehicleKind::Truck || spec.kind == VehicleKind::Bus;
@@ -141,7 +141,7 @@ GameObject& buildVehicle(engine::Scene& s, const tune::VehicleSpec& spec, int in
 }
 
 engine::Template vehicleTemplate(int index) {
-    const tune::VehicleSpec spec = tune::kFleet[static_cast<std::size_t>(index)];
+    const tune::VehicleRow spec = tune::kFleet[static_cast<std::size_t>(index)];
     return engine::Template(std::string(kindName(spec.kind)) + std::to_string(index),
                             [spec, index](engine::Scene& s) -> GameObject& { return buildVehicle(s, spec, index); });
 }

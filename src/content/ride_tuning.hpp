@@ -152,12 +152,13 @@ inline constexpr float kCourseMax = 300.0f;   // the course slider's range
 inline constexpr int kOpposite = 0;
 
 
-// Traffic templates 1 … 18 (entry 0 is never drawn); 1 … 10 also come towards the bike.
+// The fleet: one row per traffic template, 1 … 18 (entry 0 is never drawn); 1 … 10
+// also come towards the bike.
 // Ten of the drivers change lane once as the bike comes up to them, each at its
 // own time before the bike would reach it, so the strips between the lanes are
 // never safe for long: a change that starts early has the vehicle on its new lane
 // when the bike arrives, one that starts late has it still crossing the strip.
-struct VehicleSpec {
+struct VehicleRow {
     VehicleKind kind;
     int variant;
     float speed;  // units per second along the vehicle's own forward axis
@@ -165,7 +166,7 @@ struct VehicleSpec {
     int changeSide;    // the side it prefers to change lane to (-1 left, +1 right), 0: keeps its lane
     float changeAt;    // seconds before the bike would reach it that it decides
 };
-inline constexpr std::array<VehicleSpec, 19> kFleet{{
+inline constexpr std::array<VehicleRow, 19> kFleet{{
     {VehicleKind::Car, 0, 0.0f, false, 0, 0.0f},  // unused
     {VehicleKind::Car, 0, kCarSpeedBase, false, 1, 1.7f},
     {VehicleKind::Car, 1, kCarSpeedBase + 3.0f, false, 0, 0.0f},

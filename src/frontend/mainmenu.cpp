@@ -292,27 +292,7 @@ void mainmenu::animation(engine::GameObject* object, bool on) {
     if (engine::Animation* a = object->getComponent<engine::Animation>()) a->setEnabled(on);
 }
 
-void mainmenu::setRideFlags(std::uint32_t set, std::uint32_t cleared) {
-    struct Slot {
-        std::uint32_t bit;
-        bool& flag;
-    };
-    const Slot slots[] = {
-        {menu::kSingle, Ride::single},
-        {menu::kTwoway, Ride::twoway},
-        {menu::kTimetrail, Ride::timetrail},
-        {menu::kTimetrail100, Ride::timetrail100},
-        {menu::kTimetrail100two, Ride::timetrail100two},
-        {menu::kTimetrailtwo, Ride::timetrailtwo},
-        {menu::kPolicemode, Ride::policemode},
-        {menu::kLevelsmode, Ride::levelsmode},
-        {menu::kLevelscheck, Ride::levelscheck},
-    };
-    for (const Slot& s : slots) {
-        if (cleared & s.bit) s.flag = false;
-        if (set & s.bit) s.flag = true;
-    }
-}
+void mainmenu::setRideFlags(std::uint32_t set, std::uint32_t cleared) { rideSession.flags.apply(set, cleared); }
 
 void mainmenu::loadRide() const { engine().scenes().loadScene("gameplay"); }
 

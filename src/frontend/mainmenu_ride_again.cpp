@@ -46,7 +46,7 @@ const FlowRow* startRow(Way way, Road road) {
 
 // The ride the ride-state flags describe, in the order the ride itself reads them.
 struct FlagRide {
-    const bool* flag;
+    RideFlag flag;
     Way way;
     Road road;
 };
@@ -140,12 +140,12 @@ void mainmenu::rememberRide() const {
         return;
     }
     const FlagRide rides[] = {
-        {&Ride::single, Way::Endless, Road::OneWay},       {&Ride::twoway, Way::Endless, Road::TwoWay},
-        {&Ride::timetrail100, Way::TimeTrial, Road::OneWay}, {&Ride::timetrail100two, Way::TimeTrial, Road::TwoWay},
-        {&Ride::timetrail, Way::FreeRide, Road::OneWay},    {&Ride::timetrailtwo, Way::FreeRide, Road::TwoWay},
+        {kSingle, Way::Endless, Road::OneWay},       {kTwoway, Way::Endless, Road::TwoWay},
+        {kTimetrail100, Way::TimeTrial, Road::OneWay}, {kTimetrail100two, Way::TimeTrial, Road::TwoWay},
+        {kTimetrail, Way::FreeRide, Road::OneWay},    {kTimetrailtwo, Way::FreeRide, Road::TwoWay},
     };
     for (const FlagRide& ride : rides) {
-        if (!*ride.flag) continue;
+        if (!rideSession.flags.has(ride.flag)) continue;
         choice.way = ride.way;
         choice.road = ride.road;
         choice.level = 0;

@@ -6,20 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ride/session_state.hpp"
+
 namespace game::menu {
 
-// Ride-state flags of GamePlayController, as bits so a row can name several.
-enum RideFlag : std::uint32_t {
-    kSingle = 1u << 0,
-    kTwoway = 1u << 1,
-    kTimetrail = 1u << 2,
-    kTimetrail100 = 1u << 3,
-    kTimetrail100two = 1u << 4,
-    kTimetrailtwo = 1u << 5,
-    kPolicemode = 1u << 6,
-    kLevelsmode = 1u << 7,
-    kLevelscheck = 1u << 8,
-};
+// The ways of playing a row sets and clears: the ride session's flags.
+using enum game::RideFlag;
 
 enum class Road { OneWay, TwoWay };
 

@@ -173,7 +173,7 @@ void GamePlayController::setUpWeather(int w) {
 
 void GamePlayController::maincamerwait() {
     show(mainCamera[0], true);
-    show(menues[4], false);
+    show(menues[kLoadingCover], false);
 }
 
 void GamePlayController::OnGameStart() {
@@ -188,17 +188,17 @@ void GamePlayController::update() {
     advanceCourse();
 
     if (engine::SettingsStore* prefs = store(); prefs && prefs->getInt(save::hint, 0) == save::flagSet) {
-        show(menues[5], false);
-    } else if (prefs && prefs->getInt(save::controlsTip, 0) == save::flagSet && menues[5] && menues[5]->activeSelf()) {
+        show(menues[kBrakeHint], false);
+    } else if (prefs && prefs->getInt(save::controlsTip, 0) == save::flagSet && menues[kBrakeHint] && menues[kBrakeHint]->activeSelf()) {
         // The first tip was dismissed on an earlier ride: the second comes straight away.
-        show(menues[5], false);
-        show(menues[6], true);
+        show(menues[kBrakeHint], false);
+        show(menues[kHornHint], true);
     }
 
     if (!densitychecked) {
         if (const ride::DensityRow* row = densityRow(trafficdensity)) {
             trafficdensit = row->period;
-            if (row->heavyNotice) show(menues[7], true);
+            if (row->heavyNotice) show(menues[kHeavyTrafficNotice], true);
         }
         densitychecked = true;
     }

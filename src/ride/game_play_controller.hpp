@@ -5,6 +5,7 @@
 // display, and ends it with the result panel.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@
 
 #include "platform/audio/audio.hpp"
 #include "platform/core/behaviour.hpp"
-#include "platform/core/event.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/last_answer.hpp"
 #include "platform/core/template.hpp"
@@ -30,6 +30,22 @@ namespace game {
 
 class carcontroller;
 class playerBIKEControl;
+
+// The ride's panels, by their place in `menues`.
+enum RidePanel : std::size_t {
+    kPausePanel = 0,
+    kResultPanel = 1,
+    kHudPanel = 2,
+    kCrashNotice = 3,
+    kLoadingCover = 4,  // covers the first moments until the main camera is on
+    kBrakeHint = 5,
+    kHornHint = 6,
+    kHeavyTrafficNotice = 7,
+    kHeavyTrafficInfo = 8,  // the "WHY?" of the notice
+    kLevelResult = 9,       // the result panel's part for a level ride
+    kRideStats = 10,        // its part for every other ride
+    kRidePanels = 11,
+};
 
 class GamePlayController final : public engine::Behaviour<GamePlayController>, public GamePlayControllerState {
 public:
@@ -57,7 +73,7 @@ public:
     std::array<ObjectRef, 5> particles{};       // 0 rain, 1 drops, 2 … 4 other weather
     std::array<ObjectRef, 9> playercar{};       // 0 … 7 garage bikes, 8 police bike
     std::array<ObjectRef, 2> canvas{};          // control sets: 0 bike 0, 1 the others
-    std::array<ObjectRef, 11> menues{};         // panels, see the ride scene
+    std::array<ObjectRef, kRidePanels> menues{};  // by RidePanel
     std::array<ObjectRef, 1> mainCamera{};
     std::array<ObjectRef, 3> camPosition{};     // "right", "left", "front"
     ObjectRef closeCalltext;                    // carries a TextMesh
@@ -100,11 +116,8 @@ public:
     int lastRandom = 0;
     int oposite = 0;
 
-    // Set-up, then the bike's end-of-ride event.
     void awake() override;
-    void onEnable() override;
     void update() override;
-    void onDisable() override;
     void onCommand(std::string_view command) override;
 
     void maincamerwait();
@@ -133,8 +146,6 @@ public:
     void btnnamemenu(std::string_view command);
     void btn_name(std::string_view command);
     void chnageCamera();
-    void onGameEnd(const void* sender, const engine::EventArgs& args);
-    void gameEndMenuActive();
 
     static constexpr auto methods = engine::MethodTable{
         engine::method("maincamerwait", &GamePlayController::maincamerwait),
@@ -155,7 +166,6 @@ public:
         engine::method("timeoverpanel", &GamePlayController::timeoverpanel),
         engine::method("OVERPANEL", &GamePlayController::OVERPANEL),
         engine::method("chnageCamera", &GamePlayController::chnageCamera),
-        engine::method("gameEndMenuActive", &GamePlayController::gameEndMenuActive),
     };
 
     std::string_view className() const override { return "GamePlayController"; }
@@ -221,7 +231,6 @@ private:
     bool recovering_ = false;
     engine::Ref<carcontroller> throttle_;
     mutable engine::Ref<playerBIKEControl> bike_;
-    std::optional<std::uint64_t> gameEndedToken_;
 };
 
 }  // namespace game

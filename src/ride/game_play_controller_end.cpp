@@ -90,12 +90,12 @@ engine::Routine GamePlayController::timeoverpanel() {
     co_await engine::wait(3.0);
 
     show(playerObj, false);
-    show(menues[2], false);
-    show(menues[1], true);
+    show(menues[kHudPanel], false);
+    show(menues[kResultPanel], true);
     if (levelscheck) {
         level_comp = true;
-        show(menues[9], true);
-        show(menues[10], false);
+        show(menues[kLevelResult], true);
+        show(menues[kRideStats], false);
         if (!level_fail) {
             if (nextlevel) nextlevel->interactable = true;
             hideNamed(*this, "level_fail");
@@ -115,8 +115,8 @@ engine::Routine GamePlayController::timeoverpanel() {
             }
         }
     } else {
-        show(menues[9], false);
-        show(menues[10], true);
+        show(menues[kLevelResult], false);
+        show(menues[kRideStats], true);
     }
     if (levelscheck) vibrate();
     banking();
@@ -128,20 +128,20 @@ engine::Routine GamePlayController::timeoverpanel() {
 
 engine::Routine GamePlayController::OVERPANEL() {
     vibrate();
-    show(menues[3], true);
+    show(menues[kCrashNotice], true);
     co_await engine::wait(3.0);
 
-    show(menues[3], false);
+    show(menues[kCrashNotice], false);
     show(playerObj, false);
-    show(menues[2], false);
-    show(menues[1], true);
+    show(menues[kHudPanel], false);
+    show(menues[kResultPanel], true);
     if (levelscheck) {
-        show(menues[9], true);
-        show(menues[10], false);
+        show(menues[kLevelResult], true);
+        show(menues[kRideStats], false);
         if (nextlevel) show(ObjectRef(&nextlevel->gameObject()), nextlevel->interactable);
     } else {
-        show(menues[9], false);
-        show(menues[10], true);
+        show(menues[kLevelResult], false);
+        show(menues[kRideStats], true);
         hideNamed(*this, "level_fail");
     }
     banking();
@@ -196,8 +196,8 @@ void GamePlayController::banking() {
         if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(false);
     }
 
-    const float slowMotion = std::min(1.0f, 4.0f * time().deltaTime());
-    setTimeScale(0.5f + (0.1f - 0.5f) * slowMotion);
+    const float slowMotion = std::min(1.0f, ride::kEndSlowMotionRate * time().deltaTime());
+    setTimeScale(ride::kEndSlowMotionFrom + (ride::kEndSlowMotionTo - ride::kEndSlowMotionFrom) * slowMotion);
 
     if (!prefs) {
         bankedScore_ = lastscore;
@@ -258,12 +258,12 @@ void GamePlayController::btnnamemenu(std::string_view command) {
     static constexpr std::array<std::pair<std::string_view, Run>, 12> kCommands{{
         {"smashinfo",
          [](GamePlayController& c) {
-             show(c.menues[7], false);
-             show(c.menues[8], true);
+             show(c.menues[kHeavyTrafficNotice], false);
+             show(c.menues[kHeavyTrafficInfo], true);
          }},
         {"smash",
          [](GamePlayController& c) {
-             show(c.menues[8], false);
+             show(c.menues[kHeavyTrafficInfo], false);
              if (engine::SettingsStore* prefs = c.store()) prefs->setInt(save::smash, save::flagSet);
          }},
         {"nextlevel",
@@ -276,19 +276,19 @@ void GamePlayController::btnnamemenu(std::string_view command) {
          }},
         {"brakehint",
          [](GamePlayController& c) {
-             show(c.menues[5], false);
-             show(c.menues[6], true);
+             show(c.menues[kBrakeHint], false);
+             show(c.menues[kHornHint], true);
              // Dismissed for good, even if the ride ends before the horn tip is.
              if (engine::SettingsStore* prefs = c.store()) prefs->setInt(save::controlsTip, save::flagSet);
          }},
         {"hornhint",
          [](GamePlayController& c) {
-             show(c.menues[6], false);
+             show(c.menues[kHornHint], false);
              if (engine::SettingsStore* prefs = c.store()) prefs->setInt(save::hint, save::flagSet);
          }},
         {"pause",
          [](GamePlayController& c) {
-             show(c.menues[0], true);
+             show(c.menues[kPausePanel], true);
              c.click();
              c.setTimeScale(0.0f);
          }},
@@ -303,7 +303,7 @@ void GamePlayController::btnnamemenu(std::string_view command) {
          }},
         {"resume",
          [](GamePlayController& c) {
-             show(c.menues[0], false);
+             show(c.menues[kPausePanel], false);
              c.setTimeScale(1.0f);
              c.click();
          }},
@@ -327,7 +327,7 @@ void GamePlayController::btnnamemenu(std::string_view command) {
              garagetrigger = true;
              c.click();
          }},
-        {"over", [](GamePlayController& c) { show(c.menues[1], true); }},
+        {"over", [](GamePlayController& c) { show(c.menues[kResultPanel], true); }},
         {"closecall", [](GamePlayController&) { closeCll = true; }},
     }};
     for (const auto& [text, run] : kCommands) {
@@ -365,25 +365,5 @@ void GamePlayController::chnageCamera() {
             break;
     }
 }
-
-// ---- The bike's end-of-ride event ------------------------------------------
-
-void GamePlayController::onEnable() {
-    gameEndedToken_ = playerBIKEControl::gameEnded.subscribe(
-        [this](const void* sender, const engine::EventArgs& args) { onGameEnd(sender, args); });
-}
-
-void GamePlayController::onDisable() {
-    if (gameEndedToken_) playerBIKEControl::gameEnded.unsubscribe(*gameEndedToken_);
-    gameEndedToken_.reset();
-}
-
-void GamePlayController::onGameEnd(const void*, const engine::EventArgs&) {
-    cancelInvoke();
-    invoke("gameEndMenuActive", 2.0);
-    setEnabled(false);
-}
-
-void GamePlayController::gameEndMenuActive() { show(gameEndMenu, true); }
 
 }  // namespace game

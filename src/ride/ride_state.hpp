@@ -1,44 +1,43 @@
 #pragma once
-// The ride state shared by the menu, the ride and the ride's components: the
-// ride controller's class-level fields. They outlive scene loads and start false
-// or 0 with the program. Header-only, so the menu, the bike, the cameras and the
-// traffic read and write it without depending on the ride controller.
+// The ride controller's class-level fields under their own names, read by the
+// menu, the ride and the ride's components. They are the ride session's fields
+// (ride/session_state.hpp), so they outlive scene loads and start with the program.
+
+#include "ride/session_state.hpp"
 
 namespace game {
 
 struct GamePlayControllerState {
     // In declaration order.
-    static inline int level_clos_call = 0;
-    static inline int levelnum = 0;
-    static inline int above100 = 0;
-    static inline float distanceTravelled = 0.0f;
-    static inline float speed = 0.0f;
-    static inline bool garagetrigger = false;
-    static inline bool single = false;
-    static inline bool twoway = false;
-    static inline bool timetrail = false;
-    static inline bool timetrail100 = false;
-    static inline bool policemode = false;
-    static inline bool timetrail100two = false;
-    static inline bool timetrailtwo = false;
-    static inline bool levelscheck = false;
-    static inline bool levelsmode = false;
-    static inline int leveltime = 0;
-    static inline bool mainmenu = false;
-    static inline bool backmenum = false;
-    static inline float trafficdensity = 0.0f;
-    static inline float trafficdensit = 0.0f;
-    static inline int randomnumber = 0;
-    static inline int closecal = 0;
-    static inline bool closeCll = false;
-    static inline int numCloseCALL = 0;
+    static inline int& level_clos_call = rideSession.level_clos_call;
+    static inline int& levelnum = rideSession.levelnum;
+    static inline int& above100 = rideSession.above100;
+    static inline float& distanceTravelled = rideSession.distanceTravelled;
+    static inline float& speed = rideSession.speed;
+    static inline bool& garagetrigger = rideSession.garagetrigger;
+    static constexpr RideFlagRef single{kSingle};
+    static constexpr RideFlagRef twoway{kTwoway};
+    static constexpr RideFlagRef timetrail{kTimetrail};
+    static constexpr RideFlagRef timetrail100{kTimetrail100};
+    static constexpr RideFlagRef policemode{kPolicemode};
+    static constexpr RideFlagRef timetrail100two{kTimetrail100two};
+    static constexpr RideFlagRef timetrailtwo{kTimetrailtwo};
+    static constexpr RideFlagRef levelscheck{kLevelscheck};
+    static constexpr RideFlagRef levelsmode{kLevelsmode};
+    static inline int& leveltime = rideSession.leveltime;
+    static inline bool& mainmenu = rideSession.mainmenu;
+    static inline bool& backmenum = rideSession.backmenum;
+    static inline float& trafficdensity = rideSession.trafficdensity;
+    static inline float& trafficdensit = rideSession.trafficdensit;
+    static inline int& randomnumber = rideSession.randomnumber;
+    static inline int& closecal = rideSession.closecal;
+    static inline bool& closeCll = rideSession.closeCll;
+    static inline int& numCloseCALL = rideSession.numCloseCALL;
 
 protected:
-    friend struct GamePlayControllerProbe;  // tests reach the private best score
-
     // The controller's own: the ride's score and the stored best of its way of playing.
-    static inline int lastscore = 0;
-    static inline int highscorel = 0;
+    static inline int& lastscore = rideSession.lastscore;
+    static inline int& highscorel = rideSession.highscorel;
 };
 
 }  // namespace game

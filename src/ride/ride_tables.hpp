@@ -303,4 +303,10 @@ inline constexpr std::array<SpeedCapRow, 3> kSpeedCaps{{
 inline constexpr float kCourseOrigin = 1104.015f;
 inline constexpr float kCourseUnit = 300.0f;
 
+// The end of a ride falls into slow motion: banking moves the time scale from the
+// first towards the second by this rate times the frame's time (at most all the way).
+inline constexpr float kEndSlowMotionFrom = 0.5f;
+inline constexpr float kEndSlowMotionTo = 0.1f;
+inline constexpr float kEndSlowMotionRate = 4.0f;
+
 }  // namespace game::ride

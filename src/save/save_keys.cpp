@@ -10,6 +10,14 @@
 
 namespace save {
 
+std::int32_t readInt(const engine::SettingsStore& store, const Setting& setting) {
+    return store.getInt(setting.key, setting.missingInt);
+}
+
+std::string readText(const engine::SettingsStore& store, const Setting& setting) {
+    return store.getString(setting.key, setting.missingText);
+}
+
 std::string levelKey(int n) { return std::string(level) + std::to_string(n); }
 
 std::string levelKey(std::string_view storedText) { return std::string(level) + std::string(storedText); }
@@ -31,7 +39,7 @@ std::optional<float> fixedRenderScale(const engine::SettingsStore& store) {
 }
 
 bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int price) {
-    const std::int32_t cash = store.getInt(lastscore, 0);
+    const std::int32_t cash = readInt(store, lastscore);
     if (!affords(cash, price)) return false;
     // One transaction: a crash never leaves the item bought and the cash not taken.
     const engine::SettingsStore::Entry purchase[] = {{unlockKey, flagSet}, {lastscore, cash - price}};
@@ -40,14 +48,14 @@ bool spendCash(engine::SettingsStore& store, std::string_view unlockKey, int pri
 }
 
 void applyAudioSwitches(const engine::SettingsStore& store, engine::AudioSystem& audio) {
-    audio.setGroupMuted(engine::AudioGroup::Music, store.getString(music, "") == off);
-    audio.setGroupMuted(engine::AudioGroup::Effects, store.getString(sound, "") == off);
+    audio.setGroupMuted(engine::AudioGroup::Music, readText(store, music) == off);
+    audio.setGroupMuted(engine::AudioGroup::Effects, readText(store, sound) == off);
 }
 
 int bankRide(engine::SettingsStore& store, int reward, std::string_view unlockKey, int rideScore) {
     // The score tick may lag a close-call bonus: the cash takes the score the result panel shows.
-    const std::int64_t ride = std::max(store.getInt(finalscore, 0), rideScore);
-    const std::int64_t total = ride + store.getInt(lastscore, 0) + reward;
+    const std::int64_t ride = std::max(readInt(store, finalscore), rideScore);
+    const std::int64_t total = ride + readInt(store, lastscore) + reward;
     const std::int64_t clamped = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max());
     // The cash and the level it opened go in one transaction, so neither is ever left without the other.

@@ -14,41 +14,79 @@ class SettingsStore;
 
 namespace save {
 
-// Keys.
-inline constexpr std::string_view level = "level";  // prefix of "level0" ... "level15"
-inline constexpr std::string_view loadlevel = "loadlevel";
-inline constexpr std::string_view mode = "mode";
-inline constexpr std::string_view carno = "carno";
-inline constexpr std::string_view music = "music";
-inline constexpr std::string_view sound = "sound";
-inline constexpr std::string_view lastscore = "lastscore";
-inline constexpr std::string_view finalscore = "finalscore";
-inline constexpr std::string_view oneway = "oneway";
-inline constexpr std::string_view twoway = "twoway";
-inline constexpr std::string_view timetrial = "timetrial";
-inline constexpr std::string_view freemode = "freemode";
-inline constexpr std::string_view policemode = "policemode";
-inline constexpr std::string_view loc = "loc";  // prefix of "loc1" ... "loc4"
-inline constexpr std::string_view Car = "Car";  // prefix of "Car1" ... one per garage slot
-inline constexpr std::string_view hint = "hint";
-inline constexpr std::string_view smash = "smash";
-inline constexpr std::string_view MagnetCount = "MagnetCount";
-// Ours, beside the game's own keys: the ride's first tip (steer, gas, brake) was dismissed.
-inline constexpr std::string_view controlsTip = "platform.tip.controls";
-// Ours, beside the game's own keys: the menu's traffic density slider (whole percent).
-inline constexpr std::string_view density = "platform.density";
-// Ours: the last ride started from the menu, which the menu preselects and RIDE AGAIN
-// repeats. A way of playing ("endless", "timetrial", "freeride", "levels"), a road
-// ("oneway", "twoway"), a location (a value of "mode"), a level (1 ... 15) and the
-// owned garage slot last chosen. Progress, not settings: a reset forgets them.
-inline constexpr std::string_view lastWay = "last.way";
-inline constexpr std::string_view lastRoad = "last.road";
-inline constexpr std::string_view lastLocation = "last.location";
-inline constexpr std::string_view lastLevel = "last.level";
-inline constexpr std::string_view lastBike = "last.bike";
-// Ours: the 3D scene's render scale, a whole percent (25 to 100) of the display's
-// resolution held fixed; 0 or missing lets the frame times choose it.
-inline constexpr std::string_view renderscale = "platform.renderscale";
+enum class SettingType { Int, Text };
+
+// One settings key, declared once: the key as stored (for numbered keys, their prefix),
+// its type, what it reads as when missing, and what it holds. It reads as the key itself
+// wherever a key is asked for, so `store.getInt(save::lastscore, 0)` stays as it is.
+struct Setting {
+    std::string_view key;
+    SettingType type = SettingType::Int;
+    std::int32_t missingInt = 0;
+    std::string_view missingText;
+    std::string_view holds;
+    bool numbered = false;  // the keys are `key` + a decimal number ("level" + 3 is "level3")
+
+    constexpr operator std::string_view() const { return key; }
+    // Compares as its key does, with any text (a std::string too).
+    friend constexpr bool operator==(const Setting& s, std::string_view text) { return s.key == text; }
+};
+
+constexpr Setting intKey(std::string_view key, std::int32_t missing, std::string_view holds) {
+    return {key, SettingType::Int, missing, {}, holds};
+}
+constexpr Setting textKey(std::string_view key, std::string_view missing, std::string_view holds) {
+    return {key, SettingType::Text, 0, missing, holds};
+}
+// Numbered 1 = unlocked flags, 0 (locked) when missing.
+constexpr Setting numberedFlags(std::string_view prefix, std::string_view holds) {
+    return {prefix, SettingType::Int, 0, {}, holds, true};
+}
+
+// The keys, as the game has always stored them (stored files rely on every byte).
+inline constexpr Setting level = numberedFlags("level", "\"level\" + n, n 0 ... 15: level button n is open; \"level0\" always is");
+inline constexpr Setting loadlevel = textKey("loadlevel", "", "the chosen level as decimal text, \"1\" ... \"15\"");
+inline constexpr Setting mode = textKey("mode", "", "the chosen location: a value of \"mode\" below; \"\" shows no scenery");
+inline constexpr Setting carno = intKey("carno", 0, "the chosen bike: garage slot 0 ... 7, -1 or 8 when browsing wrapped, 9 the police bike");
+inline constexpr Setting music = textKey("music", "", "\"on\" or \"off\": the menu's music and one-shot sounds");
+inline constexpr Setting sound = textKey("sound", "", "\"on\" or \"off\": button clicks and the best-score fanfare");
+inline constexpr Setting lastscore = intKey("lastscore", 0, "the player's cash: every banked ride score minus everything spent");
+inline constexpr Setting finalscore = intKey("finalscore", 0, "the score of the ride under way, or of the last ride");
+inline constexpr Setting oneway = intKey("oneway", 0, "the best score on the one-way road");
+inline constexpr Setting twoway = intKey("twoway", 0, "the best score on the two-way road");
+inline constexpr Setting timetrial = intKey("timetrial", 0, "the best time-trial score");
+inline constexpr Setting freemode = intKey("freemode", 0, "the best free-ride score");
+inline constexpr Setting policemode = intKey("policemode", 0, "the best police-ride score");
+inline constexpr Setting loc = numberedFlags("loc", "\"loc\" + k, k 1 ... 4: desert, snow, autumn, water is open");
+inline constexpr Setting Car = numberedFlags("Car", "\"Car\" + (slot + 1): the garage bike is owned; slot 0 always is");
+inline constexpr Setting hint = intKey("hint", 0, "1 once the ride's hints were seen to their end");
+inline constexpr Setting smash = intKey("smash", 0, "1 once the ride's smash panel was dismissed; nothing reads it");
+inline constexpr Setting MagnetCount = intKey("MagnetCount", 0, "seconds added to a magnet's power; nothing writes it");
+// Ours, beside the game's own keys.
+inline constexpr Setting controlsTip = intKey("platform.tip.controls", 0, "1 once the ride's first tip (steer, gas, brake) was dismissed");
+inline constexpr Setting density = intKey("platform.density", -1, "the menu's traffic density slider, a whole percent; missing: never moved");
+// The last ride started from the menu, which the menu preselects and RIDE AGAIN repeats.
+// Progress, not settings: a reset forgets them.
+inline constexpr Setting lastWay = textKey("last.way", "", "its way of playing: \"endless\", \"timetrial\", \"freeride\" or \"levels\"");
+inline constexpr Setting lastRoad = textKey("last.road", "", "its road: \"oneway\" or \"twoway\"");
+inline constexpr Setting lastLocation = textKey("last.location", "", "its location, a value of \"mode\"");
+inline constexpr Setting lastLevel = intKey("last.level", 0, "its level, 1 ... 15");
+inline constexpr Setting lastBike = intKey("last.bike", 0, "the owned garage slot last chosen");
+inline constexpr Setting renderscale =
+    intKey("platform.renderscale", 0, "the 3D scene's render scale, a whole percent (25 ... 100) held fixed; 0: the frame times choose");
+
+// Every key above, for whoever goes over them all.
+inline constexpr const Setting* kSettings[] = {
+    &level,    &loadlevel, &mode,     &carno,      &music,      &sound,       &lastscore,
+    &finalscore, &oneway,  &twoway,   &timetrial,  &freemode,   &policemode,  &loc,
+    &Car,      &hint,      &smash,    &MagnetCount, &controlsTip, &density,   &lastWay,
+    &lastRoad, &lastLocation, &lastLevel, &lastBike, &renderscale,
+};
+
+// A key read with its declared default: what a missing key, or one holding the other
+// type, reads as.
+std::int32_t readInt(const engine::SettingsStore& store, const Setting& setting);
+std::string readText(const engine::SettingsStore& store, const Setting& setting);
 
 // Values of "mode".
 inline constexpr std::string_view grass = "grass";

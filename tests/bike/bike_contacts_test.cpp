@@ -186,7 +186,7 @@ TEST_F(BikeContacts, DestroyVolumesRemoveTheirParentDependingOnTheMode) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         GamePlayController::twoway = c.twoway;
         GamePlayController::single = c.single;
         GamePlayController::timetrail = c.timetrail;
@@ -224,8 +224,6 @@ TEST_F(BikeContacts, RoadsideWallPlaysItsSoundWithoutSlowingTheBike) {
 }
 
 TEST_F(BikeContacts, CoinLosesItsColliderButStaysAndIsNotAlsoAPickup) {
-    int magnetsOn = 0;
-    playerBIKEControl::switchOnMagnetPower.subscribe([&](const void*, const engine::EventArgs&) { ++magnetsOn; });
     for (const char* tag : {"coin", "goldcoin"}) {
         engine::Collider& c = volume("MagnetCoin", tag);
         engine::GameObject& coin = c.gameObject();
@@ -235,55 +233,19 @@ TEST_F(BikeContacts, CoinLosesItsColliderButStaysAndIsNotAlsoAPickup) {
         EXPECT_TRUE(coin.activeSelf());
         EXPECT_FALSE(coin.removalPending()) << tag;
     }
-    EXPECT_EQ(magnetsOn, 0);
     EXPECT_EQ(GamePlayController::numCloseCALL, 0);
 }
 
-TEST_F(BikeContacts, MagnetPowerEndsAfterItsTimePlusTheStoredMagnetCount) {
-    struct Case {
-        int stored;  // -1: nothing stored; -2: no settings store at all
-        int stepsToEnd;
-    };
-    for (const Case& c : {Case{-1, 150}, Case{2, 250}, Case{-2, 150}}) {
-        if (c.stored >= 0) store().setInt(save::MagnetCount, c.stored);
-        if (c.stored == -2) withoutStore();
-        int on = 0;
-        int off = 0;
-        const void* sender = &on;
-        playerBIKEControl::switchOnMagnetPower.clear();
-        playerBIKEControl::switchOFFMagnetPower.clear();
-        playerBIKEControl::switchOnMagnetPower.subscribe([&](const void* s, const engine::EventArgs&) {
-            ++on;
-            sender = s;
-        });
-        playerBIKEControl::switchOFFMagnetPower.subscribe([&](const void*, const engine::EventArgs&) { ++off; });
-
-        engine::Collider& pickup = volume("Magnet_pickup", "Untagged");
-        engine::Ref<engine::GameObject> pickupRef(pickup.gameObject());
-        bike->onTriggerEnter(pickup);
-        EXPECT_EQ(on, 1);
-        EXPECT_EQ(sender, nullptr);
-        step();
-        EXPECT_FALSE(pickupRef) << "the pickup is removed";
-        step(c.stepsToEnd - 3);
-        EXPECT_EQ(off, 0) << c.stored;
-        step(3);
-        EXPECT_EQ(off, 1) << c.stored;
-    }
-}
-
-TEST_F(BikeContacts, EachMagnetSchedulesItsOwnEndAndTheCommandEndsAtOnce) {
-    int off = 0;
-    playerBIKEControl::switchOFFMagnetPower.subscribe([&](const void*, const engine::EventArgs&) { ++off; });
-    bike->onTriggerEnter(volume("Magnet1", "Untagged"));
-    step(50);
-    bike->onTriggerEnter(volume("Magnet2", "Untagged"));
-    step(101);  // 3.02 s after the first
-    EXPECT_EQ(off, 1);
-    step(50);
-    EXPECT_EQ(off, 2);
-    bike->onCommand("switchoffmagnet");
-    EXPECT_EQ(off, 3);
+TEST_F(BikeContacts, MagnetPickupIsRemovedAndLeavesTheRideAsItWas) {
+    bike->carSpeed = 5.0f;
+    engine::Collider& pickup = volume("Magnet_pickup", "Untagged");
+    engine::Ref<engine::GameObject> pickupRef(pickup.gameObject());
+    bike->onTriggerEnter(pickup);
+    step();
+    EXPECT_FALSE(pickupRef);
+    EXPECT_FLOAT_EQ(bike->carSpeed, 5.0f);
+    EXPECT_FLOAT_EQ(playerBIKEControl::isDoubleSpeed, 1.0f);
+    EXPECT_FALSE(bike->isInvoking("EndMagnetPower")) << "the power has no end to wait for";
 }
 
 TEST_F(BikeContacts, NitrousPickupIsRemovedWithoutChangingSpeed) {
@@ -303,7 +265,7 @@ TEST_F(BikeContacts, ATouchedVehicleGivesNoCloseCallBonus) {
     GamePlayController::timetrail = true;
     for (const char* kind : {"closecallbody", "truckclosecall"}) {
         SCOPED_TRACE(kind);
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         GamePlayController::timetrail = true;
         engine::Collider& touchedCar = volume("car", "trafficCar", false);
         engine::Collider& touchedZone = volume("zone", kind, true, &touchedCar.gameObject());
@@ -329,15 +291,16 @@ TEST_F(BikeContacts, ATouchedVehicleGivesNoCloseCallBonus) {
 }
 
 TEST_F(BikeContacts, TrafficContactDoesNotCrashWithoutACrashingFlag) {
-    bool* flags[] = {nullptr,
-                     &GamePlayController::timetrail,
-                     &GamePlayController::timetrail100,
-                     &GamePlayController::timetrailtwo,
-                     &GamePlayController::timetrail100two,
-                     &GamePlayController::mainmenu};
-    for (bool* flag : flags) {
-        testing_support::resetClassLevelFields();
-        if (flag) *flag = true;
+    // Each setup turns on one flag that is not a crashing way of playing (or none).
+    void (*const setups[])() = {[] {},
+                                [] { GamePlayController::timetrail = true; },
+                                [] { GamePlayController::timetrail100 = true; },
+                                [] { GamePlayController::timetrailtwo = true; },
+                                [] { GamePlayController::timetrail100two = true; },
+                                [] { GamePlayController::mainmenu = true; }};
+    for (auto setup : setups) {
+        game::rideSession = {};
+        setup();
         engine::Collider& car = volume("car", "trafficCar", false);
         auto& receiver = car.gameObject().addComponent<StopCarReceiver>();
         engine::Collision hit{car, car.gameObject(), nullptr, {}};
@@ -403,10 +366,10 @@ TEST_F(BikeContacts, RidingIntoTrafficCrashesTheBikeOnTheSpot) {
 }
 
 // The crash, once for each flag that makes traffic deadly.
-class BikeCrash : public BikeContacts, public ::testing::WithParamInterface<bool*> {};
+class BikeCrash : public BikeContacts, public ::testing::WithParamInterface<game::RideFlag> {};
 
 TEST_P(BikeCrash, TrafficContactRunsTheWholeCrash) {
-    *GetParam() = true;
+    game::rideSession.flags.set(GetParam(), true);
     bike->carSpeed = 5.0f;
     bike->wheelSpeed = 3.0f;
     bike->turnSpeed = 2.0f;
@@ -441,8 +404,7 @@ TEST_P(BikeCrash, TrafficContactRunsTheWholeCrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCrashingFlag, BikeCrash,
-                         ::testing::Values(&GamePlayController::single, &GamePlayController::twoway,
-                                           &GamePlayController::policemode, &GamePlayController::levelsmode));
+                         ::testing::Values(game::kSingle, game::kTwoway, game::kPolicemode, game::kLevelsmode));
 
 TEST_F(BikeContacts, CrashIntoAVehicleWithoutStopCarStillCompletes) {
     GamePlayController::twoway = true;

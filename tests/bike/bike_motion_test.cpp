@@ -158,18 +158,18 @@ TEST_F(BikeMotion, PublishesThePositionTakenBeforeTheStepMoves) {
 
 TEST_F(BikeMotion, OverheadCameraFollowsOnlyInTheTimeTrialFlags) {
     struct Case {
-        bool* flag;
+        std::uint32_t flag;
         bool follows;
     };
-    const std::vector<Case> cases{{nullptr, false},
-                                  {&GamePlayController::single, false},
-                                  {&GamePlayController::twoway, false},
-                                  {&GamePlayController::timetrail100two, false},
-                                  {&GamePlayController::timetrail, true},
-                                  {&GamePlayController::timetrail100, true}};
+    const std::vector<Case> cases{{0, false},
+                                  {game::kSingle, false},
+                                  {game::kTwoway, false},
+                                  {game::kTimetrail100two, false},
+                                  {game::kTimetrail, true},
+                                  {game::kTimetrail100, true}};
     for (const Case& c : cases) {
-        testing_support::resetClassLevelFields();
-        if (c.flag) *c.flag = true;
+        game::rideSession = {};
+        game::rideSession.flags.apply(c.flag, 0);
         overhead->transform().setPosition({7.0f, 7.0f, 7.0f});
         rb->setPosition({0.0f, 0.0f, 100.0f});
         step();

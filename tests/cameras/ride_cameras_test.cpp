@@ -181,22 +181,22 @@ class SmoothFollowing : public ::testing::Test, public testing_support::RideServ
 
 TEST_F(SmoothFollowing, DriftsHalfTheSpeedValuePerStepOnlyUnderItsFlags) {
     struct Case {
-        bool* flag;
+        void (*setup)();  // turns on one flag, or none
         bool moves;
     };
-    const std::vector<Case> cases{{nullptr, false},
-                                  {&GamePlayController::timetrail, false},
-                                  {&GamePlayController::timetrail100, false},
-                                  {&GamePlayController::levelsmode, false},
-                                  {&GamePlayController::policemode, true},
-                                  {&GamePlayController::single, true},
-                                  {&GamePlayController::twoway, true},
-                                  {&GamePlayController::mainmenu, true}};
+    const std::vector<Case> cases{{[] {}, false},
+                                  {[] { GamePlayController::timetrail = true; }, false},
+                                  {[] { GamePlayController::timetrail100 = true; }, false},
+                                  {[] { GamePlayController::levelsmode = true; }, false},
+                                  {[] { GamePlayController::policemode = true; }, true},
+                                  {[] { GamePlayController::single = true; }, true},
+                                  {[] { GamePlayController::twoway = true; }, true},
+                                  {[] { GamePlayController::mainmenu = true; }, true}};
     engine::GameObject& follower = make("follower");
     follower.addComponent<game::SmoothFollow>();
     for (const Case& c : cases) {
-        testing_support::resetClassLevelFields();
-        if (c.flag) *c.flag = true;
+        game::rideSession = {};
+        c.setup();
         game::playerBIKEControl::movementstatic = {5.0f, 0.0f, 10.0f};
         follower.transform().setPosition({1.0f, 2.0f, 0.0f});
         step(3);

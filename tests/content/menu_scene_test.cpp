@@ -30,7 +30,7 @@
 #include "platform/render/visibility.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
 
 namespace {
@@ -39,7 +39,7 @@ using Ride = game::GamePlayController;
 
 constexpr int kSplashTestIndex = 3;  // 0 is the fixture's own empty scene
 
-void resetRunState() { testing_support::resetClassLevelFields(); }
+void resetRunState() { game::rideSession = {}; }
 
 bool underScrollView(const engine::GameObject& o) {
     for (const engine::GameObject* p = o.parent(); p; p = p->parent()) {

@@ -121,19 +121,42 @@ TEST(Models, RoadPaintStaysBetweenTheLanes) {
 }
 
 TEST(Models, MeshesAreSharedAndModelsDiffer) {
-    EXPECT_EQ(content::bikeMesh(3).get(), content::bikeMesh(3).get());
-    EXPECT_EQ(content::policeBikeMesh().get(), content::policeBikeMesh().get());
-    EXPECT_EQ(content::wheelMesh().get(), content::wheelMesh().get());
-    EXPECT_EQ(content::riderMesh().get(), content::riderMesh().get());
-    EXPECT_EQ(content::vehicleMesh(VehicleKind::Truck, 2).get(), content::vehicleMesh(VehicleKind::Truck, 2).get());
-    EXPECT_EQ(content::vehicleMesh(VehicleKind::Car, 1).get(), content::vehicleMesh(VehicleKind::Car, 1 + content::kVehicleVariants).get());
-    EXPECT_EQ(content::treeMesh(Location::Snow, 1).get(), content::treeMesh(Location::Snow, 1).get());
-    EXPECT_EQ(content::roadBlockMesh(100.0f).get(), content::roadBlockMesh(100.0f).get());
-    EXPECT_EQ(content::groundMesh(Location::Water, 200.0f, 100.0f).get(), content::groundMesh(Location::Water, 200.0f, 100.0f).get());
-    EXPECT_EQ(content::roadsideMesh(Location::Desert, 100.0f).get(), content::roadsideMesh(Location::Desert, 100.0f).get());
-    EXPECT_EQ(content::coinMesh().get(), content::coinMesh().get());
-    EXPECT_NE(content::roadBlockMesh(100.0f).get(), content::roadBlockMesh(50.0f).get());
-    EXPECT_NE(content::vehicleMesh(VehicleKind::Car, 0).get(), content::vehicleMesh(VehicleKind::Car, 0, false).get());
+    using content::bikeMesh, content::groundMesh, content::roadBlockMesh, content::roadsideMesh, content::treeMesh,
+        content::vehicleMesh;
+    struct Case {
+        const char* what;
+        MeshRef (*first)();
+        MeshRef (*second)();
+        bool shared;  // one mesh for both calls, else two different ones
+    };
+    const Case cases[] = {
+        {"a bike", [] { return bikeMesh(3); }, [] { return bikeMesh(3); }, true},
+        {"the police bike", [] { return content::policeBikeMesh(); }, [] { return content::policeBikeMesh(); }, true},
+        {"a wheel", [] { return content::wheelMesh(); }, [] { return content::wheelMesh(); }, true},
+        {"the rider", [] { return content::riderMesh(); }, [] { return content::riderMesh(); }, true},
+        {"a truck", [] { return vehicleMesh(VehicleKind::Truck, 2); }, [] { return vehicleMesh(VehicleKind::Truck, 2); }, true},
+        {"a car's variant wraps round",
+         [] { return vehicleMesh(VehicleKind::Car, 1); },
+         [] { return vehicleMesh(VehicleKind::Car, 1 + content::kVehicleVariants); }, true},
+        {"a tree", [] { return treeMesh(Location::Snow, 1); }, [] { return treeMesh(Location::Snow, 1); }, true},
+        {"a road block", [] { return roadBlockMesh(100.0f); }, [] { return roadBlockMesh(100.0f); }, true},
+        {"the ground",
+         [] { return groundMesh(Location::Water, 200.0f, 100.0f); },
+         [] { return groundMesh(Location::Water, 200.0f, 100.0f); }, true},
+        {"a roadside", [] { return roadsideMesh(Location::Desert, 100.0f); }, [] { return roadsideMesh(Location::Desert, 100.0f); }, true},
+        {"a coin", [] { return content::coinMesh(); }, [] { return content::coinMesh(); }, true},
+        {"road blocks of two lengths", [] { return roadBlockMesh(100.0f); }, [] { return roadBlockMesh(50.0f); }, false},
+        {"a car with and without its wheels",
+         [] { return vehicleMesh(VehicleKind::Car, 0); },
+         [] { return vehicleMesh(VehicleKind::Car, 0, false); }, false},
+    };
+    for (const Case& c : cases) {
+        if (c.shared) {
+            EXPECT_EQ(c.first().get(), c.second().get()) << c.what;
+        } else {
+            EXPECT_NE(c.first().get(), c.second().get()) << c.what;
+        }
+    }
 
     // Every garage bike and the police bike look different: no two share their shape and colours.
     std::set<std::pair<std::size_t, std::size_t>> looks;

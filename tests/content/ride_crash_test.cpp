@@ -138,13 +138,15 @@ TEST_F(RideCrash, TipsAndNoticesHideWhenTheRideEnds) {
     game::GamePlayController::single = true;
     ride();
     game::GamePlayController& c = controller();
-    ASSERT_TRUE(c.menues[5]->activeSelf()) << "the first ride shows the control tip";
+    ASSERT_TRUE(c.menues[game::kBrakeHint]->activeSelf()) << "the first ride shows the control tip";
     bike()->gameover = true;
     frames(1);
-    for (int slot : {5, 6, 7, 8}) EXPECT_FALSE(c.menues[static_cast<std::size_t>(slot)]->activeSelf()) << slot;
-    c.menues[7]->setActive(true);  // the density notice comes late: it waits for a ride that has ended
+    for (game::RidePanel slot : {game::kBrakeHint, game::kHornHint, game::kHeavyTrafficNotice, game::kHeavyTrafficInfo}) {
+        EXPECT_FALSE(c.menues[slot]->activeSelf()) << slot;
+    }
+    c.menues[game::kHeavyTrafficNotice]->setActive(true);  // the density notice comes late: it waits for a ride that has ended
     frames(1);
-    EXPECT_FALSE(c.menues[7]->activeSelf());
+    EXPECT_FALSE(c.menues[game::kHeavyTrafficNotice]->activeSelf());
 }
 
 }  // namespace

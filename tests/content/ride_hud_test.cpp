@@ -63,14 +63,14 @@ TEST_F(RideHud, SpeedAndDistanceShowWholeNumbersInTheMissionsUnitOnce) {
 TEST_F(RideHud, OncomingTrafficIsCountedOnlyOnTheTwoWayRoad) {
     struct Case {
         const char* name;
-        bool* way;
+        const game::RideFlagRef* way;
         bool shown;
     };
     for (const Case& k : {Case{"endless one-way", &GamePlayController::single, false},
                           Case{"endless two-way", &GamePlayController::twoway, true},
                           Case{"time trial, two-way", &GamePlayController::timetrail100two, false}}) {
         SCOPED_TRACE(k.name);
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         *k.way = true;
         ride();
         ASSERT_NE(controller().oppDir.get(), nullptr);
@@ -138,7 +138,7 @@ TEST_F(RideHud, NothingOnTheScreenCoversTheBikeInAnyViewOrShape) {
     seconds(4.0);
     press(engine::PointerPhase::Up, "throttle");
     frames(1);
-    controller().menues[5]->setActive(true);  // the control tip went with the throttle; it is part of the screen too
+    controller().menues[game::kBrakeHint]->setActive(true);  // the control tip went with the throttle; it is part of the screen too
     for (const engine::Vec2 shape : view_check::kShapes) {
         screen(shape);
         controller().pos = 3;

@@ -30,7 +30,7 @@ protected:
     bool untilResult(double limit) {
         for (double t = 0.0; t < limit; t += 1.0 / 60.0) {
             frames(1);
-            if (controller().menues[1]->activeInHierarchy() && engine().time().timeScale() == 0.0f) return true;
+            if (controller().menues[game::kResultPanel]->activeInHierarchy() && engine().time().timeScale() == 0.0f) return true;
         }
         return false;
     }
@@ -55,7 +55,7 @@ TEST_F(RidePanels, AnEndlessCrashShowsTheCashItEarnedAndTheBadgeInsideTheCard) {
     EXPECT_FALSE(badge.contains(rectOf("totalscore").center())) << "over the score it celebrates";
 
     // One style: dark labels on the orange and green buttons of both panels.
-    controller().menues[0]->setActive(true);
+    controller().menues[game::kPausePanel]->setActive(true);
     int buttons = 0;
     for (engine::Component* c : active().components()) {
         const auto* b = dynamic_cast<const engine::Button*>(c);
@@ -94,7 +94,7 @@ TEST_F(RidePanels, AFailedLevelSaysWhyAndHowFarItGotAndOffersNoNextLevel) {
                           Case{"crashed on a distance level", 7, 85, true, "Crashed - level failed",
                                "Ride 40 KM in 85 sec: "}}) {
         SCOPED_TRACE(k.name);
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         rideLevel(k.level, k.seconds);
         press(engine::PointerPhase::Down, "throttle");
         seconds(1.0);

@@ -44,7 +44,7 @@ struct RideCase {
     void (*setFlags)();
 };
 
-void clearWays() { testing_support::resetClassLevelFields(); }
+void clearWays() { game::rideSession = {}; }
 
 class RideScene : public ::testing::Test, public testing_support::EngineFixture {
 protected:
@@ -108,7 +108,7 @@ TEST_F(RideScene, EndlessOneWayRideOnGrassRunsWithTrafficBikeAndHud) {
     }
     EXPECT_EQ(active().findWithTag("spe")->getComponent<engine::Text>()->text(), "40 KM/H");
     EXPECT_EQ(active().findWithTag("soc")->getComponent<engine::Text>()->text(), std::to_string(controller().score));
-    EXPECT_FALSE(controller().menues[4]->activeSelf()) << "the loading panel hides once the ride shows";
+    EXPECT_FALSE(controller().menues[game::kLoadingCover]->activeSelf()) << "the loading panel hides once the ride shows";
     EXPECT_TRUE(controller().gameMode[0]->activeSelf());
     for (const auto& view : controller().camPosition) {
         ASSERT_NE(view.get(), nullptr) << "the side views are found by name";
@@ -253,10 +253,10 @@ TEST_F(RideScene, ACrashEndsOnTheResultPanelWithScoreAndCash) {
     seconds(8.0);
 
     GamePlayController& c = controller();
-    ASSERT_TRUE(c.menues[1]->activeInHierarchy());
-    EXPECT_TRUE(c.menues[10]->activeInHierarchy());
-    EXPECT_FALSE(c.menues[9]->activeInHierarchy());
-    EXPECT_FALSE(c.menues[2]->activeInHierarchy());
+    ASSERT_TRUE(c.menues[game::kResultPanel]->activeInHierarchy());
+    EXPECT_TRUE(c.menues[game::kRideStats]->activeInHierarchy());
+    EXPECT_FALSE(c.menues[game::kLevelResult]->activeInHierarchy());
+    EXPECT_FALSE(c.menues[game::kHudPanel]->activeInHierarchy());
     EXPECT_EQ(active().find("outcome")->getComponent<engine::Text>()->text(), "CRASHED!");
     EXPECT_EQ(c.finalScores->text(), std::to_string(store_.getInt("lastscore", 0)));
     EXPECT_GT(store_.getInt("lastscore", 0), 100);
@@ -424,20 +424,20 @@ TEST_F(RideScene, TheHeavyTrafficNoticeWaitsUntilTheHintsAreDismissed) {
     ride("grass", 0);
     frames(2);
     GamePlayController& c = controller();
-    const auto showing = [&c](int slot) { return c.menues[static_cast<std::size_t>(slot)]->activeSelf(); };
-    EXPECT_TRUE(showing(5));
-    EXPECT_FALSE(showing(7)) << "two notices in one place";
+    const auto showing = [&c](game::RidePanel slot) { return c.menues[slot]->activeSelf(); };
+    EXPECT_TRUE(showing(game::kBrakeHint));
+    EXPECT_FALSE(showing(game::kHeavyTrafficNotice)) << "two notices in one place";
     c.btnnamemenu("brakehint");
     frames(2);
-    EXPECT_TRUE(showing(6));
-    EXPECT_FALSE(showing(7));
+    EXPECT_TRUE(showing(game::kHornHint));
+    EXPECT_FALSE(showing(game::kHeavyTrafficNotice));
     c.btnnamemenu("hornhint");
     frames(2);
-    EXPECT_TRUE(showing(7)) << "the waiting notice shows once the slot is free";
+    EXPECT_TRUE(showing(game::kHeavyTrafficNotice)) << "the waiting notice shows once the slot is free";
     c.btnnamemenu("smashinfo");
     frames(2);
-    EXPECT_TRUE(showing(8));
-    EXPECT_FALSE(showing(7));
+    EXPECT_TRUE(showing(game::kHeavyTrafficInfo));
+    EXPECT_FALSE(showing(game::kHeavyTrafficNotice));
 }
 
 struct FixedTilt {
@@ -543,7 +543,7 @@ TEST_P(RideLevel, ARiderWhoHoldsTheThrottleAndSteersForTheClearestLaneWinsIt) {
     EXPECT_TRUE(roadUnderBike) << "the road blocks leapfrog with the rider";
 
     seconds(4.0);
-    ASSERT_TRUE(controller().menues[9]->activeInHierarchy());
+    ASSERT_TRUE(controller().menues[game::kLevelResult]->activeInHierarchy());
     EXPECT_EQ(active().find("outcome")->getComponent<engine::Text>()->text(), "LEVEL COMPLETE!");
     EXPECT_EQ(active().find("level_no")->getComponent<engine::Text>()->text(), std::to_string(level.level));
     EXPECT_EQ(active().find("level_fail"), nullptr);

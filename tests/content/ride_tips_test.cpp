@@ -11,8 +11,8 @@ using game::GamePlayController;
 
 class RideTips : public view_check::RealRide {
 protected:
-    bool controlsTip() { return controller().menues[5]->activeSelf(); }
-    bool hornTip() { return controller().menues[6]->activeSelf(); }
+    bool controlsTip() { return controller().menues[game::kBrakeHint]->activeSelf(); }
+    bool hornTip() { return controller().menues[game::kHornHint]->activeSelf(); }
     void restart() {
         controller().onCommand("restart");
         frames(2);
@@ -24,7 +24,7 @@ TEST_F(RideTips, TheFirstTipGoesOnTheFirstSteerGasOrBrake) {
     // A pedal held, or (none) the phone tilted.
     for (const char* pedal : {"throttle", "brake", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(pedal ? pedal : "tilt");
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         store_.setInt("platform.tip.controls", 0);
         GamePlayController::single = true;
         ride();

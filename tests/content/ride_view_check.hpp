@@ -20,7 +20,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
 
 namespace view_check {
@@ -93,7 +93,7 @@ inline const engine::Camera* drawingCamera(const engine::Scene& scene) {
 class RealRide : public ::testing::Test, public testing_support::EngineFixture {
 protected:
     RealRide() : store_(engine::SettingsStore::inMemory()) {
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         engine::installHeadlessServices(engine());
         engine().addSystem<engine::PhysicsWorld>();
         engine().addSystem<engine::UiSystem>();
@@ -102,7 +102,7 @@ protected:
     }
     ~RealRide() override {
         engine().services().remove<engine::SettingsStore>();
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
     }
 
     void ride(const char* location = "grass", int carno = 0) {

@@ -27,7 +27,7 @@ using game::GamePlayController;
 class SteeringTest : public ::testing::Test, public testing_support::EngineFixture {
 protected:
     SteeringTest() {
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         GamePlayController::single = true;
         engine::installHeadlessServices(engine());
         engine().addSystem<engine::PhysicsWorld>();
@@ -39,7 +39,7 @@ protected:
     ~SteeringTest() override {
         engine().scenes().unload();
         engine().services().remove<engine::SettingsStore>();
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         GamePlayController::single = false;
     }
 

@@ -23,7 +23,7 @@
 #include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/clear_lane_rider.hpp"
 
 namespace e2e {
@@ -46,7 +46,7 @@ struct RideRequest {
 
 inline RecordedRide recordRide(const RideRequest& request) {
     engine::LogCapture quiet;
-    testing_support::resetClassLevelFields();
+    game::rideSession = {};
     engine::SettingsStore store = engine::SettingsStore::inMemory();
     engine::Engine eng({.seed = request.seed});
     app::installGame(eng, store);
@@ -90,7 +90,7 @@ inline RecordedRide recordRide(const RideRequest& request) {
         ride.script += step;
     }
     ride.lastscore = store.getInt("lastscore", 0);
-    testing_support::resetClassLevelFields();
+    game::rideSession = {};
     return ride;
 }
 

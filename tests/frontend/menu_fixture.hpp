@@ -23,7 +23,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "ride/game_play_controller.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
 
 namespace menu_testing {
@@ -133,7 +133,7 @@ inline void buildMenu(engine::Scene& s) {
 class MenuFixture : public ::testing::Test, public testing_support::EngineFixture {
 protected:
     MenuFixture() : store_(engine::SettingsStore::inMemory()) {
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         engine().addSystem<engine::AudioSystem>();
         engine().addSystem<engine::Device>(engine());
         engine().addSystem<engine::Input>();
@@ -144,7 +144,7 @@ protected:
     }
     ~MenuFixture() override {
         engine().services().remove<engine::SettingsStore>();
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
     }
 
     game::mainmenu& menu() { return *scene().find("menu")->getComponent<game::mainmenu>(); }

@@ -112,7 +112,7 @@ TEST_F(MenuFlow, NextSendsEachModeAndDirectionToItsFollowUp) {
     struct Case {
         const char* mode;
         const char* direction;
-        bool* flag;
+        const game::RideFlagRef* flag;
         MenuPanel panelShown;
     };
     const std::vector<Case> cases{

@@ -1,5 +1,6 @@
-// Faults under a real ride: the game killed at random moments, a full disk, a
-// store folder that cannot be written, a second game on the same store.
+// Faults under a real ride: the game killed at random moments, a full disk (also at
+// each write of a purchase or a banking in turn), a store folder that cannot be
+// written, a second game on the same store.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,8 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <random>
@@ -432,6 +439,185 @@ TEST(StoreFaults, AKillDuringPurchasesNeverLeavesAnItemBoughtAndTheCashNotTaken)
     // Only a floor that keeps the test from passing empty: how many kills land inside
     // depends on how the machine's load moves between the reference run and the kills.
     EXPECT_GT(inside, trials / 5) << "too few kills landed among the purchases to show anything";
+}
+
+// Fails one chosen write to a store's file or its log, as a full disk would. SQLite's
+// unix file layer lets a program replace the system calls it makes: the replacement
+// counts the writes that reach those two files and fails the chosen one with ENOSPC.
+class FailingWrites {
+public:
+    explicit FailingWrites(const std::string& store) {
+        const std::string file = std::filesystem::weakly_canonical(store).string();
+        files_ = {file, file + "-wal"};
+        vfs_ = sqlite3_vfs_find(nullptr);
+        active_ = this;
+        for (Call& c : calls_) {
+            c.real = vfs_->xGetSystemCall(vfs_, c.name);
+            if (c.real) vfs_->xSetSystemCall(vfs_, c.name, c.replacement);
+        }
+    }
+    ~FailingWrites() {
+        for (Call& c : calls_) {
+            if (c.real) vfs_->xSetSystemCall(vfs_, c.name, c.real);
+        }
+        active_ = nullptr;
+    }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+
+    // Counts from zero again; the `n`-th write from now fails (1 for the first), 0 for none.
+    void failWrite(int n) {
+        writes_ = 0;
+        failAt_ = n;
+        failed_ = false;
+    }
+    // No write fails from now on; what was counted stays.
+    void disarm() { failAt_ = 0; }
+    int writes() const { return writes_; }
+    bool failed() const { return failed_; }
+
+private:
+    // True when this write is the one to fail.
+    static bool failsNow(int fd) {
+        FailingWrites* self = active_;
+        if (!self) return false;
+        char link[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+        if (n <= 0) return false;
+        const std::string_view file(link, static_cast<std::size_t>(n));
+        if (file != self->files_[0] && file != self->files_[1]) return false;
+        if (++self->writes_ != self->failAt_) return false;
+        self->failed_ = true;
+        errno = ENOSPC;
+        return true;
+    }
+    static sqlite3_syscall_ptr real(int i) { return active_->calls_[static_cast<std::size_t>(i)].real; }
+    static ssize_t write(int fd, const void* data, size_t size) {
+        if (failsNow(fd)) return -1;
+        return reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(real(0))(fd, data, size);
+    }
+    static ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
+        if (failsNow(fd)) return -1;
+        return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off_t)>(real(1))(fd, data, size, at);
+    }
+    static ssize_t pwrite64(int fd, const void* data, size_t size, off64_t at) {
+        if (failsNow(fd)) return -1;
+        return reinterpret_cast<ssize_t (*)(int, const void*, size_t, off64_t)>(real(2))(fd, data, size, at);
+    }
+
+    struct Call {
+        const char* name;
+        sqlite3_syscall_ptr replacement;
+        sqlite3_syscall_ptr real = nullptr;
+    };
+    static inline FailingWrites* active_ = nullptr;
+    sqlite3_vfs* vfs_ = nullptr;
+    std::array<std::string, 2> files_;
+    std::array<Call, 3> calls_{{
+        {"write", reinterpret_cast<sqlite3_syscall_ptr>(&FailingWrites::write)},
+        {"pwrite", reinterpret_cast<sqlite3_syscall_ptr>(&FailingWrites::pwrite)},
+        {"pwrite64", reinterpret_cast<sqlite3_syscall_ptr>(&FailingWrites::pwrite64)},
+    }};
+    std::atomic<int> writes_{0};
+    std::atomic<int> failAt_{0};
+    std::atomic<bool> failed_{false};
+};
+
+// What a crash right now would leave: the file and its log copied aside, opened as the
+// next start would open them.
+std::map<std::string, std::int32_t> afterACrash(const std::string& path, const std::string& copy,
+                                                const std::vector<std::string>& keys) {
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    if (std::filesystem::exists(path + "-wal")) {
+        std::filesystem::copy_file(path + "-wal", copy + "-wal", std::filesystem::copy_options::overwrite_existing);
+    }
+    auto opened = SettingsStore::open({copy});
+    EXPECT_EQ(opened.status, OpenStatus::Opened) << (opened.messages.empty() ? "" : opened.messages[0]);
+    std::map<std::string, std::int32_t> held;
+    for (const std::string& key : keys) held[key] = opened.store.getInt(key, 0);
+    return held;
+}
+
+// A purchase and a banking with a full disk at each of their writes in turn: the file
+// holds all of the operation or none of it, a write that did not land is reported
+// (never taken for a success), the run goes on with the whole operation in memory, and
+// the retry brings all of it into the file.
+TEST(StoreFaults, AWriteFailingAtEachStepOfAPurchaseOrABankingLeavesAllOrNoneAndSaysSo) {
+    struct Operation {
+        const char* name;
+        void (*run)(SettingsStore&);
+        std::map<std::string, std::int32_t> before, after;
+    };
+    const Operation operations[] = {
+        {"a purchase", [](SettingsStore& s) { EXPECT_TRUE(save::spendCash(s, save::carKey(2), 1200)); },
+         {{"lastscore", 5000}, {"Car3", 0}, {"finalscore", 700}, {"level4", 0}},
+         {{"lastscore", 3800}, {"Car3", 1}, {"finalscore", 700}, {"level4", 0}}},
+        {"a banking", [](SettingsStore& s) { EXPECT_EQ(save::bankRide(s, 300, save::levelKey(4)), 700); },
+         {{"lastscore", 5000}, {"Car3", 0}, {"finalscore", 700}, {"level4", 0}},
+         {{"lastscore", 6000}, {"Car3", 0}, {"finalscore", 700}, {"level4", 1}}},
+    };
+    const std::vector<std::string> keys = {"lastscore", "Car3", "finalscore", "level4"};
+    constexpr std::chrono::milliseconds kDelay{60'000};
+    prefs_test::TempDir dir;
+    int trial = 0;
+    int copies = 0;
+    const auto crashCopy = [&] { return dir.file("copy" + std::to_string(copies++) + "/progress.db"); };
+    // A store seeded with `before`, its first write (a new backup generation) behind it.
+    const auto seeded = [&](const Operation& op, prefs_test::HandClock& clock) {
+        const std::string path = dir.file("store" + std::to_string(trial++) + "/progress.db");
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        {
+            auto seeding = SettingsStore::open({path});
+            seeding.store.setInt(save::lastscore, op.before.at("lastscore"));
+            seeding.store.setInt(save::finalscore, op.before.at("finalscore"));
+        }
+        auto opened = SettingsStore::open({path, kDelay, clock.source()});
+        EXPECT_EQ(opened.status, OpenStatus::Opened);
+        opened.store.setInt("platform.warm", 1);
+        return std::pair{path, std::move(opened.store)};
+    };
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        int writesOfIt = 0;
+        {
+            prefs_test::HandClock clock;
+            auto [path, store] = seeded(op, clock);
+            FailingWrites faults(path);
+            faults.failWrite(0);
+            op.run(store);
+            writesOfIt = faults.writes();
+            EXPECT_FALSE(store.problem());
+            EXPECT_EQ(afterACrash(path, crashCopy(), keys), op.after);
+        }
+        ASSERT_GE(writesOfIt, 2) << "a transaction's log frame and its commit";
+        for (int failing = 1; failing <= writesOfIt; ++failing) {
+            SCOPED_TRACE("write " + std::to_string(failing) + " of " + std::to_string(writesOfIt) + " fails");
+            prefs_test::HandClock clock;
+            auto [path, store] = seeded(op, clock);
+            FailingWrites faults(path);
+            faults.failWrite(failing);
+            op.run(store);
+            faults.disarm();
+            ASSERT_TRUE(faults.failed());
+            const auto held = afterACrash(path, crashCopy(), keys);
+            if (held == op.after) {
+                EXPECT_FALSE(store.problem()) << "all of it is in the file";
+            } else {
+                EXPECT_EQ(held, op.before) << "all of it or none of it";
+                ASSERT_TRUE(store.problem()) << "a write that did not land is not a success";
+                EXPECT_EQ(*store.problem(), "Progress cannot be saved: disk full");
+                EXPECT_EQ(store.failedWrites(), 1u);
+            }
+            for (const auto& [key, value] : op.after) EXPECT_EQ(store.getInt(key, 0), value) << key << " in this run";
+
+            clock.advance(kDelay);
+            store.poll();
+            store.finishBackgroundWork();
+            EXPECT_FALSE(store.problem()) << "the retry went through";
+            EXPECT_EQ(afterACrash(path, crashCopy(), keys), op.after);
+        }
+    }
 }
 
 // The disk fills (a file-size limit, its signal ignored) in the middle of a ride: the

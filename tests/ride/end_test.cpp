@@ -15,7 +15,6 @@ namespace ride_test {
 namespace {
 
 using C = GamePlayController;
-using Probe = game::GamePlayControllerProbe;
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr float kSlowMotion = 0.5f + (0.1f - 0.5f) * (4.0f / 60.0f);
@@ -32,7 +31,7 @@ protected:
         return c;
     }
     void crash() { parts().bike->gameover = true; }
-    bool resultShown() { return active(ride().menues[1]); }
+    bool resultShown() { return active(ride().menues[game::kResultPanel]); }
     bool finished() { return !parts().controllerObject->activeSelf(); }
     void finish() { ASSERT_TRUE(runUntil([&] { return finished(); })); }
     static constexpr std::array<const char*, 5> kBestKeys{"oneway", "twoway", "timetrial", "freemode", "policemode"};
@@ -66,10 +65,10 @@ TEST_F(RideEnd, LevelCompleteSequenceStepByStep) {
     ASSERT_TRUE(runUntil([&] { return resultShown(); }));
     EXPECT_NEAR(gameTime() - started, 3.0, kFrame + 1e-9);
     EXPECT_FALSE(active(c.playerObj));
-    EXPECT_FALSE(active(c.menues[2]));
+    EXPECT_FALSE(active(c.menues[game::kHudPanel]));
     EXPECT_TRUE(c.level_comp);
-    EXPECT_TRUE(active(c.menues[9]));
-    EXPECT_FALSE(active(c.menues[10]));
+    EXPECT_TRUE(active(c.menues[game::kLevelResult]));
+    EXPECT_FALSE(active(c.menues[game::kRideStats]));
     EXPECT_FALSE(active(parts().levelFailText));
     EXPECT_EQ(parts().levelNumber->text(), "3");
     EXPECT_TRUE(c.nextlevel->interactable);
@@ -131,8 +130,8 @@ TEST_F(RideEnd, TimeTrialResultVibratesAtOnceAndShowsTheRidePart) {
     ASSERT_TRUE(c.level_fail);
     EXPECT_EQ(deviceCalls().vibrations, 1);
     ASSERT_TRUE(runUntil([&] { return resultShown(); }));
-    EXPECT_FALSE(active(c.menues[9]));
-    EXPECT_TRUE(active(c.menues[10]));
+    EXPECT_FALSE(active(c.menues[game::kLevelResult]));
+    EXPECT_TRUE(active(c.menues[game::kRideStats]));
     EXPECT_TRUE(active(parts().levelFailText));
     EXPECT_FALSE(c.level_comp);
     EXPECT_EQ(deviceCalls().vibrations, 1);
@@ -149,16 +148,16 @@ TEST_F(RideEnd, CrashSequenceStepByStep) {
     frames(1);
     const double started = gameTime();
     EXPECT_EQ(deviceCalls().vibrations, 1);
-    EXPECT_TRUE(active(c.menues[3]));
+    EXPECT_TRUE(active(c.menues[game::kCrashNotice]));
     EXPECT_FALSE(resultShown());
 
     ASSERT_TRUE(runUntil([&] { return resultShown(); }));
     EXPECT_NEAR(gameTime() - started, 3.0, kFrame + 1e-9);
-    EXPECT_FALSE(active(c.menues[3]));
+    EXPECT_FALSE(active(c.menues[game::kCrashNotice]));
     EXPECT_FALSE(active(c.playerObj));
-    EXPECT_FALSE(active(c.menues[2]));
-    EXPECT_FALSE(active(c.menues[9]));
-    EXPECT_TRUE(active(c.menues[10]));
+    EXPECT_FALSE(active(c.menues[game::kHudPanel]));
+    EXPECT_FALSE(active(c.menues[game::kLevelResult]));
+    EXPECT_TRUE(active(c.menues[game::kRideStats]));
     EXPECT_FALSE(active(parts().levelFailText));
     EXPECT_EQ(deviceCalls().vibrations, 1);
     EXPECT_FLOAT_EQ(timeScale(), kSlowMotion);
@@ -191,8 +190,8 @@ TEST_F(RideEnd, CrashAfterALevelShowsTheLevelPartOfTheResult) {
     GamePlayController& c = rideWithScore(1);
     crash();
     ASSERT_TRUE(runUntil([&] { return resultShown(); }));
-    EXPECT_TRUE(active(c.menues[9]));
-    EXPECT_FALSE(active(c.menues[10]));
+    EXPECT_TRUE(active(c.menues[game::kLevelResult]));
+    EXPECT_FALSE(active(c.menues[game::kRideStats]));
     EXPECT_TRUE(active(parts().levelFailText));
 }
 
@@ -215,7 +214,7 @@ TEST_F(RideEnd, ANewBestIsJudgedAgainstTheStoredBestOfItsOwnWayOfPlaying) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         sounds().clear();
-        Probe::highscorel() = 10000;  // a run's best of any earlier ride plays no part
+        game::rideSession.highscorel = 10000;  // a run's best of any earlier ride plays no part
         if (k.keyBefore >= 0) store().setInt("oneway", k.keyBefore);
         rideWithScore(k.score);
         crash();
@@ -223,8 +222,8 @@ TEST_F(RideEnd, ANewBestIsJudgedAgainstTheStoredBestOfItsOwnWayOfPlaying) {
         EXPECT_EQ(store().getInt("oneway", -1), k.keyAfter);
         EXPECT_EQ(active(parts().badge), k.badge);
         EXPECT_EQ(sounds().count("fanfare"), k.fanfare ? 1u : 0u);
-        EXPECT_EQ(Probe::lastscore(), k.score);
-        EXPECT_EQ(Probe::highscorel(), std::max(std::max(k.keyBefore, 0), k.score));
+        EXPECT_EQ(game::rideSession.lastscore, k.score);
+        EXPECT_EQ(game::rideSession.highscorel, std::max(std::max(k.keyBefore, 0), k.score));
     }
 }
 
@@ -329,12 +328,12 @@ TEST_F(RideEnd, PauseDuringTheSlowMotionHoldsTheSequence) {
     frames(30);
     c.btnnamemenu("pause");
     EXPECT_EQ(timeScale(), 0.0f);
-    EXPECT_TRUE(active(c.menues[0]));
+    EXPECT_TRUE(active(c.menues[game::kPausePanel]));
     seconds(10.0);
     EXPECT_FALSE(finished());
     c.btnnamemenu("resume");
     EXPECT_EQ(timeScale(), 1.0f);
-    EXPECT_FALSE(active(c.menues[0]));
+    EXPECT_FALSE(active(c.menues[game::kPausePanel]));
     seconds(2.9);
     EXPECT_FALSE(finished());  // about 2.96 s of the 3.2 were left, now at full speed
     seconds(0.2);
@@ -350,8 +349,11 @@ TEST_F(RideEnd, PanelCommands) {
         const char* flagKey;  // written with 1, or nullptr
     };
     const std::vector<Case> cases = {
-        {"smashinfo", {8}, {7}, nullptr}, {"smash", {}, {8}, "smash"},    {"brakehint", {6}, {5}, nullptr},
-        {"hornhint", {}, {6}, "hint"},    {"over", {1}, {}, nullptr},
+        {"smashinfo", {game::kHeavyTrafficInfo}, {game::kHeavyTrafficNotice}, nullptr},
+        {"smash", {}, {game::kHeavyTrafficInfo}, "smash"},
+        {"brakehint", {game::kHornHint}, {game::kBrakeHint}, nullptr},
+        {"hornhint", {}, {game::kHornHint}, "hint"},
+        {"over", {game::kResultPanel}, {}, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.command);
@@ -381,7 +383,7 @@ TEST_F(RideEnd, CloseCallCommandQueuesTheBonus) {
 TEST_F(RideEnd, UnknownCommandsDoNothing) {
     GamePlayController& c = loadRide();
     for (const char* command : {"Pause", "pause ", "", "chnageCamera", "restartt"}) c.btnnamemenu(command);
-    EXPECT_FALSE(active(c.menues[0]));
+    EXPECT_FALSE(active(c.menues[game::kPausePanel]));
     EXPECT_EQ(timeScale(), 1.0f);
     EXPECT_FALSE(engine().scenes().loadPending());
     EXPECT_EQ(c.pos, 0);
@@ -411,14 +413,14 @@ TEST_F(RideEnd, PauseAndResume) {
     GamePlayController& c = loadRide();
     frames(1);
     c.btnnamemenu("pause");
-    EXPECT_TRUE(active(c.menues[0]));
+    EXPECT_TRUE(active(c.menues[game::kPausePanel]));
     EXPECT_EQ(timeScale(), 0.0f);
     EXPECT_EQ(sounds().count("click"), 1u);
     const int score = c.score;
     seconds(5.0);
     EXPECT_EQ(c.score, score);  // timers wait with game time
     c.btnnamemenu("resume");
-    EXPECT_FALSE(active(c.menues[0]));
+    EXPECT_FALSE(active(c.menues[game::kPausePanel]));
     EXPECT_EQ(timeScale(), 1.0f);
     EXPECT_EQ(sounds().count("click"), 2u);
     seconds(1.0);
@@ -504,7 +506,7 @@ TEST_F(RideEnd, ButtonsReachTheCommandsThroughTheirTarget) {
     camera.click();
     EXPECT_EQ(c.pos, 1);
     pause.click();
-    EXPECT_TRUE(active(c.menues[0]));
+    EXPECT_TRUE(active(c.menues[game::kPausePanel]));
     EXPECT_EQ(timeScale(), 0.0f);
 }
 
@@ -531,36 +533,6 @@ TEST_F(RideEnd, CameraViewCycle) {
         EXPECT_EQ(main.enabled(), p.mainEnabled);
         EXPECT_TRUE(active(c.mainCamera[0]));
     }
-}
-
-TEST_F(RideEnd, EndOfRideEventIsHeardOnlyWhileEnabled) {
-    GamePlayController& c = loadRide();
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 1u);
-    c.setEnabled(false);
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
-    c.setEnabled(true);
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 1u);
-
-    frames(1);
-    game::playerBIKEControl::gameEnded.raise(nullptr);
-    EXPECT_FALSE(c.enabled());
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
-    const int score = c.score;
-    seconds(1.9);
-    EXPECT_FALSE(active(c.gameEndMenu));
-    seconds(0.2);
-    EXPECT_TRUE(active(c.gameEndMenu));
-    EXPECT_EQ(c.score, score);  // every other timer was cancelled
-    EXPECT_FALSE(c.isInvoking("timermode"));
-
-    engine().scenes().unload();
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
-}
-
-TEST_F(RideEnd, LeavingTheSceneDropsTheSubscription) {
-    loadRide();
-    engine().scenes().loadNow(kMenuIndex);
-    EXPECT_EQ(game::playerBIKEControl::gameEnded.subscriberCount(), 0u);
 }
 
 }  // namespace

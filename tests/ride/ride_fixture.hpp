@@ -22,7 +22,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_settings.hpp"
 #include "ride/game_play_controller.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
 
 namespace ride_test {
@@ -88,7 +88,7 @@ public:
     // A timer or routine name missing from the controller's table shows up here.
     void TearDown() override { EXPECT_EQ(programmingErrors(), 0); }
 
-    static void resetRideState() { testing_support::resetClassLevelFields(); }
+    static void resetRideState() { game::rideSession = {}; }
 
     // Loads (or reloads) the ride scene now; `configure` runs on the controller before it wakes.
     GamePlayController& loadRide(std::function<void(GamePlayController&)> configure = {}) {
@@ -257,10 +257,10 @@ private:
         for (std::size_t i = 0; i < c.menues.size(); ++i) {
             c.menues[i] = object(s, ("panel" + std::to_string(i)).c_str(), kPanelsOn[i]);
         }
-        r.badge = object(s, "badge", true, "highestscore", c.menues[1].get());
-        r.levelFailText = object(s, "level_fail", true, nullptr, c.menues[1].get());
-        r.levelNumber = object(s, "level_no", true, nullptr, c.menues[1].get()).addComponent<engine::Text>();
-        c.levelReward = object(s, "level_reward", false, nullptr, c.menues[1].get()).addComponent<engine::Text>();
+        r.badge = object(s, "badge", true, "highestscore", c.menues[game::kResultPanel].get());
+        r.levelFailText = object(s, "level_fail", true, nullptr, c.menues[game::kResultPanel].get());
+        r.levelNumber = object(s, "level_no", true, nullptr, c.menues[game::kResultPanel].get()).addComponent<engine::Text>();
+        c.levelReward = object(s, "level_reward", false, nullptr, c.menues[game::kResultPanel].get()).addComponent<engine::Text>();
 
         engine::GameObject& cam = object(s, "Main Camera", false);
         r.mainCamera = cam.addComponent<engine::Camera>();

@@ -193,10 +193,10 @@ TEST_F(RideSetUp, RevealsTheSceneAfterAFifthOfASecond) {
     GamePlayController& c = loadRide();
     frames(11);  // 0.183 s
     EXPECT_FALSE(active(c.mainCamera[0]));
-    EXPECT_TRUE(active(c.menues[4]));
+    EXPECT_TRUE(active(c.menues[game::kLoadingCover]));
     frames(1);  // 0.2 s
     EXPECT_TRUE(active(c.mainCamera[0]));
-    EXPECT_FALSE(active(c.menues[4]));
+    EXPECT_FALSE(active(c.menues[game::kLoadingCover]));
 }
 
 TEST_F(RideSetUp, FreeRideWithPeriodZeroSpawnsOnceAtOneTwoThreeTwoTwoSeconds) {

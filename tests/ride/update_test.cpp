@@ -266,11 +266,11 @@ TEST_F(RideUpdate, DensityTableEdges) {
         C::trafficdensit = 3.0f;
         GamePlayController& c = loadRide();
         EXPECT_EQ(C::trafficdensit, k.period);  // worked out at set-up already
-        EXPECT_FALSE(active(c.menues[7]));
+        EXPECT_FALSE(active(c.menues[game::kHeavyTrafficNotice]));
         EXPECT_FALSE(c.densitychecked);
         frames(1);
         EXPECT_EQ(C::trafficdensit, k.period);
-        EXPECT_EQ(active(c.menues[7]), k.notice);
+        EXPECT_EQ(active(c.menues[game::kHeavyTrafficNotice]), k.notice);
         EXPECT_TRUE(c.densitychecked);
     }
 }
@@ -282,7 +282,7 @@ TEST_F(RideUpdate, DensityStepRunsOncePerRide) {
     C::trafficdensity = 80.0f;
     frames(5);
     EXPECT_EQ(C::trafficdensit, 6.0f);
-    EXPECT_FALSE(active(c.menues[7]));
+    EXPECT_FALSE(active(c.menues[game::kHeavyTrafficNotice]));
 }
 
 TEST_F(RideUpdate, DistanceFormulaAndItsLabels) {
@@ -378,7 +378,7 @@ TEST_F(RideUpdate, BrakeHintStaysHiddenOnceTheHintsWereSeen) {
         store().setInt("hint", hint);
         GamePlayController& c = loadRide();
         frames(1);
-        EXPECT_EQ(active(c.menues[5]), hint == 0);
+        EXPECT_EQ(active(c.menues[game::kBrakeHint]), hint == 0);
     }
 }
 
@@ -434,7 +434,7 @@ TEST_F(RideUpdate, CrashOutsideTheLevelsStartsTheCrashPanel) {
     frames(1);
     EXPECT_EQ(running("OVERPANEL"), 1);
     EXPECT_EQ(running("timeoverpanel"), 0);
-    EXPECT_TRUE(active(c.menues[3]));
+    EXPECT_TRUE(active(c.menues[game::kCrashNotice]));
     EXPECT_FALSE(c.level_fail);
     EXPECT_TRUE(c.nextlevel->interactable);
     frames(30);

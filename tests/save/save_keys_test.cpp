@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
@@ -26,6 +29,74 @@ TEST(SettingsKeys, DerivedKeysArePrefixAndPlainDecimal) {
         {save::carKey(9), "Car10"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
+}
+
+// Stored files rely on every byte of a key and on what a missing key reads as.
+TEST(SettingsKeys, EveryKeyIsDeclaredOnceAsFilesHaveAlwaysHeldIt) {
+    using save::SettingType;
+    struct Row {
+        const char* key;
+        SettingType type;
+        std::int32_t missingInt;
+        const char* missingText;
+        bool numbered;
+    };
+    const Row expected[] = {
+        {"level", SettingType::Int, 0, "", true},
+        {"loadlevel", SettingType::Text, 0, "", false},
+        {"mode", SettingType::Text, 0, "", false},
+        {"carno", SettingType::Int, 0, "", false},
+        {"music", SettingType::Text, 0, "", false},
+        {"sound", SettingType::Text, 0, "", false},
+        {"lastscore", SettingType::Int, 0, "", false},
+        {"finalscore", SettingType::Int, 0, "", false},
+        {"oneway", SettingType::Int, 0, "", false},
+        {"twoway", SettingType::Int, 0, "", false},
+        {"timetrial", SettingType::Int, 0, "", false},
+        {"freemode", SettingType::Int, 0, "", false},
+        {"policemode", SettingType::Int, 0, "", false},
+        {"loc", SettingType::Int, 0, "", true},
+        {"Car", SettingType::Int, 0, "", true},
+        {"hint", SettingType::Int, 0, "", false},
+        {"smash", SettingType::Int, 0, "", false},
+        {"MagnetCount", SettingType::Int, 0, "", false},
+        {"platform.tip.controls", SettingType::Int, 0, "", false},
+        {"platform.density", SettingType::Int, -1, "", false},
+        {"last.way", SettingType::Text, 0, "", false},
+        {"last.road", SettingType::Text, 0, "", false},
+        {"last.location", SettingType::Text, 0, "", false},
+        {"last.level", SettingType::Int, 0, "", false},
+        {"last.bike", SettingType::Int, 0, "", false},
+        {"platform.renderscale", SettingType::Int, 0, "", false},
+    };
+    ASSERT_EQ(std::size(save::kSettings), std::size(expected));
+    std::set<std::string_view> keys;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const save::Setting& s = *save::kSettings[i];
+        const Row& want = expected[i];
+        SCOPED_TRACE(want.key);
+        EXPECT_EQ(s.key, want.key);
+        EXPECT_EQ(s.type, want.type);
+        EXPECT_EQ(s.missingInt, want.missingInt);
+        EXPECT_EQ(s.missingText, want.missingText);
+        EXPECT_EQ(s.numbered, want.numbered);
+        EXPECT_FALSE(s.holds.empty()) << "says what it holds";
+        EXPECT_TRUE(keys.insert(s.key).second) << "declared twice";
+    }
+}
+
+TEST(SettingsKeys, AKeyReadsItsDeclaredDefaultWhenMissingOrOfTheOtherType) {
+    SettingsStore store = SettingsStore::inMemory();
+    EXPECT_EQ(save::readInt(store, save::density), -1);
+    EXPECT_EQ(save::readText(store, save::music), "");
+    store.setString(save::density, "40");
+    store.setInt(save::music, 1);
+    EXPECT_EQ(save::readInt(store, save::density), -1);
+    EXPECT_EQ(save::readText(store, save::music), "");
+    store.setInt(save::density, 40);
+    store.setString(save::music, save::off);
+    EXPECT_EQ(save::readInt(store, save::density), 40);
+    EXPECT_EQ(save::readText(store, save::music), "off");
 }
 
 TEST(SettingsCash, OnlyMoreThanThePriceBuys) {

@@ -17,7 +17,7 @@
 #include "platform/physics/physics_world.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "ride/game_play_controller.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
 #include "traffic/raycasttrest.hpp"
 
@@ -35,7 +35,7 @@ class RideServicesFixture : public EngineFixture {
 public:
     explicit RideServicesFixture(engine::EngineConfig config = {})
         : EngineFixture(config), store_(engine::SettingsStore::inMemory()) {
-        resetClassLevelFields();
+        game::rideSession = {};
         engine().addSystem<engine::PhysicsWorld>();
         engine().addSystem<engine::Input>();
         engine().addSystem<engine::AudioSystem>();
@@ -44,7 +44,7 @@ public:
     }
     ~RideServicesFixture() override {
         engine().services().remove<engine::SettingsStore>();
-        resetClassLevelFields();
+        game::rideSession = {};
     }
 
     engine::Input& input() { return engine().services().get<engine::Input>(); }

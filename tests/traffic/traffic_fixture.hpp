@@ -13,7 +13,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/render_components.hpp"
-#include "testing/class_level_fields.hpp"
+#include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
 #include "traffic/dontcross.hpp"
 #include "traffic/raycasttrest.hpp"
@@ -28,7 +28,7 @@ inline constexpr std::array<float, 5> kLaneX{0.0f, -18.94f, -9.34f, 3.24f, 12.47
 class TrafficFixture : public testing_support::EngineFixture {
 protected:
     TrafficFixture() {
-        testing_support::resetClassLevelFields();
+        game::rideSession = {};
         engine().addSystem<engine::PhysicsWorld>();
     }
 

@@ -156,33 +156,18 @@ enum : std::uint16_t {
 template <class T>
 constexpr std::uint16_t hooksOf() {
     std::uint16_t m = 0;
+    using PerFrame = void (Component::*)();
     using OnTrigger = void (Component::*)(Collider&);
     using OnCollision = void (Component::*)(Collision&);
+    LANESPLIT_HOOK_BIT(T, fixedUpdate, PerFrame, kFixedUpdateHook)
+    LANESPLIT_HOOK_BIT(T, update, PerFrame, kUpdateHook)
+    LANESPLIT_HOOK_BIT(T, lateUpdate, PerFrame, kLateUpdateHook)
     LANESPLIT_HOOK_BIT(T, onTriggerEnter, OnTrigger, kTriggerEnterHook)
     LANESPLIT_HOOK_BIT(T, onTriggerStay, OnTrigger, kTriggerStayHook)
     LANESPLIT_HOOK_BIT(T, onTriggerExit, OnTrigger, kTriggerExitHook)
     LANESPLIT_HOOK_BIT(T, onCollisionEnter, OnCollision, kCollisionEnterHook)
     LANESPLIT_HOOK_BIT(T, onCollisionExit, OnCollision, kCollisionExitHook)
-    if constexpr (!requires { &T::fixedUpdate; }) {
-        m |= kFixedUpdateHook;
-    } else if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) {
-        m |= kFixedUpdateHook;
-    }
-    if constexpr (!requires { &T::update; }) {
-        m |= kUpdateHook;
-    } else if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) {
-        m |= kUpdateHook;
-    }
-    if constexpr (!requires { &T::lateUpdate; }) {
-        m |= kLateUpdateHook;
-    } else if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
-        m |= kLateUpdateHook;
-    }
-    if constexpr (!requires { &T::onBecameInvisible; }) {
-        m |= kBecameInvisibleHook;
-    } else if constexpr (!std::is_same_v<decltype(&T::onBecameInvisible), void (Component::*)()>) {
-        m |= kBecameInvisibleHook;
-    }
+    LANESPLIT_HOOK_BIT(T, onBecameInvisible, PerFrame, kBecameInvisibleHook)
     return m;
 }
 #undef LANESPLIT_HOOK_BIT

@@ -13,6 +13,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_recording.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/ray_caster.hpp"
 #include "platform/physics/rigidbody.hpp"
 
 class btBoxShape;
@@ -21,6 +22,8 @@ class btCompoundShape;
 class btRigidBody;
 
 namespace engine {
+
+class PhysicsRecorder;
 
 struct Pose {
     Vec3 position{0.0f};
@@ -112,8 +115,7 @@ struct PhysicsWorld::Impl {
 
     struct Bullet;
     std::unique_ptr<Bullet> bt;
-    struct Recorder;  // set while a recording is made
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<PhysicsRecorder> recorder;  // set while a recording is made
 
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     double dt = 0.02;  // the step length the drag values were converted for
@@ -126,12 +128,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Rigidbody::Internal>> bodies;
     std::vector<std::unique_ptr<Collider::Internal>> colliders;
     std::uint64_t sweepChanges = 0;  // colliders attached or detached so far (the trigger sweep's lists follow)
-    // Bullet objects added or removed so far, and the solid ones rays test (listSolids): all
-    // of them, and those without a body, whose poses a ray brings in.
+    // Bullet objects added or removed so far: the ray caster lists its solids again after a change.
     std::uint64_t worldChanges = 0;
-    std::uint64_t solidsListedAt = ~std::uint64_t{0};
-    std::vector<btCollisionObject*> solidObjects;
-    std::vector<Collider::Internal*> staticSolids;
+    RayCaster rays;
 
     // Contact bookkeeping, reused from step to step.
     struct Pair {
@@ -163,7 +162,6 @@ struct PhysicsWorld::Impl {
     void rebuildCompound(Rigidbody::Internal& b);
     void reattachUnder(GameObject& root);
     void syncPoses(bool beforeStep);
-    void listSolids();  // again only after objects came or went
     void writeBack();
     void collectPairs();
     // Every pair of boxes that touches a trigger, one of them carried by a body and one of

@@ -1,11 +1,9 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
+#include <cassert>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include <btBulletDynamicsCommon.h>
@@ -14,94 +12,22 @@
 #include "platform/core/scene.hpp"
 #include "platform/log/log.hpp"
 #include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/bullet_objects.hpp"
+#include "platform/physics/bullet_pool.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_internal.hpp"
+#include "platform/physics/physics_recorder.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/portable/sanitizers.hpp"
 
 namespace engine {
 namespace {
 
-// What a Bullet object's user pointer points at.
-constexpr int kColliderObject = 1;
-constexpr int kBodyObject = 2;
-
-// Objects without a rigid body never pair with each other; anything carried by a body pairs with all.
-constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
-constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
-constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
-constexpr int kMovingMask = btBroadphaseProxy::AllFilter;
-
 // Solid pairs closer than this count as touching, so a resting contact does not flicker.
 constexpr float kContactSlop = 0.01f;
 constexpr float kMinimumHalfExtent = 0.005f;
 // Rays longer than this are cut: Bullet needs a finite end point.
 constexpr float kLongestRay = 1.0e6f;
-
-#if !LANESPLIT_ASAN
-// Bullet's own allocations (contact manifolds, broadphase nodes, its arrays) come from
-// per-thread size classes kept for reuse, so a steady ride asks the heap for nothing.
-// Under AddressSanitizer they stay plain heap blocks, so a use after free is caught.
-class BulletPool {
-public:
-    static void* allocate(std::size_t size) {
-        const std::size_t c = (size + kHeader + kClass - 1) / kClass;
-        auto* block = static_cast<unsigned char*>(c < kClasses ? pool().take(c) : std::malloc(size + kHeader));
-        if (!block) return nullptr;
-        *reinterpret_cast<std::size_t*>(block) = c < kClasses ? c : 0;
-        return block + kHeader;
-    }
-    static void release(void* p) {
-        if (!p) return;
-        unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
-        const std::size_t c = *reinterpret_cast<std::size_t*>(block);
-        if (c == 0) {
-            std::free(block);
-        } else {
-            pool().give(block, c);
-        }
-    }
-
-private:
-    static constexpr std::size_t kHeader = 16;  // the size class, keeping Bullet's alignment
-    static constexpr std::size_t kClass = 32;
-    static constexpr std::size_t kClasses = 128;  // up to 4 KiB
-    static constexpr std::size_t kSlab = 32;
-
-    struct Free {
-        Free* next;
-    };
-    struct Lists {
-        std::array<Free*, kClasses> free{};
-        void* take(std::size_t c) {
-            if (!free[c]) {
-                // Slabs are kept for the life of the thread: blocks from them are reused, never returned.
-                auto* slab = static_cast<unsigned char*>(std::malloc(c * kClass * kSlab));
-                if (!slab) return nullptr;
-                for (std::size_t i = kSlab; i-- > 0;) give(slab + i * c * kClass, c);
-            }
-            Free* f = free[c];
-            free[c] = f->next;
-            return f;
-        }
-        void give(void* block, std::size_t c) {
-            auto* f = static_cast<Free*>(block);
-            f->next = free[c];
-            free[c] = f;
-        }
-    };
-    static Lists& pool() {
-        thread_local Lists lists;
-        return lists;
-    }
-};
-
-// Before any Bullet object exists: a block must go back to the allocator it came from.
-const bool kBulletPoolInstalled = [] {
-    btAlignedAllocSetCustom(&BulletPool::allocate, &BulletPool::release);
-    return true;
-}();
-#endif
 
 Pose objectPose(const GameObject& o) {
     const Transform& t = o.transform();
@@ -118,26 +44,6 @@ Pose standalonePose(const Collider::Internal& c) {
 float dampingFor(float drag, double dt) {
     if (drag <= 0.0f || dt <= 0.0) return 0.0f;
     return static_cast<float>(1.0 - std::pow(1.0 + static_cast<double>(drag) * dt, -1.0 / dt));
-}
-
-const Rigidbody::Internal* carrierOf(const btCollisionObject* o) {
-    if (!o) return nullptr;
-    if (o->getUserIndex() == kBodyObject) return static_cast<const Rigidbody::Internal*>(o->getUserPointer());
-    if (o->getUserIndex() == kColliderObject) return static_cast<const Collider::Internal*>(o->getUserPointer())->body;
-    return nullptr;
-}
-
-Collider::Internal* colliderOf(const btCollisionObject* o, int childIndex) {
-    if (!o) return nullptr;
-    if (o->getUserIndex() == kColliderObject) return static_cast<Collider::Internal*>(o->getUserPointer());
-    if (o->getUserIndex() == kBodyObject) {
-        const auto* b = static_cast<const Rigidbody::Internal*>(o->getUserPointer());
-        if (!b->usesCompound) return b->solids.empty() ? nullptr : b->solids.front();
-        if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < b->solids.size()) {
-            return b->solids[static_cast<std::size_t>(childIndex)];
-        }
-    }
-    return nullptr;
 }
 
 // Keeps a body's own colliders from pairing with each other.
@@ -175,163 +81,6 @@ struct PhysicsWorld::Impl::Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
-// Notes each step's world as Bullet holds it: objects by address, a new entry when an
-// object's shape or filtering changes.
-struct PhysicsWorld::Impl::Recorder {
-    explicit Recorder(PhysicsRecording& r) : out(r) { out.frames.emplace_back(); }
-
-    struct Known {
-        std::uint32_t index;
-        std::uint64_t seenAt;
-        btTransform pose;
-        btVector3 velocity, angularVelocity;
-    };
-
-    PhysicsRecording& out;
-    std::unordered_map<const void*, Known> known;  // Bullet objects and our triggers
-    std::unordered_map<const void*, std::uint32_t> carriers;
-    std::uint64_t steps = 0;
-
-    static void boxesOf(const btCollisionShape& shape, PhysicsRecording::Object& o) {
-        o.boxes.clear();
-        auto box = [](const btCollisionShape& s, const btTransform& at) {
-            PhysicsRecording::Box b;
-            b.position = toVec(at.getOrigin());
-            b.rotation = toQuat(at.getRotation());
-            if (s.getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                b.halfExtents = toVec(static_cast<const btBoxShape&>(s).getHalfExtentsWithMargin());
-            }
-            return b;
-        };
-        o.compound = shape.isCompound();
-        if (!o.compound) {
-            o.boxes.push_back(box(shape, btTransform::getIdentity()));
-            return;
-        }
-        const auto& compound = static_cast<const btCompoundShape&>(shape);
-        for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-            o.boxes.push_back(box(*compound.getChildShape(i), compound.getChildTransform(i)));
-        }
-    }
-
-    std::uint32_t carrierIndex(const Rigidbody::Internal* b) {
-        return carriers.try_emplace(b, static_cast<std::uint32_t>(carriers.size() + 1)).first->second;
-    }
-
-    PhysicsRecording::Object describe(const btCollisionObject& o) {
-        PhysicsRecording::Object d;
-        boxesOf(*o.getCollisionShape(), d);
-        d.flags = o.getCollisionFlags();
-        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
-        d.group = proxy ? proxy->m_collisionFilterGroup : 0;
-        d.mask = proxy ? proxy->m_collisionFilterMask : 0;
-        d.sleeping = o.getActivationState() == ISLAND_SLEEPING;
-        d.alwaysAwake = o.getActivationState() == DISABLE_DEACTIVATION;
-        if (const Rigidbody::Internal* b = carrierOf(&o)) d.carrier = carrierIndex(b);
-        d.friction = static_cast<float>(o.getFriction());
-        d.restitution = static_cast<float>(o.getRestitution());
-        if (const btRigidBody* rb = btRigidBody::upcast(&o)) {
-            d.rigid = true;
-            d.mass = rb->getInvMass() > 0 ? static_cast<float>(1.0 / rb->getInvMass()) : 0.0f;
-            d.inertia = toVec(rb->getLocalInertia());
-            d.linearFactor = toVec(rb->getLinearFactor());
-            d.angularFactor = toVec(rb->getAngularFactor());
-            d.linearDamping = static_cast<float>(rb->getLinearDamping());
-            d.angularDamping = static_cast<float>(rb->getAngularDamping());
-        }
-        return d;
-    }
-
-    // A trigger as the Bullet object it would be: a box without contact response, asleep
-    // when static, moving and awake when a body carries it.
-    PhysicsRecording::Object describe(const Collider::Internal& c) {
-        PhysicsRecording::Object d;
-        PhysicsRecording::Box box;
-        box.halfExtents = c.halfExtents;
-        d.boxes.push_back(box);
-        d.flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                  (c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
-        d.group = c.body ? kMovingGroup : kStaticGroup;
-        d.mask = c.body ? kMovingMask : kStaticMask;
-        d.sleeping = !c.body;
-        d.alwaysAwake = c.body != nullptr;
-        if (c.body) d.carrier = carrierIndex(c.body);
-        return d;
-    }
-
-    static bool sameObject(const PhysicsRecording::Object& a, const PhysicsRecording::Object& b) {
-        if (a.boxes.size() != b.boxes.size() || a.flags != b.flags || a.group != b.group || a.mask != b.mask ||
-            a.mass != b.mass || a.compound != b.compound || a.carrier != b.carrier) {
-            return false;
-        }
-        for (std::size_t i = 0; i < a.boxes.size(); ++i) {
-            if (a.boxes[i].position != b.boxes[i].position || a.boxes[i].rotation != b.boxes[i].rotation ||
-                a.boxes[i].halfExtents != b.boxes[i].halfExtents) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void note(PhysicsRecording::Step& s, const void* key, PhysicsRecording::Object d, const btTransform& pose,
-              const btVector3& v, const btVector3& w) {
-        auto it = known.find(key);
-        bool fresh = it == known.end();
-        if (!fresh && !sameObject(out.objects[it->second.index], d)) {
-            s.removed.push_back(it->second.index);
-            known.erase(it);
-            fresh = true;
-        }
-        if (fresh) {
-            const auto index = static_cast<std::uint32_t>(out.objects.size());
-            out.objects.push_back(std::move(d));
-            s.added.push_back(index);
-            it = known.emplace(key, Known{index, steps, pose, v, w}).first;
-        } else if (it->second.pose == pose && it->second.velocity == v && it->second.angularVelocity == w) {
-            it->second.seenAt = steps;
-            return;
-        }
-        Known& k = it->second;
-        k.seenAt = steps;
-        k.pose = pose;
-        k.velocity = v;
-        k.angularVelocity = w;
-        s.moves.push_back({k.index, toVec(k.pose.getOrigin()), toQuat(k.pose.getRotation()), toVec(v), toVec(w)});
-    }
-
-    void step(btDiscreteDynamicsWorld& world, const std::vector<std::unique_ptr<Collider::Internal>>& registered,
-              double stepSeconds) {
-        ++steps;
-        PhysicsRecording::Step& s = out.frames.back().steps.emplace_back();
-        s.dt = static_cast<float>(stepSeconds);
-        out.gravity = toVec(world.getGravity());
-        const btCollisionObjectArray& all = world.getCollisionObjectArray();
-        for (int i = 0; i < all.size(); ++i) {
-            const btCollisionObject& o = *all[i];
-            const btRigidBody* rb = btRigidBody::upcast(&o);
-            const btVector3 v = rb ? rb->getLinearVelocity() : btVector3(0, 0, 0);
-            const btVector3 w = rb ? rb->getAngularVelocity() : btVector3(0, 0, 0);
-            note(s, &o, describe(o), o.getWorldTransform(), v, w);
-        }
-        const btVector3 still(0, 0, 0);
-        for (const auto& c : registered) {
-            if (c->collider.isTrigger()) note(s, c.get(), describe(*c), toBt(c->last), still, still);
-        }
-        for (auto it = known.begin(); it != known.end();) {
-            if (it->second.seenAt == steps) {
-                ++it;
-                continue;
-            }
-            s.removed.push_back(it->second.index);
-            it = known.erase(it);
-        }
-    }
-
-    void ray(const btVector3& from, const btVector3& to) {
-        out.frames.back().rays.push_back({toVec(from), toVec(to), static_cast<int>(out.frames.back().steps.size())});
-    }
-};
-
 Collider::Internal::Internal(PhysicsWorld::Impl& w, Collider& c, std::uint64_t s)
     : world(w), collider(c), object(c.gameObject()), serial(s) {}
 Collider::Internal::~Internal() = default;
@@ -340,6 +89,10 @@ Rigidbody::Internal::Internal(PhysicsWorld::Impl& w, Rigidbody& b) : world(w), c
 Rigidbody::Internal::~Internal() = default;
 
 PhysicsWorld::Impl::Impl() : bt(std::make_unique<Bullet>()) {
+    // Asked in every build, so the pool is linked in wherever a world is: it is Bullet's
+    // allocator from the program's start or not at all.
+    [[maybe_unused]] const bool pooled = BulletPool::installed();
+    assert(pooled != portable::kAddressSanitizer);
     bt->world.setGravity(toBt(gravity));
     // Every traffic car moves every step: stretched ahead by half its size, a moving
     // object's broadphase box is re-inserted every few steps instead of every step.
@@ -795,27 +548,8 @@ void PhysicsWorld::Impl::syncPoses(bool beforeStep) {
     }
     // Rays pass through triggers, so a ray leaves them where the last step put them (the
     // next step brings them in) and looks at the static solids only.
-    listSolids();
-    for (Collider::Internal* c : staticSolids) follow(*c);
-}
-
-void PhysicsWorld::Impl::listSolids() {
-    if (solidsListedAt == worldChanges) return;
-    solidObjects.clear();
-    staticSolids.clear();
-    const btCollisionObjectArray& all = bt->world.getCollisionObjectArray();
-    for (int i = 0; i < all.size(); ++i) {
-        const btBroadphaseProxy* proxy = all[i]->getBroadphaseHandle();
-        if (!all[i]->hasContactResponse() || !proxy) continue;
-        // What a ray of the default group and every mask is let through to.
-        if ((proxy->m_collisionFilterMask & btBroadphaseProxy::DefaultFilter) == 0) continue;
-        if (proxy->m_collisionFilterGroup == 0) continue;
-        solidObjects.push_back(all[i]);
-        if (all[i]->getUserIndex() == kColliderObject) {
-            staticSolids.push_back(static_cast<Collider::Internal*>(all[i]->getUserPointer()));
-        }
-    }
-    solidsListedAt = worldChanges;
+    rays.listSolids(bt->world, worldChanges);
+    for (Collider::Internal* c : rays.staticSolids()) follow(*c);
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -1040,95 +774,6 @@ void PhysicsWorld::Impl::step(Engine& engine, double stepLength) {
     deliver();
 }
 
-namespace {
-
-// A ray along the unit `dir` from `from` against a box of half sizes `h` at `pose`: the
-// distance at which it enters and the face it enters through. A ray that starts inside,
-// or misses within `longest`, hits nothing (as with Bullet's ray test of a box).
-bool rayEntersBox(const btTransform& pose, const btVector3& h, const btVector3& from, const btVector3& dir,
-                  btScalar longest, btScalar& enter, btVector3& normal) {
-    const btMatrix3x3& basis = pose.getBasis();
-    const btVector3 o = (from - pose.getOrigin()) * basis;  // into the box's own axes
-    const btVector3 d = dir * basis;
-    enter = -BT_LARGE_FLOAT;
-    btScalar leave = BT_LARGE_FLOAT;
-    int face = -1;
-    btScalar side = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (std::fabs(o[i]) > h[i]) return false;
-            continue;
-        }
-        btScalar near = (-h[i] - o[i]) / d[i];
-        btScalar far = (h[i] - o[i]) / d[i];
-        btScalar through = -1.0f;
-        if (near > far) {
-            std::swap(near, far);
-            through = 1.0f;
-        }
-        if (near > enter) {
-            enter = near;
-            face = i;
-            side = through;
-        }
-        leave = std::min(leave, far);
-        if (enter > leave) return false;
-    }
-    if (face < 0 || enter < 0.0f || enter > longest) return false;
-    normal = basis.getColumn(face) * side;
-    return true;
-}
-
-struct SolidHit {
-    const btCollisionObject* object = nullptr;
-    int child = -1;  // the compound child hit, -1 for a plain box
-    btScalar fraction = 1.0f;  // along from → to
-    btVector3 normal{0.0f, 0.0f, 0.0f};
-};
-
-// The closest solid a ray hits. Rays never hit triggers and there are few solids, so they are
-// tested one by one (bounds first, then each box exactly) instead of walking Bullet's
-// broadphase, which holds every trigger as well.
-SolidHit castAmongSolids(PhysicsWorld::Impl& world, const btVector3& from, const btVector3& to) {
-    world.listSolids();  // the objects a ray can hit, in Bullet's order
-    const btVector3 along = to - from;
-    const btScalar longest = along.length();
-    const btVector3 dir = along / longest;
-    auto invert = [](btScalar v) { return v == 0.0f ? BT_LARGE_FLOAT : 1.0f / v; };
-    const btVector3 inverse(invert(dir[0]), invert(dir[1]), invert(dir[2]));
-    const unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-    SolidHit best;
-    auto consider = [&](const btCollisionObject* o, int child, const btTransform& pose, const btBoxShape& box) {
-        btScalar enter = 0.0f;
-        btVector3 normal;
-        if (!rayEntersBox(pose, box.getHalfExtentsWithMargin(), from, dir, longest, enter, normal)) return;
-        const btScalar fraction = enter / longest;
-        if (fraction >= best.fraction) return;
-        best = {o, child, fraction, normal};
-    };
-    for (const btCollisionObject* o : world.solidObjects) {
-        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar boundsEnter = 1.0f;
-        if (!btRayAabb2(from, inverse, signs, bounds, boundsEnter, 0.0f, longest * best.fraction)) continue;
-        const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            consider(o, -1, o->getWorldTransform(), *static_cast<const btBoxShape*>(shape));
-        } else if (shape->isCompound()) {
-            const auto& compound = *static_cast<const btCompoundShape*>(shape);
-            for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-                const btCollisionShape* part = compound.getChildShape(i);
-                if (part->getShapeType() != BOX_SHAPE_PROXYTYPE) continue;  // colliders are boxes
-                consider(o, i, o->getWorldTransform() * compound.getChildTransform(i),
-                         *static_cast<const btBoxShape*>(part));
-            }
-        }
-    }
-    return best;
-}
-
-}  // namespace
-
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, float maxDistance) {
     const float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
@@ -1140,24 +785,10 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 directio
         raySyncChanges = Transform::changesOnThisThread();
     }
     const Vec3 d = direction / length;
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + d * maxDistance);
-    if (recorder) recorder->ray(from, to);
-    const SolidHit ray = castAmongSolids(*this, from, to);
-    if (!ray.object) return std::nullopt;
-    Collider::Internal* c = colliderOf(ray.object, ray.child);
-    if (!c) return std::nullopt;
-    RaycastHit hit;
-    hit.collider = &c->collider;
-    hit.gameObject = &c->object;
-    hit.rigidbody = c->body ? &c->body->component : nullptr;
-    hit.bodyObject = c->body ? &c->body->object : &c->object;
-    btVector3 point;
-    point.setInterpolate3(from, to, ray.fraction);
-    hit.point = toVec(point);
-    hit.normal = glm::normalize(toVec(ray.normal));
-    hit.distance = ray.fraction * maxDistance;
-    return hit;
+    const Vec3 end = origin + d * maxDistance;
+    if (recorder) recorder->ray(toBt(origin), toBt(end));
+    rays.listSolids(bt->world, worldChanges);
+    return rays.closest(origin, end, maxDistance);
 }
 
 void PhysicsWorld::Impl::sceneUnloaded(Scene&) {
@@ -1194,11 +825,11 @@ std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size()
 
 void PhysicsWorld::fixedStep(Engine& engine, double dt) { impl_->step(engine, dt); }
 
-void PhysicsWorld::startRecording(PhysicsRecording& into) { impl_->recorder = std::make_unique<Impl::Recorder>(into); }
+void PhysicsWorld::startRecording(PhysicsRecording& into) { impl_->recorder = std::make_unique<PhysicsRecorder>(into); }
 void PhysicsWorld::stopRecording() { impl_->recorder.reset(); }
 
 void PhysicsWorld::endFrame(Engine&) {
-    if (impl_->recorder) impl_->recorder->out.frames.emplace_back();
+    if (impl_->recorder) impl_->recorder->frameEnded();
 }
 void PhysicsWorld::sceneUnloaded(Engine&, Scene& scene) { impl_->sceneUnloaded(scene); }
 

@@ -169,6 +169,9 @@ struct MovedCase {
     bool solid;         // both solid: contact start / end instead of trigger events
 };
 
+// A failure names the case, not its bytes.
+void PrintTo(const MovedCase& c, std::ostream* os) { *os << c.name; }
+
 class MovedByTransform : public PhysicsTest, public ::testing::WithParamInterface<MovedCase> {};
 
 TEST_P(MovedByTransform, StillProducesEvents) {
