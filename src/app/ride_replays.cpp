@@ -9,9 +9,6 @@
 #include <utility>
 #include <variant>
 
-#include "bike/bike_state.hpp"
-#include "cameras/cameras_state.hpp"
-#include "frontend/frontend_state.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
@@ -23,8 +20,8 @@
 #include "replay/replay_codec.hpp"
 #include "ride/game_play_controller.hpp"
 #include "ride/ride_state.hpp"
+#include "ride/session_state.hpp"
 #include "save/save_keys.hpp"
-#include "traffic/traffic_state.hpp"
 
 #ifndef LANESPLIT_VERSION
 #define LANESPLIT_VERSION "0"
@@ -33,69 +30,68 @@
 namespace app {
 namespace {
 
-using game::GamePlayControllerState;
-using Field = std::variant<bool*, int*, float*>;
+using game::rideSession;
+using Field = std::variant<bool*, int*, float*, std::uint32_t*>;
 
 struct StateField {
     std::string_view key;
     Field field;
 };
 
-// Every class-level field a ride reads that outlives scene loads: a replay starts
-// from exactly these values, whatever rides came before in the session.
+std::uint32_t flagBits = 0;  // the session's flags, read and written through their bits
+
+// Every field of the ride session that a number holds: a replay starts from exactly
+// these values, whatever rides came before in the session. (The last BIKECamera
+// started is a reference into the scene before, gone by the time a ride is built.)
 const StateField kStateFields[] = {
-    {"ride.level_clos_call", &GamePlayControllerState::level_clos_call},
-    {"ride.levelnum", &GamePlayControllerState::levelnum},
-    {"ride.above100", &GamePlayControllerState::above100},
-    {"ride.distanceTravelled", &GamePlayControllerState::distanceTravelled},
-    {"ride.speed", &GamePlayControllerState::speed},
-    {"ride.garagetrigger", &GamePlayControllerState::garagetrigger},
-    {"ride.single", &GamePlayControllerState::single},
-    {"ride.twoway", &GamePlayControllerState::twoway},
-    {"ride.timetrail", &GamePlayControllerState::timetrail},
-    {"ride.timetrail100", &GamePlayControllerState::timetrail100},
-    {"ride.policemode", &GamePlayControllerState::policemode},
-    {"ride.timetrail100two", &GamePlayControllerState::timetrail100two},
-    {"ride.timetrailtwo", &GamePlayControllerState::timetrailtwo},
-    {"ride.levelscheck", &GamePlayControllerState::levelscheck},
-    {"ride.levelsmode", &GamePlayControllerState::levelsmode},
-    {"ride.leveltime", &GamePlayControllerState::leveltime},
-    {"ride.mainmenu", &GamePlayControllerState::mainmenu},
-    {"ride.backmenum", &GamePlayControllerState::backmenum},
-    {"ride.trafficdensity", &GamePlayControllerState::trafficdensity},
-    {"ride.trafficdensit", &GamePlayControllerState::trafficdensit},
-    {"ride.randomnumber", &GamePlayControllerState::randomnumber},
-    {"ride.closecal", &GamePlayControllerState::closecal},
-    {"ride.closeCll", &GamePlayControllerState::closeCll},
-    {"ride.numCloseCALL", &GamePlayControllerState::numCloseCALL},
-    {"bike.isDoubleSpeed", &game::playerBIKEControlState::isDoubleSpeed},
-    {"bike.thisPosition.x", &game::playerBIKEControlState::thisPosition.x},
-    {"bike.thisPosition.y", &game::playerBIKEControlState::thisPosition.y},
-    {"bike.thisPosition.z", &game::playerBIKEControlState::thisPosition.z},
-    {"bike.movementstatic.x", &game::playerBIKEControlState::movementstatic.x},
-    {"bike.movementstatic.y", &game::playerBIKEControlState::movementstatic.y},
-    {"bike.movementstatic.z", &game::playerBIKEControlState::movementstatic.z},
-    {"bike.carcrashtime", &game::playerBIKEControlState::carcrashtime},
-    {"cameras.camerafov", &game::smoothState::camerafov},
-    {"cameras.brake", &game::smoothState::brake},
-    {"cameras.hitcamera", &game::camerhitState::hitcamera},
-    {"traffic.carhorns", &game::raycasttrestState::carhorns},
-    {"traffic.trafraycast", &game::raycasttrestState::trafraycast},
-    {"traffic.rightback", &game::raycasttrestState::rightback},
-    {"traffic.m_left", &game::raycasttrestState::m_left},
-    {"traffic.leftback", &game::raycasttrestState::leftback},
-    {"traffic.dontcros", &game::dontcrossState::dontcros},
-    {"traffic.roadBlockCount", &game::RoadGeneratorState::roadBlockCount},
-    {"menu.BIKEIndex", &game::mainmenuState::BIKEIndex},
-    {"menu.AdPopUp", &game::PopUpState::AdPopUp},
+    {"ride.flags", &flagBits},
+    {"ride.level_clos_call", &rideSession.level_clos_call},
+    {"ride.levelnum", &rideSession.levelnum},
+    {"ride.above100", &rideSession.above100},
+    {"ride.distanceTravelled", &rideSession.distanceTravelled},
+    {"ride.speed", &rideSession.speed},
+    {"ride.garagetrigger", &rideSession.garagetrigger},
+    {"ride.leveltime", &rideSession.leveltime},
+    {"ride.mainmenu", &rideSession.mainmenu},
+    {"ride.backmenum", &rideSession.backmenum},
+    {"ride.trafficdensity", &rideSession.trafficdensity},
+    {"ride.trafficdensit", &rideSession.trafficdensit},
+    {"ride.randomnumber", &rideSession.randomnumber},
+    {"ride.closecal", &rideSession.closecal},
+    {"ride.closeCll", &rideSession.closeCll},
+    {"ride.numCloseCALL", &rideSession.numCloseCALL},
+    {"ride.lastscore", &rideSession.lastscore},
+    {"ride.highscorel", &rideSession.highscorel},
+    {"bike.isDoubleSpeed", &rideSession.isDoubleSpeed},
+    {"bike.thisPosition.x", &rideSession.thisPosition.x},
+    {"bike.thisPosition.y", &rideSession.thisPosition.y},
+    {"bike.thisPosition.z", &rideSession.thisPosition.z},
+    {"bike.movementstatic.x", &rideSession.movementstatic.x},
+    {"bike.movementstatic.y", &rideSession.movementstatic.y},
+    {"bike.movementstatic.z", &rideSession.movementstatic.z},
+    {"bike.carcrashtime", &rideSession.carcrashtime},
+    {"cameras.camerafov", &rideSession.camerafov},
+    {"cameras.brake", &rideSession.brake},
+    {"cameras.hitcamera", &rideSession.hitcamera},
+    {"traffic.carhorns", &rideSession.carhorns},
+    {"traffic.trafraycast", &rideSession.trafraycast},
+    {"traffic.rightback", &rideSession.rightback},
+    {"traffic.m_left", &rideSession.m_left},
+    {"traffic.leftback", &rideSession.leftback},
+    {"traffic.dontcros", &rideSession.dontcros},
+    {"traffic.roadBlockCount", &rideSession.roadBlockCount},
+    {"menu.BIKEIndex", &rideSession.BIKEIndex},
+    {"menu.AdPopUp", &rideSession.AdPopUp},
 };
 
 std::int64_t bits(float f) { return engine::portable::bitCast<std::uint32_t>(f); }
 float fromBits(std::int64_t v) { return engine::portable::bitCast<float>(static_cast<std::uint32_t>(v)); }
 
 std::int64_t read(const Field& f) {
+    flagBits = rideSession.flags.bits();
     if (auto* b = std::get_if<bool*>(&f)) return **b ? 1 : 0;
     if (auto* i = std::get_if<int*>(&f)) return **i;
+    if (auto* u = std::get_if<std::uint32_t*>(&f)) return **u;
     return bits(*std::get<float*>(f));
 }
 
@@ -104,6 +100,9 @@ void write(const Field& f, std::int64_t v) {
         **b = v != 0;
     } else if (auto* i = std::get_if<int*>(&f)) {
         **i = static_cast<int>(v);
+    } else if (auto* u = std::get_if<std::uint32_t*>(&f)) {
+        **u = static_cast<std::uint32_t>(v);
+        if (*u == &flagBits) rideSession.flags.apply(flagBits, ~0u);
     } else {
         *std::get<float*>(f) = fromBits(v);
     }
@@ -128,7 +127,7 @@ constexpr std::string_view kStorePrefix = "store.";
 
 // The way of playing and the road, from the ride state's flags.
 std::pair<std::string, std::string> wayOf() {
-    using S = GamePlayControllerState;
+    using S = game::GamePlayControllerState;
     if (S::levelsmode) return {"level", ""};
     if (S::single) return {"endless", "oneway"};
     if (S::twoway) return {"endless", "twoway"};
@@ -167,7 +166,7 @@ void describeRide(engine::Engine& engine, replay::ReplayHeader& header) {
     auto [way, road] = wayOf();
     header.way = std::move(way);
     header.road = std::move(road);
-    header.level = GamePlayControllerState::levelsmode ? GamePlayControllerState::levelnum : 0;
+    header.level = game::GamePlayControllerState::levelsmode ? rideSession.levelnum : 0;
     for (const StateField& f : kStateFields) header.settings.push_back({std::string(f.key), false, read(f.field), {}});
     if (const auto* store = engine.services().find<engine::SettingsStore>()) {
         header.location = store->getString(save::mode, "");

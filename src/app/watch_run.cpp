@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "app/ride_replays.hpp"
 #include "platform/core/game_object.hpp"
+#include "platform/device/device.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/render_settings.hpp"
@@ -81,24 +84,27 @@ void WatchRun::buildOverlay() {
     using engine::Vec2;
     engine::Canvas& canvas = engine::uiCanvas(scene, "ReplayOverlay", 90);
     engine::GameObject* root = &canvas.gameObject();
-    // Along the top, left of the centre, clear of the ride's own buttons.
-    engine::Text& banner = engine::uiText(scene, root, "replay.banner", UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {260.0f, 44.0f}),
-                                          "REPLAY", 34.0f, engine::TextAlign::Center, engine::Color{1.0f, 0.85f, 0.2f, 1.0f});
+    // At the right edge between the ride's counters and its pedals, where no ride control is.
+    engine::uiPanel(scene, root, "replay.backing", UiRect::at({1.0f, 1.0f}, {-16.0f, -212.0f}, {260.0f, 160.0f}),
+                    engine::Color{0.05f, 0.05f, 0.08f, 0.55f});
+    engine::Text& banner = engine::uiText(scene, root, "replay.banner", UiRect::at({1.0f, 1.0f}, {-16.0f, -216.0f}, {260.0f, 44.0f}),
+                                          "REPLAY", 32.0f, engine::TextAlign::Center, engine::Color{1.0f, 0.85f, 0.2f, 1.0f});
     banner_ = &banner;
     const engine::Color face{0.08f, 0.08f, 0.1f, 0.75f};
     const std::pair<std::string_view, std::string_view> buttons[] = {
         {kPause, "PAUSE"}, {kSpeed, "2x"}, {kSkip, "SKIP"}, {kLeave, leaveLabel_}};
-    float x = -255.0f;
+    int i = 0;
     for (const auto& [name, text] : buttons) {
-        engine::Button& b = engine::uiButton(scene, root, name, UiRect::at({0.5f, 1.0f}, {x, -66.0f}, {120.0f, 44.0f}),
-                                             text, name, nullptr, face);
+        const engine::Vec2 at{i % 2 == 0 ? -146.0f : -24.0f, i < 2 ? -264.0f : -314.0f};
+        ++i;
+        engine::Button& b = engine::uiButton(scene, root, name, UiRect::at({1.0f, 1.0f}, at, {114.0f, 44.0f}), text, name,
+                                             nullptr, face);
         if (engine::GameObject* l = b.gameObject().findDescendant("Label")) {
             if (auto* t = l->getComponent<engine::Text>()) {
                 if (name == kPause) pauseLabel_ = t;
                 if (name == kSpeed) speedLabel_ = t;
             }
         }
-        x += 170.0f;
     }
     tagTree(*root);
 }
@@ -116,6 +122,19 @@ void WatchRun::press(std::string_view control) {
     if (control == kSpeed) fast_ = !fast_;
     if (control == kSkip) skipping_ = true;
     if (control == kLeave) leave_ = true;
+}
+
+void WatchRun::screenshot() {
+    // F9 as in a ride: the ride's own key does not reach it while the replay plays.
+    auto* device = engine_.services().find<engine::Device>();
+    if (!device || !device->canCaptureScreenshots()) return;
+    const std::filesystem::path folder = device->picturesFolder();
+    std::string path;
+    int n = 0;
+    do {
+        path = (folder / ("screenshot" + std::to_string(++n) + ".png")).string();
+    } while (device->fileExists(path));
+    device->captureScreenshot(path);
 }
 
 void WatchRun::beforeFrame(engine::Engine& engine) {
@@ -143,6 +162,7 @@ bool WatchRun::tick(const WindowDriver& window) {
             if (key == "f" || key == "tab") press(kSpeed);
             if (key == "end") press(kSkip);
             if (key == "escape" || key == "pad back") press(kLeave);
+            if (key == "f9") screenshot();
         }
     }
     if (leave_) return false;

@@ -52,6 +52,7 @@ private:
     void buildOverlay();
     void press(std::string_view control);
     void label();
+    void screenshot();
     void finish();
 
     engine::Engine& engine_;
