@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <span>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -150,6 +152,30 @@ game::GamePlayController* rideController(engine::Engine& engine) {
 
 std::string gameVersion() { return LANESPLIT_VERSION; }
 
+namespace {
+
+// Holds the store's writes through each recorded frame, so a frame that banks a ride
+// writes the bank and the ride's recording in one transaction. Added after the recorder,
+// so its end of frame comes after the recorder's.
+class RideStoreWrites final : public engine::EngineSystem {
+public:
+    explicit RideStoreWrites(const replay::RideRecorder& recorder) : recorder_(recorder) {}
+    void beginFrame(engine::Engine& engine) override {
+        store_ = recorder_.recording() ? engine.services().find<engine::SettingsStore>() : nullptr;
+        if (store_) store_->holdWrites();
+    }
+    void endFrame(engine::Engine&) override {
+        if (store_) store_->releaseWrites();
+        store_ = nullptr;
+    }
+
+private:
+    const replay::RideRecorder& recorder_;
+    engine::SettingsStore* store_ = nullptr;
+};
+
+}  // namespace
+
 replay::RideRecorder& installRideRecorder(engine::Engine& engine, std::uint64_t seed, RideDone done) {
     replay::RecorderHooks hooks;
     hooks.describe = [seed](engine::Engine& eng, replay::ReplayHeader& header) {
@@ -157,8 +183,14 @@ replay::RideRecorder& installRideRecorder(engine::Engine& engine, std::uint64_t 
         describeRide(eng, header);
     };
     hooks.ended = rideEnded;
-    hooks.done = std::move(done);
-    return engine.addSystem<replay::RideRecorder>(std::string(kRideScene), std::move(hooks));
+    hooks.done = [done = std::move(done)](engine::Engine& eng, std::vector<std::uint8_t>&& file,
+                                          const replay::ReplayHeader& header, const replay::ReplayResult& result) {
+        keepIfBest(eng, file, result);
+        if (done) done(eng, std::move(file), header, result);
+    };
+    auto& recorder = engine.addSystem<replay::RideRecorder>(std::string(kRideScene), std::move(hooks));
+    engine.addSystem<RideStoreWrites>(recorder);
+    return recorder;
 }
 
 void describeRide(engine::Engine& engine, replay::ReplayHeader& header) {
@@ -243,10 +275,33 @@ void applyRide(engine::Engine& engine, const replay::ReplayHeader& header) {
 std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leaving) {
     game::GamePlayController* ride = rideController(engine);
     if (!ride) return std::nullopt;
-    // Over once its ending has shown the result and stopped the game.
-    const bool over = ride->rideEnded() && !ride->gameObject().activeSelf() && engine.time().timeScale() == 0.0f;
-    if (!over && !leaving) return std::nullopt;
-    return replay::ReplayResult{.score = ride->score, .hash = 0, .finished = over};
+    // Over in the frame that banks it, with the result panel up: the score banked.
+    const std::optional<int> banked = ride->bankedScore();
+    if (!banked && !leaving) return std::nullopt;
+    return replay::ReplayResult{.score = banked.value_or(ride->score), .hash = 0, .finished = banked.has_value()};
+}
+
+std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result) {
+    game::GamePlayController* ride = rideController(engine);
+    if (!ride) return std::nullopt;
+    if (game::GamePlayControllerState::levelsmode) {
+        // A level's best is a ride that completed it.
+        if (!result.finished || !ride->level_comp || ride->level_fail) return std::nullopt;
+        return "level" + std::to_string(rideSession.levelnum);
+    }
+    const auto key = game::GamePlayController::bestScoreKey();
+    // A free ride never ends by itself: its best is known when it is left.
+    if (!key || (!result.finished && *key != save::freemode)) return std::nullopt;
+    return std::string(*key);
+}
+
+void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result) {
+    auto* store = engine.services().find<engine::SettingsStore>();
+    const auto key = bestRideKey(engine, result);
+    if (!store || !key || result.score <= 0) return;
+    const auto kept = store->keptRide(*key);
+    if (kept && kept->score >= result.score) return;
+    store->keepRide(*key, static_cast<std::int32_t>(std::min<std::int64_t>(result.score, INT32_MAX)), file);
 }
 
 RideStateSnapshot saveRideState(engine::Engine& engine) {

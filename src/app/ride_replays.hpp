@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ void describeRide(engine::Engine& engine, replay::ReplayHeader& header);
 // the one the replay's ride reads: an in-memory one, never the player's).
 void applyRide(engine::Engine& engine, const replay::ReplayHeader& header);
 std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leaving);
+// Where a ride's recording is kept as a best: its way of playing's best-score key, or
+// "level" + N for a completed level; none for a ride that is no best of anything.
+std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result);
+// Keeps the recording under its key when it beats the one kept (held writes take it
+// into the transaction of the frame's banking).
+void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result);
 
 // What a replay watched in the game changes beside the scene (the ride state, the
 // steering), to be put back when the viewer leaves it.

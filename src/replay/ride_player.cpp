@@ -39,6 +39,7 @@ RidePlayer::RidePlayer(engine::Engine& engine, Replay replay, std::string sceneN
 
 RidePlayer::~RidePlayer() {
     if (auto* input = engine_.services().find<engine::Input>()) input->setReplayTilt(std::nullopt);
+    if (auto* recorder = engine_.services().find<RideRecorder>()) recorder->setEnabled(true);
 }
 
 void RidePlayer::start() {

@@ -20,8 +20,7 @@ const char* kRideToItsEnd =
     "click garage\nclick mode\nclick endelss\nclick onew\nclick nextbtn\nclick grass\nclick locNext\n"
     "seconds 1\n"
     "hold throttle\ntilt 0.3\nseconds 2\ntilt -0.25\nkey space\nseconds 1\ntilt 0\n"
-    "until playerBIKEControl.gameover == true within 240\n"
-    "until Time.timeScale == 0 within 30\n"
+    "until GamePlayController.banked == true within 240\n"
     "print hash\n";
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
@@ -57,7 +56,7 @@ const char* kSecondRidePausedOnTheWay =
     "release throttle\nclick menu\nseconds 2\n"
     "click garage\nclick mode\nclick endelss\nclick twow\nclick nextbtn\nclick grass\nclick locNext\n"
     "seconds 1\nhold throttle\ntilt -0.2\nseconds 3\nkey escape\nseconds 1\nclick resume\nseconds 1\n"
-    "until playerBIKEControl.gameover == true within 240\nuntil Time.timeScale == 0 within 30\n"
+    "until GamePlayController.banked == true within 240\n"
     "print hash\n";
 
 TEST(Replay, AHeadlessRideRecordedPlaysBackToItsScoreAndHash) {
