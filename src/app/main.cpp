@@ -21,6 +21,7 @@
 #include "app/script.hpp"
 #include "app/script_runner.hpp"
 #include "app/stop_signals.hpp"
+#include "app/watch_run.hpp"
 #include "app/window_run.hpp"
 #include "backends/sdl/message_box.hpp"
 #include "content/menu_store_banner.hpp"
@@ -211,7 +212,10 @@ int main(int argc, char** argv) {
         return 0;
     };
 
-    app::WindowRunOptions windowOptions{.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt, .beforeFrame = {}};
+    // The menu's WATCH buttons play a kept ride inside the window's frames.
+    app::Watching watching(eng);
+    app::WindowRunOptions windowOptions{.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt,
+                                        .beforeFrame = [&watching](engine::Engine& e, double s) { return watching.beforeFrame(e, s); }};
     if (!renderScaleText.empty()) {
         windowOptions.renderScale =
             renderScaleText == "auto" ? 0.0f : static_cast<float>(*engine::portable::parseDouble(renderScaleText));

@@ -49,12 +49,17 @@ int runReplay(replay::Replay recorded, const ReplayRunOptions& options, std::ost
     } else {
         WatchRun watch(eng, std::move(recorded), "CLOSE");
         WindowRunOptions window = options.window;
-        window.beforeFrame = [&watch](engine::Engine& e) { watch.beforeFrame(e); };
+        window.beforeFrame = [&watch](engine::Engine& e, double) {
+            const std::optional<double> step = watch.frameStep(e);
+            if (watch.leaving()) e.quit();
+            return step;
+        };
         code = runInWindow(eng, window, [&](const WindowDriver& driver) {
             watch.start();
             // After the end the last frame stays (for --seconds, or until the window closes).
             std::optional<std::chrono::steady_clock::time_point> heldUntil;
-            while (!eng.quitRequested() && watch.tick(driver)) {
+            while (!eng.quitRequested()) {
+                driver.frame(0.0);
                 if (!watch.ended() || !options.holdSeconds) continue;
                 const auto now = std::chrono::steady_clock::now();
                 if (!heldUntil) heldUntil = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

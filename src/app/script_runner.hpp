@@ -44,10 +44,6 @@ struct WindowDriver {
     // Draws the game as it stands now into a PNG: the frame the commands so far made,
     // not the next one. False when the file could not be written.
     std::function<bool(const std::string& path)> screenshot;
-    // The window's events and a drawing of the game as it stands, without a frame (a paused replay).
-    std::function<void()> idle;
-    // Off, frames draw nothing (a replay running ahead to its end).
-    std::function<void(bool on)> drawing;
 };
 
 class ScriptRunner {

@@ -5,8 +5,14 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "app/ride_replays.hpp"
+#include "backends/gl/gl_renderer.hpp"
+#include "content/scenes.hpp"
+#include "platform/log/log.hpp"
+#include "replay/replay_codec.hpp"
+#include "replay/watch_requests.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/device/device.hpp"
 #include "platform/core/scene.hpp"
@@ -45,10 +51,6 @@ float recordedAspect(const replay::ReplayHeader& h) {
 
 }  // namespace
 
-struct WatchRun::Saved {
-    RideStateSnapshot ride;
-};
-
 WatchRun::WatchRun(engine::Engine& engine, replay::Replay replay, std::string leaveLabel)
     : engine_(engine),
       recorded_(replay.result),
@@ -61,7 +63,7 @@ WatchRun::WatchRun(engine::Engine& engine, replay::Replay replay, std::string le
 WatchRun::~WatchRun() { finish(); }
 
 void WatchRun::start() {
-    saved_ = std::make_unique<Saved>(Saved{saveRideState(engine_)});
+    saved_ = std::make_unique<RideStateSnapshot>(saveRideState(engine_));
     playerStore_ = engine_.services().find<engine::SettingsStore>();
     // The ride reads the recording's settings and banks into this store, never the player's.
     engine_.services().provide(store_);
@@ -73,7 +75,7 @@ void WatchRun::finish() {
     if (finished_ || !saved_) return;
     finished_ = true;
     if (auto* input = engine_.services().find<engine::Input>()) input->setReplayTilt(std::nullopt);
-    restoreRideState(engine_, saved_->ride);
+    restoreRideState(engine_, *saved_);
     if (playerStore_) engine_.services().provide(*playerStore_);
 }
 
@@ -137,19 +139,18 @@ void WatchRun::screenshot() {
     device->captureScreenshot(path);
 }
 
-void WatchRun::beforeFrame(engine::Engine& engine) {
-    if (finished_ || aspect_ <= 0.0f) return;
-    if (auto* settings = engine.services().find<engine::RenderSettings>()) settings->aspect = aspect_;
+void WatchRun::putBackScreenShape() {
+    if (aspect_ <= 0.0f) return;
+    if (auto* settings = engine_.services().find<engine::RenderSettings>()) settings->aspect = aspect_;
 }
 
-bool WatchRun::tick(const WindowDriver& window) {
-    auto* input = engine_.services().find<engine::Input>();
-    if (input) {
+std::optional<double> WatchRun::frameStep(engine::Engine& engine) {
+    if (auto* input = engine.services().find<engine::Input>()) {
         // The ride takes only the recording's presses; the viewer's reach the banner's buttons.
         const engine::Input::HeldBack held = input->takeHeldBack();
-        const auto* ui = engine_.services().find<engine::UiSystem>();
+        const auto* ui = engine.services().find<engine::UiSystem>();
         for (const engine::Vec2& tap : held.taps) {
-            const engine::GameObject* hit = ui && engine_.hasScene() ? ui->hitTest(engine_.scene(), ui->toCanvas(tap)) : nullptr;
+            const engine::GameObject* hit = ui && engine.hasScene() ? ui->hitTest(engine.scene(), ui->toCanvas(tap)) : nullptr;
             for (; hit; hit = hit->parent()) {
                 if (hit->compareTag(engine::kOverlayTag) && hit->name().starts_with("replay.")) {
                     press(hit->name());
@@ -165,39 +166,57 @@ bool WatchRun::tick(const WindowDriver& window) {
             if (key == "f9") screenshot();
         }
     }
-    if (leave_) return false;
-    label();
-    const auto run = [&](double dt) {
-        if (window.frame) {
-            window.frame(dt);
-        } else {
-            engine_.frame(dt);
-        }
-    };
-    if (skipping_ && !ended()) {
-        // Unseen to the end, then the last frame drawn.
-        if (window.drawing) window.drawing(false);
-        while (player_.step([&](double dt) {
-            beforeFrame(engine_);
-            engine_.frame(dt);
-        })) {
-        }
-        if (window.drawing) window.drawing(true);
-        skipping_ = false;
-    } else if (!paused_ && !ended()) {
-        for (int i = 0; i < (fast_ ? 2 : 1) && player_.step(run); ++i) {
-        }
-    } else if (window.idle) {
-        window.idle();
-    }
     if (ended() && !endTaken_) {
         endTaken_ = true;
-        endHash_ = engine::stateHash(engine_);
-        if (const auto result = rideEnded(engine_, true)) endScore_ = result->score;
-        label();
-        if (window.idle) window.idle();
+        endHash_ = engine::stateHash(engine);
+        if (const auto result = rideEnded(engine, true)) endScore_ = result->score;
     }
-    return true;
+    label();
+    if (leave_ || ended() || (paused_ && !skipping_)) return std::nullopt;
+    putBackScreenShape();
+    const std::uint64_t last = player_.replay().frameCount;
+    if (skipping_) {
+        skipping_ = false;
+        paused_ = false;
+        // Unseen up to the last frame, which the window then runs and draws.
+        auto* renderer = engine.services().find<backends::GlRenderer>();
+        if (renderer) renderer->setDrawing(false);
+        while (player_.framesPlayed() + 1 < last) engine.frame(*player_.next());
+        if (renderer) renderer->setDrawing(true);
+    } else if (fast_ && player_.framesPlayed() + 1 < last) {
+        engine.frame(*player_.next());
+    }
+    return player_.next();
+}
+
+Watching::Watching(engine::Engine& engine) : engine_(engine), requests_(std::make_unique<replay::WatchRequests>()) {
+    engine.services().provide(*requests_);
+}
+
+Watching::~Watching() {
+    run_.reset();
+    engine_.services().remove<replay::WatchRequests>();
+}
+
+std::optional<double> Watching::beforeFrame(engine::Engine& engine, double seconds) {
+    if (!run_) {
+        const auto asked = requests_->take();
+        if (!asked) return seconds;
+        auto decoded = replay::decodeReplay(*asked);
+        if (const auto* error = std::get_if<replay::ReplayError>(&decoded)) {
+            engine::logWarning({}, "the kept ride cannot be watched: " + error->message);
+            return seconds;
+        }
+        run_ = std::make_unique<WatchRun>(engine, std::move(std::get<replay::Replay>(decoded)), "MENU");
+        run_->start();
+    }
+    const std::optional<double> step = run_->frameStep(engine);
+    if (run_->leaving()) {
+        run_.reset();
+        engine.scenes().loadNow(content::kMenuIndex);
+        return seconds;
+    }
+    return step;
 }
 
 }  // namespace app

@@ -3,7 +3,9 @@
 // under a REPLAY banner with pause, double speed, skip to the end and a way out.
 // The ride reads the recording's settings from a store of its own, so nothing it
 // does (its banking included) reaches the player's store; the ride state, the
-// steering and the store are put back when the viewer leaves.
+// steering and the store are put back when the viewer leaves. It runs inside the
+// window's frames (WindowRunOptions::beforeFrame), so the game's own loop, a
+// script in the window and `--replay` all play it the same way.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/script_runner.hpp"
 #include "platform/core/object.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "replay/replay_format.hpp"
@@ -19,11 +20,16 @@
 
 namespace engine {
 class Engine;
-class GameObject;
 class Text;
 }  // namespace engine
 
+namespace replay {
+class WatchRequests;
+}
+
 namespace app {
+
+struct RideStateSnapshot;
 
 class WatchRun {
 public:
@@ -35,11 +41,11 @@ public:
 
     // Swaps the store, builds the ride scene and lays the banner over it (outside a frame).
     void start();
-    // One window frame: the viewer's presses, then no recorded frame (paused), one, two
-    // (double speed) or all that are left (skip). False once the viewer asked to leave.
-    bool tick(const WindowDriver& window);
-    // Runs before each engine frame: the screen shape the ride was recorded at.
-    void beforeFrame(engine::Engine& engine);
+    // Before a window frame: the viewer's presses, then the step of the recorded frame
+    // to run; nullopt to draw without a frame (paused, or at the end). Double speed runs
+    // one frame more here, skipping runs all but the last unseen.
+    std::optional<double> frameStep(engine::Engine& engine);
+    bool leaving() const { return leave_; }
 
     bool ended() const { return player_.done(); }
     std::uint64_t framesPlayed() const { return player_.framesPlayed(); }
@@ -53,6 +59,7 @@ private:
     void press(std::string_view control);
     void label();
     void screenshot();
+    void putBackScreenShape();
     void finish();
 
     engine::Engine& engine_;
@@ -60,8 +67,7 @@ private:
     std::string leaveLabel_;
     engine::SettingsStore store_;
     engine::SettingsStore* playerStore_ = nullptr;
-    struct Saved;
-    std::unique_ptr<Saved> saved_;
+    std::unique_ptr<RideStateSnapshot> saved_;
     replay::RidePlayer player_;
     float aspect_ = 0.0f;
     bool paused_ = false;
@@ -75,6 +81,20 @@ private:
     engine::Ref<engine::Text> banner_;
     engine::Ref<engine::Text> pauseLabel_;
     engine::Ref<engine::Text> speedLabel_;
+};
+
+// The game's side: a WATCH asked for in the menu becomes a WatchRun at the next
+// frame; leaving it goes back to the menu.
+class Watching {
+public:
+    explicit Watching(engine::Engine& engine);
+    ~Watching();
+    std::optional<double> beforeFrame(engine::Engine& engine, double seconds);
+
+private:
+    engine::Engine& engine_;
+    std::unique_ptr<replay::WatchRequests> requests_;
+    std::unique_ptr<WatchRun> run_;
 };
 
 }  // namespace app

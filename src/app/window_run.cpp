@@ -137,8 +137,12 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
         if (auto* settings = engine.services().find<engine::RenderSettings>(); settings && pixels.y > 0.0f) {
             settings->aspect = pixels.x / pixels.y;
         }
-        if (options.beforeFrame) options.beforeFrame(engine);
-        engine.frame(dt);
+        const std::optional<double> step = options.beforeFrame ? options.beforeFrame(engine, dt) : dt;
+        if (step) {
+            engine.frame(*step);
+        } else {
+            renderer.render(engine);
+        }
         if (store) store->poll();
         window->swap();
         if (options.stats && engine.hasScene()) {
@@ -154,18 +158,6 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     driver.frame = frame;
     driver.resize = [&window](int width, int height) { window->setSize(width, height); };
     driver.key = [&events, &engine](std::string_view key, bool down) { events.injectKey(engine, key, down); };
-    driver.idle = [&] {
-        last = Clock::now();
-        events.pump(engine);
-        if (events.quitRequested()) engine.quit();
-        const engine::Vec2 pixels = window->framebufferSize();
-        const engine::Vec2 points = window->size();
-        renderer.setFramebufferSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y),
-                                    points.x > 0.0f ? pixels.x / points.x : 1.0f);
-        renderer.render(engine);
-        window->swap();
-    };
-    driver.drawing = [&renderer](bool on) { renderer.setDrawing(on); };
     driver.screenshot = [&renderer, &engine](const std::string& path) {
         // Waiting for the next frame's drawing would show what that frame changed.
         std::error_code ec;

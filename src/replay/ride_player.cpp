@@ -86,18 +86,24 @@ double RidePlayer::prepare() {
     return f.dt;
 }
 
-bool RidePlayer::step(const std::function<void(double seconds)>& runFrame) {
-    if (done()) return false;
+std::optional<double> RidePlayer::next() {
+    if (done()) return std::nullopt;
     const double dt = prepare();
     if (++inRun_ >= replay_.frames[run_].repeat) {
         ++run_;
         inRun_ = 0;
     }
     ++played_;
+    return dt;
+}
+
+bool RidePlayer::step(const std::function<void(double seconds)>& runFrame) {
+    const std::optional<double> dt = next();
+    if (!dt) return false;
     if (runFrame) {
-        runFrame(dt);
+        runFrame(*dt);
     } else {
-        engine_.frame(dt);
+        engine_.frame(*dt);
     }
     return true;
 }

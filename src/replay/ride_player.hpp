@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/math.hpp"
@@ -27,9 +28,9 @@ public:
     // Runs the next recorded frame through `runFrame` (the window's frame, or the
     // engine's); false once every frame has run.
     bool step(const std::function<void(double seconds)>& runFrame);
-    // Queues the next frame's presses and tilt without running it (a driver that runs
-    // the frame itself calls this, then its frame with nextStep()).
-    double prepare();
+    // Queues the next recorded frame's presses and tilt and returns its step, for a
+    // driver that runs the frame itself; nullopt once every frame has run.
+    std::optional<double> next();
     bool done() const { return played_ >= replay_.frameCount; }
     std::uint64_t framesPlayed() const { return played_; }
     const Replay& replay() const { return replay_; }
@@ -42,6 +43,7 @@ private:
     std::size_t run_ = 0;        // the run being played
     std::uint32_t inRun_ = 0;    // frames of it already played
     std::uint64_t played_ = 0;
+    double prepare();
     bool pointerDown_[256]{};
     engine::Vec2 downAt_[256]{};
 };

@@ -94,6 +94,31 @@ TEST(Replay, ARideRecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
     EXPECT_EQ(watched.find("\"hash\""), hash);
 }
 
+// The menu's WATCH plays the kept best ride to the state it was banked in, then its
+// MENU (here Escape) goes back to the menu with the player's cash as it was.
+TEST(Replay, TheMenusWatchPlaysTheKeptBestRideAndBanksNothing) {
+    if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
+    const std::string dir = e2e::freshFolder("replay-watch");
+    const std::string script = std::string(kRideToItsEnd) +
+                               "until Time.timeScale == 0 within 30\nrelease throttle\nclick menu\nseconds 2\n"
+                               "print pref lastscore\nclick watch:oneway\nseconds 25\n"
+                               "screenshot " + dir + "/watched.png\nprint hash\nkey escape\nseconds 1\n"
+                               "print scene\nprint pref lastscore\n";
+    const auto run = e2e::runGameInWindow(script, dir + "/progress.db");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> hashes, cash;
+    for (const std::string& line : run.lines) {
+        if (line.find("\"hash\"") != std::string::npos) hashes.push_back(line);
+        if (line.find("\"lastscore\"") != std::string::npos) cash.push_back(line);
+    }
+    ASSERT_EQ(hashes.size(), 2u);
+    EXPECT_EQ(hashes[1], hashes[0]) << "the replay ends in the state the ride was banked in";
+    ASSERT_EQ(cash.size(), 2u);
+    EXPECT_EQ(cash[1], cash[0]) << "watching banks nothing";
+    EXPECT_NE(run.find("\"scene\":\"menu\""), "") << "leaving the replay goes back to the menu";
+    EXPECT_TRUE(fs::exists(dir + "/watched.png"));
+}
+
 // A bad file: one line saying what is wrong, no ride, no store, a failing exit.
 TEST(Replay, ABadReplayFileGivesOneClearMessageAndRunsNothing) {
     const std::string dir = e2e::freshFolder("replay-bad");
