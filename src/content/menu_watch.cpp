@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "frontend/mainmenu.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/log/log.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/prefs/store_path.hpp"
@@ -26,7 +28,26 @@ std::optional<std::string_view> knownKey(std::string_view key) {
     return std::nullopt;
 }
 
+// The chosen level's key ("level3"), none before a level is chosen.
+std::optional<std::string> chosenLevel(const engine::Scene& scene) {
+    for (const engine::Component* c : scene.components()) {
+        if (const auto* menu = dynamic_cast<const game::mainmenu*>(c); menu && menu->levelnos > 0) {
+            return "level" + std::to_string(menu->levelnos);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+void MenuWatch::update() {
+    engine::GameObject* button = levelWatch.get();
+    if (!button) return;
+    const auto* store = findService<engine::SettingsStore>();
+    const auto level = chosenLevel(gameObject().scene());
+    const bool kept = store && level && store->keepsRide(*level);
+    if (button->activeSelf() != kept) button->setActive(kept);
+}
 
 std::string MenuWatch::savePath(std::string_view key) {
     const auto known = knownKey(key);
@@ -39,7 +60,10 @@ void MenuWatch::onCommand(std::string_view command) {
     const bool watch = command.starts_with("watch:");
     const bool save = command.starts_with("savereplay:");
     if (!watch && !save) return;
-    const auto key = knownKey(command.substr(command.find(':') + 1));
+    const std::string_view named = command.substr(command.find(':') + 1);
+    std::optional<std::string> key;
+    if (const auto way = knownKey(named)) key = std::string(*way);
+    if (watch && named == "level") key = chosenLevel(gameObject().scene());
     auto* store = findService<engine::SettingsStore>();
     const auto ride = key && store ? store->keptRide(*key) : std::nullopt;
     if (!ride) return;

@@ -260,6 +260,10 @@ std::optional<SettingsStore::KeptRide> SettingsStore::keptRide(std::string_view 
     return ride;
 }
 
+bool SettingsStore::keepsRide(std::string_view name) const {
+    return values_.find(std::string(store_contents::kRidePrefix) + std::string(name)) != values_.end();
+}
+
 bool SettingsStore::keepRide(std::string_view name, std::int32_t score, std::span<const std::uint8_t> replay) {
     if (name.empty() || replay.size() > store_contents::kMaxRideBytes) return false;
     if (!remember(std::string(store_contents::kRidePrefix) + std::string(name), store_contents::packRide(score, replay))) {

@@ -91,6 +91,7 @@ public:
         std::vector<std::uint8_t> replay;
     };
     std::optional<KeptRide> keptRide(std::string_view name) const;
+    bool keepsRide(std::string_view name) const;
     // Writes at once, unless writes are held (then with them, in one transaction).
     // A replay larger than any ride makes is refused (false).
     bool keepRide(std::string_view name, std::int32_t score, std::span<const std::uint8_t> replay);
