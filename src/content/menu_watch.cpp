@@ -67,8 +67,13 @@ void MenuWatch::onCommand(std::string_view command) {
     auto* store = findService<engine::SettingsStore>();
     const auto ride = key && store ? store->keptRide(*key) : std::nullopt;
     if (!ride) return;
+    auto* requests = findService<replay::WatchRequests>();
     if (watch) {
-        if (auto* requests = findService<replay::WatchRequests>()) requests->ask(ride->replay);
+        if (requests) requests->ask(ride->replay);
+        return;
+    }
+    if (requests && requests->share) {
+        requests->share(ride->replay);
         return;
     }
     const std::string path = savePath(*key);
