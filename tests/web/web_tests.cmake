@@ -18,7 +18,7 @@ add_test(NAME web.e2e_game_flow
   # The page has no command line, and the browser build catches no exceptions, so a
   # refused option ends the node run without its message: those checks stay native.
   COMMAND ${LANESPLIT_NATIVE_BUILD}/tests/test_e2e
-    --gtest_filter=GameFlow.*:-GameFlow.CommandLineValuesOutOfRangeAreRefusedInOneLineWithTheirBounds)
+    --gtest_filter=GameFlow.*:Replay.AHeadlessRideRecordedPlaysBackToItsScoreAndHash:Replay.ABadReplayFileGivesOneClearMessageAndRunsNothing:-GameFlow.CommandLineValuesOutOfRangeAreRefusedInOneLineWithTheirBounds)
 set_tests_properties(web.replays_match_native web.ride_replays_cross web.e2e_game_flow PROPERTIES
   ENVIRONMENT "LANESPLIT_E2E_BINARY=${web_node_runner};LANESPLIT_WEB_BUILD=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
   TIMEOUT 600)
