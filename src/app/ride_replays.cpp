@@ -106,7 +106,9 @@ void write(const Field& f, std::int64_t v) {
         **u = static_cast<std::uint32_t>(v);
         if (*u == &flagBits) rideSession.flags.apply(flagBits, ~0u);
     } else {
-        *std::get<float*>(f) = fromBits(v);
+        // A replay file is outside input: no number the menu could never set.
+        const float value = fromBits(v);
+        *std::get<float*>(f) = std::isfinite(value) ? value : 0.0f;
     }
 }
 
