@@ -44,9 +44,11 @@ T* firstActive(engine::Engine& eng) {
     return nullptr;
 }
 
-template <auto Field>
-Getter staticField() {
-    return [](engine::Engine&) { return value(*Field); };
+// A class-level field, read through a lambda: clang takes no reference member's address
+// as a template argument, and the session's fields are references under the classes' names.
+template <class Read>
+Getter staticField(Read read) {
+    return [read](engine::Engine&) { return value(read()); };
 }
 
 template <class T, auto Member>
@@ -59,30 +61,30 @@ Getter instanceField() {
 
 const std::map<std::string, Getter, std::less<>>& fields() {
     static const std::map<std::string, Getter, std::less<>> table = {
-        {"GamePlayController.level_clos_call", staticField<&GamePlayController::level_clos_call>()},
-        {"GamePlayController.levelnum", staticField<&GamePlayController::levelnum>()},
-        {"GamePlayController.above100", staticField<&GamePlayController::above100>()},
-        {"GamePlayController.distanceTravelled", staticField<&GamePlayController::distanceTravelled>()},
-        {"GamePlayController.speed", staticField<&GamePlayController::speed>()},
-        {"GamePlayController.garagetrigger", staticField<&GamePlayController::garagetrigger>()},
-        {"GamePlayController.single", staticField<&GamePlayController::single>()},
-        {"GamePlayController.twoway", staticField<&GamePlayController::twoway>()},
-        {"GamePlayController.timetrail", staticField<&GamePlayController::timetrail>()},
-        {"GamePlayController.timetrail100", staticField<&GamePlayController::timetrail100>()},
-        {"GamePlayController.policemode", staticField<&GamePlayController::policemode>()},
-        {"GamePlayController.timetrail100two", staticField<&GamePlayController::timetrail100two>()},
-        {"GamePlayController.timetrailtwo", staticField<&GamePlayController::timetrailtwo>()},
-        {"GamePlayController.levelscheck", staticField<&GamePlayController::levelscheck>()},
-        {"GamePlayController.levelsmode", staticField<&GamePlayController::levelsmode>()},
-        {"GamePlayController.leveltime", staticField<&GamePlayController::leveltime>()},
-        {"GamePlayController.mainmenu", staticField<&GamePlayController::mainmenu>()},
-        {"GamePlayController.backmenum", staticField<&GamePlayController::backmenum>()},
-        {"GamePlayController.trafficdensity", staticField<&GamePlayController::trafficdensity>()},
-        {"GamePlayController.trafficdensit", staticField<&GamePlayController::trafficdensit>()},
-        {"GamePlayController.randomnumber", staticField<&GamePlayController::randomnumber>()},
-        {"GamePlayController.closecal", staticField<&GamePlayController::closecal>()},
-        {"GamePlayController.closeCll", staticField<&GamePlayController::closeCll>()},
-        {"GamePlayController.numCloseCALL", staticField<&GamePlayController::numCloseCALL>()},
+        {"GamePlayController.level_clos_call", staticField([]() -> const auto& { return GamePlayController::level_clos_call; })},
+        {"GamePlayController.levelnum", staticField([]() -> const auto& { return GamePlayController::levelnum; })},
+        {"GamePlayController.above100", staticField([]() -> const auto& { return GamePlayController::above100; })},
+        {"GamePlayController.distanceTravelled", staticField([]() -> const auto& { return GamePlayController::distanceTravelled; })},
+        {"GamePlayController.speed", staticField([]() -> const auto& { return GamePlayController::speed; })},
+        {"GamePlayController.garagetrigger", staticField([]() -> const auto& { return GamePlayController::garagetrigger; })},
+        {"GamePlayController.single", staticField([]() -> const auto& { return GamePlayController::single; })},
+        {"GamePlayController.twoway", staticField([]() -> const auto& { return GamePlayController::twoway; })},
+        {"GamePlayController.timetrail", staticField([]() -> const auto& { return GamePlayController::timetrail; })},
+        {"GamePlayController.timetrail100", staticField([]() -> const auto& { return GamePlayController::timetrail100; })},
+        {"GamePlayController.policemode", staticField([]() -> const auto& { return GamePlayController::policemode; })},
+        {"GamePlayController.timetrail100two", staticField([]() -> const auto& { return GamePlayController::timetrail100two; })},
+        {"GamePlayController.timetrailtwo", staticField([]() -> const auto& { return GamePlayController::timetrailtwo; })},
+        {"GamePlayController.levelscheck", staticField([]() -> const auto& { return GamePlayController::levelscheck; })},
+        {"GamePlayController.levelsmode", staticField([]() -> const auto& { return GamePlayController::levelsmode; })},
+        {"GamePlayController.leveltime", staticField([]() -> const auto& { return GamePlayController::leveltime; })},
+        {"GamePlayController.mainmenu", staticField([]() -> const auto& { return GamePlayController::mainmenu; })},
+        {"GamePlayController.backmenum", staticField([]() -> const auto& { return GamePlayController::backmenum; })},
+        {"GamePlayController.trafficdensity", staticField([]() -> const auto& { return GamePlayController::trafficdensity; })},
+        {"GamePlayController.trafficdensit", staticField([]() -> const auto& { return GamePlayController::trafficdensit; })},
+        {"GamePlayController.randomnumber", staticField([]() -> const auto& { return GamePlayController::randomnumber; })},
+        {"GamePlayController.closecal", staticField([]() -> const auto& { return GamePlayController::closecal; })},
+        {"GamePlayController.closeCll", staticField([]() -> const auto& { return GamePlayController::closeCll; })},
+        {"GamePlayController.numCloseCALL", staticField([]() -> const auto& { return GamePlayController::numCloseCALL; })},
         {"GamePlayController.score", instanceField<GamePlayController, &GamePlayController::score>()},
         {"GamePlayController.timerCount", instanceField<GamePlayController, &GamePlayController::timerCount>()},
         {"GamePlayController.pos", instanceField<GamePlayController, &GamePlayController::pos>()},
@@ -94,17 +96,17 @@ const std::map<std::string, Getter, std::less<>>& fields() {
         {"playerBIKEControl.turnSpeed", instanceField<game::playerBIKEControl, &game::playerBIKEControl::turnSpeed>()},
         {"playerBIKEControl.gameover", instanceField<game::playerBIKEControl, &game::playerBIKEControl::gameover>()},
         {"playerBIKEControl.currentState", instanceField<game::playerBIKEControl, &game::playerBIKEControl::currentState>()},
-        {"playerBIKEControl.thisPosition", staticField<&game::playerBIKEControl::thisPosition>()},
-        {"playerBIKEControl.isDoubleSpeed", staticField<&game::playerBIKEControl::isDoubleSpeed>()},
+        {"playerBIKEControl.thisPosition", staticField([]() -> const auto& { return game::playerBIKEControl::thisPosition; })},
+        {"playerBIKEControl.isDoubleSpeed", staticField([]() -> const auto& { return game::playerBIKEControl::isDoubleSpeed; })},
         {"carcontroller.carmaxspeed", instanceField<game::carcontroller, &game::carcontroller::carmaxspeed>()},
         {"carcontroller.carmaxsp", instanceField<game::carcontroller, &game::carcontroller::carmaxsp>()},
-        {"smooth.camerafov", staticField<&game::smooth::camerafov>()},
-        {"smooth.brake", staticField<&game::smooth::brake>()},
-        {"camerhit.hitcamera", staticField<&game::camerhit::hitcamera>()},
-        {"raycasttrest.carhorns", staticField<&game::raycasttrest::carhorns>()},
-        {"RoadGenerator.roadBlockCount", staticField<&game::RoadGenerator::roadBlockCount>()},
-        {"mainmenu.BIKEIndex", staticField<&game::mainmenu::BIKEIndex>()},
-        {"PopUp.AdPopUp", staticField<&game::PopUp::AdPopUp>()},
+        {"smooth.camerafov", staticField([]() -> const auto& { return game::smooth::camerafov; })},
+        {"smooth.brake", staticField([]() -> const auto& { return game::smooth::brake; })},
+        {"camerhit.hitcamera", staticField([]() -> const auto& { return game::camerhit::hitcamera; })},
+        {"raycasttrest.carhorns", staticField([]() -> const auto& { return game::raycasttrest::carhorns; })},
+        {"RoadGenerator.roadBlockCount", staticField([]() -> const auto& { return game::RoadGenerator::roadBlockCount; })},
+        {"mainmenu.BIKEIndex", staticField([]() -> const auto& { return game::mainmenu::BIKEIndex; })},
+        {"PopUp.AdPopUp", staticField([]() -> const auto& { return game::PopUp::AdPopUp; })},
     };
     return table;
 }
