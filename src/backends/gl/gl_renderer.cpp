@@ -23,6 +23,7 @@
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_scale.hpp"
 #include "platform/render/render_settings.hpp"
+#include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace backends {
@@ -424,6 +425,16 @@ void GlRenderer::render(engine::Engine& engine) {
     draw(engine.scene(), engine.services().find<engine::RenderSettings>(), engine.services().find<engine::UiSystem>());
 }
 
+// What one frame's passes share, worked out once by prepare().
+struct GlRenderer::Frame {
+    float aspect = 1.0f;
+    bool scaled = false;  // the cameras draw into the scene target
+    std::size_t textVertices = 0;
+    std::size_t particleVertices = 0;
+    engine::Vec3 lightDirection{0.0f, -1.0f, 0.0f};
+    engine::Color lightColor = engine::Color::black();
+};
+
 void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* settingsOrNull,
                       const engine::UiSystem* ui) {
     stats_ = {};
@@ -432,6 +443,19 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     static const engine::RenderSettings defaults;
     const engine::RenderSettings& settings = settingsOrNull ? *settingsOrNull : defaults;
 
+    const Frame frame = prepare(scene);
+    for (const engine::Camera* camera : s.cameras) drawCamera(*camera, frame, settings);
+    if (frame.scaled) {
+        s.target.present(width_, height_);
+        glViewport(0, 0, width_, height_);
+    }
+    drawUi(ui);
+    capture();
+}
+
+GlRenderer::Frame GlRenderer::prepare(const engine::Scene& scene) {
+    State& s = *state_;
+    Frame frame;
     s.lists.refresh(scene);
     std::vector<const engine::Camera*>& cameras = s.cameras;
     cameras.clear();
@@ -451,9 +475,9 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
     // A scale within a few percent of one would cost the scaling and save little.
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * sceneScale_)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * sceneScale_)));
-    const bool scaled = sceneScale_ < 0.95f && s.target.bind(sceneWidth, sceneHeight);
-    stats_.sceneWidth = scaled ? sceneWidth : width_;
-    stats_.sceneHeight = scaled ? sceneHeight : height_;
+    frame.scaled = sceneScale_ < 0.95f && s.target.bind(sceneWidth, sceneHeight);
+    stats_.sceneWidth = frame.scaled ? sceneWidth : width_;
+    stats_.sceneHeight = frame.scaled ? sceneHeight : height_;
     glViewport(0, 0, stats_.sceneWidth, stats_.sceneHeight);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -467,87 +491,65 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-    std::size_t textVertices = 0, particleVertices = 0;
+    frame.aspect = static_cast<float>(width_) / static_cast<float>(height_);
     if (!cameras.empty()) {
         // The same view volumes the visibility pass tests with, for this framebuffer's shape;
         // sorted nearest to the first camera (the main view).
         s.volumes.clear();
-        for (const engine::Camera* camera : cameras) s.volumes.push_back(camera->viewVolume(aspect));
+        for (const engine::Camera* camera : cameras) s.volumes.push_back(camera->viewVolume(frame.aspect));
         const int drawBudget = kMeshDrawBudget / static_cast<int>(cameras.size());
         s.meshes.prepare(s.lists.meshes, s.volumes, cameras.front()->transform().position(), drawBudget);
         stats_.meshes = s.meshes.meshCount();
         stats_.triangles = s.meshes.triangleCount();
 
         s.texts.collect(s.lists.texts);
-        textVertices = s.texts.vertices().size();
-        if (textVertices > 0) {
+        frame.textVertices = s.texts.vertices().size();
+        if (frame.textVertices > 0) {
             glBindBuffer(GL_ARRAY_BUFFER, s.textVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textVertices * sizeof(WorldVertex)),
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.textVertices * sizeof(WorldVertex)),
                          s.texts.vertices().data(), GL_STREAM_DRAW);
         }
         const std::vector<ParticleVertex>& quads = s.particles.vertices();
-        particleVertices = quads.size();
+        frame.particleVertices = quads.size();
         stats_.particles = static_cast<int>(s.particles.particleCount());
-        if (particleVertices > 0) {
+        if (frame.particleVertices > 0) {
             glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleVertices * sizeof(ParticleVertex)),
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.particleVertices * sizeof(ParticleVertex)),
                          quads.data(), GL_STREAM_DRAW);
         }
     }
 
-    const engine::Vec3 lightDirection =
-        sun ? glm::normalize(sun->transform().forward()) : engine::Vec3(0.0f, -1.0f, 0.0f);
-    const engine::Color lightColor = sun ? engine::Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                                                         sun->color.b * sun->intensity, 1.0f}
-                                         : engine::Color::black();
+    if (sun) {
+        frame.lightDirection = glm::normalize(sun->transform().forward());
+        frame.lightColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                            sun->color.b * sun->intensity, 1.0f};
+    }
+    return frame;
+}
 
-    // The sky of a camera that clears to it, drawn after the opaque meshes where they
-    // left the depth at the far plane, so no pixel is shaded twice.
-    const auto drawSky = [&](const engine::Camera& camera) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glUseProgram(s.skyProgram);
-        const glm::mat3 rotation = glm::mat3_cast(camera.transform().rotation());
-        glUniformMatrix3fv(s.sky.cameraRotation, 1, GL_FALSE, glm::value_ptr(rotation));
-        const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-        glUniform2f(s.sky.tanHalfFov, tanHalf * aspect, tanHalf);
-        set3(s.sky.top, settings.skybox.top);
-        set3(s.sky.horizon, settings.skybox.horizon);
-        set3(s.sky.bottom, settings.skybox.bottom);
-        glBindVertexArray(s.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
-    };
-    for (const engine::Camera* camera : cameras) {
-        ++stats_.cameras;
-        if (camera->clearToSky) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        } else if (camera->background.a > 0.0f) {
-            const engine::Color& b = camera->background;
-            glClearColor(b.r, b.g, b.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
+void GlRenderer::drawCamera(const engine::Camera& camera, const Frame& frame, const engine::RenderSettings& settings) {
+    State& s = *state_;
+    ++stats_.cameras;
+    if (camera.clearToSky) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else if (camera.background.a > 0.0f) {
+        const engine::Color& b = camera.background;
+        glClearColor(b.r, b.g, b.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        const engine::Mat4 viewProjection = projection(*camera, aspect) * view(*camera);
-        if (s.meshes.empty()) {
-            if (camera->clearToSky) drawSky(*camera);
-            drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
-            continue;
-        }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    const engine::Mat4 viewProjection = projection(camera, frame.aspect) * view(camera);
+    if (!s.meshes.empty()) {
         glUseProgram(s.meshProgram);
         glUniformMatrix4fv(s.mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        set3(s.mesh.lightDirection, lightDirection);
-        set3(s.mesh.lightColor, lightColor);
+        set3(s.mesh.lightDirection, frame.lightDirection);
+        set3(s.mesh.lightColor, frame.lightColor);
         set3(s.mesh.ambient, settings.ambientSkyColor);
-        set3(s.mesh.cameraPosition, camera->transform().position());
+        set3(s.mesh.cameraPosition, camera.transform().position());
         // Fog rises linearly from its start to its end distance.
         const float fogPerUnit = settings.fog ? 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f) : 0.0f;
         glUniform2f(s.mesh.fog, fogPerUnit, -settings.fogStart * fogPerUnit);
@@ -562,24 +564,48 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glDisable(GL_CULL_FACE);
         stats_.meshDraws += meshDraws;
         stats_.drawCalls += meshDraws;
-        if (camera->clearToSky) drawSky(*camera);
-        drawWorldOverlays(*camera, viewProjection, textVertices, particleVertices);
     }
+    if (camera.clearToSky) drawSky(camera, frame, settings);
+    drawWorldOverlays(camera, viewProjection, frame.textVertices, frame.particleVertices);
+}
 
-    if (scaled) {
-        s.target.present(width_, height_);
-        glViewport(0, 0, width_, height_);
-    }
+// The sky of a camera that clears to it, drawn after the opaque meshes where they
+// left the depth at the far plane, so no pixel is shaded twice.
+void GlRenderer::drawSky(const engine::Camera& camera, const Frame& frame, const engine::RenderSettings& settings) {
+    State& s = *state_;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.skyProgram);
+    const glm::mat3 rotation = glm::mat3_cast(camera.transform().rotation());
+    glUniformMatrix3fv(s.sky.cameraRotation, 1, GL_FALSE, glm::value_ptr(rotation));
+    const float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    glUniform2f(s.sky.tanHalfFov, tanHalf * frame.aspect, tanHalf);
+    set3(s.sky.top, settings.skybox.top);
+    set3(s.sky.horizon, settings.skybox.horizon);
+    set3(s.sky.bottom, settings.skybox.bottom);
+    glBindVertexArray(s.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
 
-    // The UI: canvas units to framebuffer pixels through the UI system's own
-    // mapping (the one pointers are hit-tested with), scaled to the drawable.
+// The UI: canvas units to framebuffer pixels through the UI system's own
+// mapping (the one pointers are hit-tested with), scaled to the drawable.
+void GlRenderer::drawUi(const engine::UiSystem* ui) {
+    State& s = *state_;
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     UiPainter::ToPixels toPixels;
     if (ui && ui->screenSize().x > 0.0f && ui->screenSize().y > 0.0f) {
         const engine::Vec2 scale{w / ui->screenSize().x, h / ui->screenSize().y};
         toPixels = [ui, scale](engine::Vec2 c) { return ui->toScreen(c) * scale; };
     } else {
-        toPixels = [w, h](engine::Vec2 c) { return engine::Vec2{c.x * w / 1280.0f, (720.0f - c.y) * h / 720.0f}; };
+        // Without a UI system the reference canvas is stretched over the framebuffer.
+        const engine::Vec2 canvas = engine::kReferenceResolution;
+        toPixels = [w, h, canvas](engine::Vec2 c) {
+            return engine::Vec2{c.x * w / canvas.x, (canvas.y - c.y) * h / canvas.y};
+        };
     }
     s.painter.paint(s.lists.canvases, toPixels);
     if (!s.painter.vertices().empty()) {
@@ -600,18 +626,20 @@ void GlRenderer::draw(const engine::Scene& scene, const engine::RenderSettings* 
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+}
 
-    if (!screenshots_.empty()) {
-        const PixelImage image = readPixels();
-        for (const std::string& path : screenshots_) {
-            if (writePng(path, image)) {
-                engine::logInfo({}, "screenshot saved to " + path);
-            } else {
-                engine::logError({}, "screenshot could not be written to " + path);
-            }
+// The screenshots asked for: the finished frame, before the buffers are swapped.
+void GlRenderer::capture() {
+    if (screenshots_.empty()) return;
+    const PixelImage image = readPixels();
+    for (const std::string& path : screenshots_) {
+        if (writePng(path, image)) {
+            engine::logInfo({}, "screenshot saved to " + path);
+        } else {
+            engine::logError({}, "screenshot could not be written to " + path);
         }
-        screenshots_.clear();
     }
+    screenshots_.clear();
 }
 
 // 3D texts and particles: blended over the meshes, tested against their depth without writing it.

@@ -94,6 +94,16 @@ public:
     static engine::Mat4 view(const engine::Camera& camera);
 
 private:
+    struct Frame;
+    // The frame's lists, cameras, light and target, and the geometry every camera shares, uploaded.
+    Frame prepare(const engine::Scene& scene);
+    // One camera's pass: its clear, the meshes, its sky, the 3D texts and particles.
+    void drawCamera(const engine::Camera& camera, const Frame& frame, const engine::RenderSettings& settings);
+    void drawSky(const engine::Camera& camera, const Frame& frame, const engine::RenderSettings& settings);
+    // The canvases on top, at the framebuffer's full resolution.
+    void drawUi(const engine::UiSystem* ui);
+    // Writes the screenshots asked for from the finished frame.
+    void capture();
     void drawWorldOverlays(const engine::Camera& camera, const engine::Mat4& viewProjection, std::size_t textVertices,
                            std::size_t particleVertices);
 
