@@ -36,7 +36,7 @@ clean:
 # Crashes land in build/fuzz/artifacts.
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD := build/fuzz
-FUZZ_TARGETS := script_parser:script settings_store:store
+FUZZ_TARGETS := script_parser:script settings_store:store replay_codec:replay
 
 fuzz:
 	@scripts/bootstrap fuzz

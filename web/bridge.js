@@ -190,6 +190,20 @@
   Module.lanesplitScenes = [];
   Module.lanesplitSceneShown = function (name) {
     Module.lanesplitScenes.push({ name: name, ms: performance.now() });
+    // A "#replay=" link opens its ride in WATCH once the menu is up (the game checks it whole).
+    if (name === 'menu' && !page.linkWatched && location.hash.indexOf('#replay=') === 0) {
+      page.linkWatched = true;
+      Module.ccall('lanesplit_watch_link', 'boolean', ['string'], [location.hash.slice(8)]);
+    }
+  };
+
+  // SAVE in the menu: the kept ride as a link to this page, in the address bar and,
+  // where the page may write it, on the clipboard.
+  Module.lanesplitShareReplay = function (text) {
+    var url = location.origin + location.pathname + location.search + '#replay=' + text;
+    history.replaceState(null, '', url);
+    page.linkWatched = true;
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(url).catch(function () {});
   };
 
   Module.onAbort = function (what) {

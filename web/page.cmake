@@ -20,7 +20,7 @@ target_link_options(lanesplit_page PRIVATE
   -sENVIRONMENT=web
   # Debian's emscripten fails while minifying the page.
   -sMINIFY_HTML=0
-  -sEXPORTED_FUNCTIONS=_main,_lanesplit_page_hidden,_lanesplit_save_now,_lanesplit_tilt,_lanesplit_no_tilt,_lanesplit_back,_lanesplit_store_message,_lanesplit_find_button,_lanesplit_pref,_lanesplit_object_active,_lanesplit_text
+  -sEXPORTED_FUNCTIONS=_main,_lanesplit_page_hidden,_lanesplit_save_now,_lanesplit_tilt,_lanesplit_no_tilt,_lanesplit_back,_lanesplit_store_message,_lanesplit_watch_link,_lanesplit_find_button,_lanesplit_pref,_lanesplit_object_active,_lanesplit_text
   -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall,UTF8ToString
   -sINVOKE_RUN=0)
 set_target_properties(lanesplit_page PROPERTIES OUTPUT_NAME lanesplit SUFFIX .html

@@ -2,7 +2,8 @@
 // beside a bare Bullet world stepping the same moving shapes in the same process;
 // and the heap allocations of its steady frames.
 //
-//   bench_ride                      Google Benchmark: RideFrame, BareFloor, Ratio, OwnPhysicsFloor, OwnRatio
+//   bench_ride                      Google Benchmark: RideFrame, BareFloor, Ratio, OwnPhysicsFloor, OwnRatio,
+//                                   RecorderShare (the replay recorder's work against the frame it records)
 //   bench_ride --alloc-report [N [W]]  after W more frames of warm-up, N frames per ride:
 //                                   allocations per steady frame and the call stacks they come from
 
@@ -24,6 +25,7 @@
 #include "common/ride_rig.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
+#include "replay/ride_recorder.hpp"
 
 namespace {
 
@@ -239,6 +241,46 @@ void ownRatio(benchmark::State& state, RideKind kind) {
     if (!r.riding()) state.SkipWithError("the ride ended during the run");
 }
 
+// The recorder's own work on each frame of the ride, timed apart from the frame: a second
+// recorder, started on the ride's scene, reads each frame's input after the frame ran.
+void recorderShare(benchmark::State& state, RideKind kind) {
+    Fresh fresh = freshRide(kind);
+    RideRig& r = *fresh.rig;
+    if (!r.riding()) {
+        state.SkipWithError(("the ride did not start: " + r.problem()).c_str());
+        return;
+    }
+    engine::Engine& e = r.engine();
+    replay::RideRecorder recorder(e.scene().name(), {});
+    recorder.sceneBuilding(e, e.scene());
+    std::vector<double> frameUs, recordUs;
+    frameUs.reserve(kFrames);
+    recordUs.reserve(kFrames);
+    std::uint64_t recorderAllocs = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        r.steer();
+        const auto t0 = Clock::now();
+        r.advance();
+        const auto t1 = Clock::now();
+        const std::uint64_t a0 = bench::allocationCount();
+        recorder.beginFrame(e);
+        recorderAllocs += bench::allocationCount() - a0;
+        const auto t2 = Clock::now();
+        frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        recordUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    const Spread f = spread(frameUs);
+    const Spread rec = spread(recordUs);
+    state.counters["frameMeanUs"] = f.mean;
+    state.counters["recordMeanUs"] = rec.mean;
+    state.counters["recordMedianUs"] = rec.median;
+    state.counters["sharePercent"] = f.mean > 0 ? 100.0 * rec.mean / f.mean : 0.0;
+    state.counters["recorderAllocs"] = static_cast<double>(recorderAllocs);
+    state.counters["bytes"] = static_cast<double>(recorder.writer().bytes());
+    if (!r.riding()) state.SkipWithError("the ride ended during the run");
+}
+
 BENCHMARK_CAPTURE(rideFrame, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 BENCHMARK_CAPTURE(rideFrame, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 BENCHMARK_CAPTURE(bareFloor, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
@@ -250,6 +292,8 @@ BENCHMARK_CAPTURE(ownPhysicsFloor, freeRide100, RideKind::FreeRide100)->Unit(ben
 BENCHMARK_CAPTURE(ownPhysicsFloor, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 BENCHMARK_CAPTURE(ownRatio, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMillisecond)->Iterations(kFrames / 60);
 BENCHMARK_CAPTURE(ownRatio, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMillisecond)->Iterations(kFrames / 60);
+BENCHMARK_CAPTURE(recorderShare, freeRide100, RideKind::FreeRide100)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK_CAPTURE(recorderShare, twoWayEndless, RideKind::TwoWayEndless)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 // Steady frames only: a frame that spawned or removed an object is not counted.
 int allocReport(int frames, int warmup) {

@@ -86,6 +86,10 @@ const std::map<std::string, Getter, std::less<>>& fields() {
         {"GamePlayController.closeCll", staticField([]() -> const auto& { return GamePlayController::closeCll; })},
         {"GamePlayController.numCloseCALL", staticField([]() -> const auto& { return GamePlayController::numCloseCALL; })},
         {"GamePlayController.score", instanceField<GamePlayController, &GamePlayController::score>()},
+        {"GamePlayController.banked", [](engine::Engine& eng) -> FieldValue {
+             const GamePlayController* ride = firstActive<GamePlayController>(eng);
+             return ride ? value(ride->bankedScore().has_value()) : FieldValue{};
+         }},
         {"GamePlayController.timerCount", instanceField<GamePlayController, &GamePlayController::timerCount>()},
         {"GamePlayController.pos", instanceField<GamePlayController, &GamePlayController::pos>()},
         {"GamePlayController.oposite", instanceField<GamePlayController, &GamePlayController::oposite>()},

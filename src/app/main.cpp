@@ -16,9 +16,12 @@
 #include "app/frame_loop.hpp"
 #include "app/game_hooks.hpp"
 #include "app/game_setup.hpp"
+#include "app/replay_run.hpp"
+#include "app/ride_replays.hpp"
 #include "app/script.hpp"
 #include "app/script_runner.hpp"
 #include "app/stop_signals.hpp"
+#include "app/watch_run.hpp"
 #include "app/window_run.hpp"
 #include "backends/sdl/message_box.hpp"
 #include "content/menu_store_banner.hpp"
@@ -88,6 +91,8 @@ int main(int argc, char** argv) {
     std::string seedText;
     std::string logLevel = "warning";
     std::string renderScaleText;
+    std::string replayPath;
+    std::string recordPath;
     cli.add_flag("--headless", headless, "fixed clock, no window, silent");
     cli.add_flag("--fullscreen", fullscreen, "start fullscreen (F11 switches)");
     cli.add_flag("--stats", stats, "in a window: print each scene's median and 99th-percentile frame time and draw calls at exit");
@@ -102,6 +107,10 @@ int main(int argc, char** argv) {
                    "in a window: the 3D scene at this share of the screen's resolution, 0.25 to 1, or auto "
                    "(chosen from the frame times; the default unless the settings hold a choice)")
         ->check(CLI::IsMember({"auto"}) | numberIn(0.25, 1.0, "auto or a share from 0.25 to 1"));
+    cli.add_option("--replay", replayPath,
+                   "play a recorded ride (in the window, or headless printing its score and hash); "
+                   "the settings store is not touched");
+    cli.add_option("--record", recordPath, "write each ride's recording to this file as the ride ends");
     cli.add_option("--log", logLevel, "what the terminal shows: error, warning (the default), info or debug")
         ->envname("LANESPLIT_LOG")
         ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
@@ -137,6 +146,24 @@ int main(int argc, char** argv) {
     }
     if (cli.count("--seed") == 0) seed = headless ? 1 : std::random_device{}();
 
+    if (!replayPath.empty()) {
+        // A replay runs on its own: its ride's settings, an in-memory store, nothing else.
+        std::vector<std::uint8_t> bytes;
+        if (const auto error = app::readReplayFile(replayPath, bytes)) {
+            std::fprintf(stderr, "lanesplit: %s\n", error->c_str());
+            return 2;
+        }
+        auto decoded = replay::decodeReplay(bytes);
+        if (const auto* error = std::get_if<replay::ReplayError>(&decoded)) {
+            std::fprintf(stderr, "lanesplit: %s: %s\n", replayPath.c_str(), error->message.c_str());
+            return 2;
+        }
+        app::ReplayRunOptions options{.headless = headless,
+                                      .window = {.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt, .beforeFrame = {}},
+                                      .holdSeconds = cli.count("--seconds") != 0 ? std::optional<double>(seconds) : std::nullopt};
+        return app::runReplay(std::move(std::get<replay::Replay>(decoded)), options, std::cout);
+    }
+
     // A path given here is taken as typed: its folder must exist already.
     const bool explicitStore = !storePath.empty();
     if (!explicitStore) storePath = engine::defaultStorePath();
@@ -156,6 +183,12 @@ int main(int argc, char** argv) {
 
     engine::Engine eng({.seed = seed});
     app::installGame(eng, opened.store);
+    app::installRideRecorder(eng, seed, [&recordPath](engine::Engine&, std::vector<std::uint8_t>&& file,
+                                                      const replay::ReplayHeader&, const replay::ReplayResult&) {
+        if (!recordPath.empty() && !app::writeReplayFile(recordPath, file)) {
+            std::fprintf(stderr, "lanesplit: cannot write the replay %s\n", recordPath.c_str());
+        }
+    });
     app::watchStopSignals(eng);
 
     auto play = [&](const app::WindowDriver& window) -> int {
@@ -179,7 +212,10 @@ int main(int argc, char** argv) {
         return 0;
     };
 
-    app::WindowRunOptions windowOptions{.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt};
+    // The menu's WATCH buttons play a kept ride inside the window's frames.
+    app::Watching watching(eng);
+    app::WindowRunOptions windowOptions{.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt,
+                                        .beforeFrame = [&watching](engine::Engine& e, double s) { return watching.beforeFrame(e, s); }};
     if (!renderScaleText.empty()) {
         windowOptions.renderScale =
             renderScaleText == "auto" ? 0.0f : static_cast<float>(*engine::portable::parseDouble(renderScaleText));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include "platform/render/render_scale.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
+#include "replay/replay_format.hpp"
 #include "save/save_keys.hpp"
 
 namespace app {
@@ -103,6 +105,7 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
     using Clock = std::chrono::steady_clock;
     std::map<std::string, FrameStatsLog, std::less<>> stats;
     auto last = Clock::now();
+    double untimed = 0.0;  // real time not yet given to a frame
     auto frame = [&](double seconds) {
         const auto now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
@@ -110,7 +113,13 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
         last = now;
         // Real time drives the game, within limits: a stall never becomes a huge step.
         real = std::clamp(real, 1.0 / 240.0, 0.25);
-        const double dt = seconds > 0.0 ? seconds : real;
+        // In whole ticks, the rest carried to the next frame: game time keeps to the
+        // clock within a tick, and a recorded ride keeps each step in a few bits.
+        untimed += real;
+        const double ticks = std::max(1.0, std::floor(untimed * replay::kTickRate));
+        const double ticked = ticks / replay::kTickRate;
+        untimed = std::max(0.0, untimed - ticked);
+        const double dt = seconds > 0.0 ? seconds : ticked;
         events.pump(engine);
         if (events.quitRequested()) engine.quit();
         // The scene's resolution follows the time frames take, start to start.
@@ -128,7 +137,12 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
         if (auto* settings = engine.services().find<engine::RenderSettings>(); settings && pixels.y > 0.0f) {
             settings->aspect = pixels.x / pixels.y;
         }
-        engine.frame(dt);
+        const std::optional<double> step = options.beforeFrame ? options.beforeFrame(engine, dt) : dt;
+        if (step) {
+            engine.frame(*step);
+        } else {
+            renderer.render(engine);
+        }
         if (store) store->poll();
         window->swap();
         if (options.stats && engine.hasScene()) {

@@ -21,6 +21,11 @@ struct WindowRunOptions {
     // The 3D scene held at this share (0.25 to 1) of the display's resolution, or 0
     // for a scale chosen from the frame times; unset: the stored choice, else automatic.
     std::optional<float> renderScale;
+    // Called in each frame just before the engine's frame runs (after the window's
+    // events and its shape are taken in), with the step the frame would run; returns
+    // the step to run, or nullopt to draw the scene as it stands without a frame (a
+    // replay plays its own steps, pauses, and puts back the screen shape it was recorded at).
+    std::function<std::optional<double>(engine::Engine&, double seconds)> beforeFrame;
 };
 
 // Opens the window on an engine that installGame has set up; runs `body` with

@@ -8,6 +8,7 @@
 #include "content/menu_level_pager.hpp"
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
+#include "content/menu_watch.hpp"
 #include "content/store_pages.hpp"
 #include "content/palette.hpp"
 #include "frontend/mainmenu.hpp"
@@ -144,6 +145,13 @@ void buildLevelPanel(MenuBuild& b) {
     play.interactable = false;  // until a level is chosen
     play.defaultFocus = true;
     menu.nextbutton[2] = &play;
+    // The chosen level's kept ride, when it has one.
+    // On the menu's canvas, which is on from the start, so it runs before the list first shows.
+    auto& watch = b.canvas.addComponent<MenuWatch>();
+    engine::Button& watchLevel = ui::button(scene, &detail, "LevelWatch", UiRect::at({1.0f, 0.0f}, {-280.0f, 24.0f}, {200.0f, 104.0f}),
+                                            "WATCH", "watch:level", &watch, ui::Role::Secondary, ui::kHeadingSize);
+    watchLevel.gameObject().setActive(false);
+    watch.levelWatch = &watchLevel.gameObject();
     detail.setActive(false);
 
     ui::button(scene, &panel, "Level Back", UiRect::at({0.0f, 0.0f}, {30.0f, 30.0f}, {200.0f, 100.0f}), "BACK",

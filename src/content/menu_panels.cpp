@@ -6,6 +6,7 @@
 
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
+#include "content/menu_watch.hpp"
 #include "content/palette.hpp"
 #include "content/store_pages.hpp"
 #include "frontend/fail_pausecomp.hpp"
@@ -16,6 +17,8 @@
 #include "frontend/menu_tables.hpp"
 #include "frontend/purchase_panel.hpp"
 #include "platform/device/device.hpp"
+#include "platform/prefs/settings_store.hpp"
+#include "save/save_keys.hpp"
 #include "platform/render/render_components.hpp"
 
 namespace content::menu_parts {
@@ -125,29 +128,45 @@ void buildMainPanel(MenuBuild& b) {
                    target, ui::Role::Quiet, ui::kBodySize);
     }
 
+    // A row whose best ride is kept offers it: WATCH plays it, SAVE writes it to a file.
+    const auto* store = scene.engine().services().find<engine::SettingsStore>();
     engine::GameObject& best =
-        ui::card(scene, &panel, "Best Scores", UiRect::at({1.0f, 0.5f}, {-30.0f, 30.0f}, {380.0f, 330.0f}));
-    ui::label(scene, &best, "Best Title", UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {340.0f, 50.0f}), "BEST SCORES",
+        ui::card(scene, &panel, "Best Scores", UiRect::at({1.0f, 0.5f}, {-30.0f, 30.0f}, {540.0f, 330.0f}));
+    MenuWatch& watch = best.addComponent<MenuWatch>();
+    ui::label(scene, &best, "Best Title", UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {500.0f, 50.0f}), "BEST SCORES",
               ui::kHeadingSize, engine::TextAlign::Center, palette::accent, true);
     struct Row {
         std::string_view caption;
         std::string_view name;
         game::mainmenu::TextRef game::mainmenu::*field;
+        std::string_view key;
     };
     const std::array<Row, 5> rows{{
-        {"ONE-WAY", "onewayBest", &game::mainmenu::oneway},
-        {"TWO-WAY", "twowayBest", &game::mainmenu::twoway},
-        {"TIME TRIAL", "timetrialBest", &game::mainmenu::timetrial},
-        {"FREE RIDE", "freemodeBest", &game::mainmenu::freemode},
-        {"POLICE", "policemodeBest", &game::mainmenu::policemode},
+        {"ONE-WAY", "onewayBest", &game::mainmenu::oneway, save::oneway},
+        {"TWO-WAY", "twowayBest", &game::mainmenu::twoway, save::twoway},
+        {"TIME TRIAL", "timetrialBest", &game::mainmenu::timetrial, save::timetrial},
+        {"FREE RIDE", "freemodeBest", &game::mainmenu::freemode, save::freemode},
+        {"POLICE", "policemodeBest", &game::mainmenu::policemode, save::policemode},
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float y = -84.0f - 48.0f * static_cast<float>(i);
         ui::label(scene, &best, "Best Caption", UiRect::at({0.0f, 1.0f}, {24.0f, y}, {200.0f, 44.0f}),
                   rows[i].caption, ui::kBodySize, engine::TextAlign::Left, palette::textDim, true);
-        engine::Text& value = ui::label(scene, &best, rows[i].name, UiRect::at({1.0f, 1.0f}, {-24.0f, y}, {140.0f, 44.0f}),
+        engine::Text& value = ui::label(scene, &best, rows[i].name, UiRect::at({1.0f, 1.0f}, {-24.0f, y}, {120.0f, 44.0f}),
                                         "0", ui::kBodySize, engine::TextAlign::Right, palette::text, true);
         b.menu.*(rows[i].field) = &value;
+        if (store && store->keptRide(rows[i].key)) {
+            // As tall as a row: the card's rows are closer than a full-size button.
+            const auto inRow = [y](float from, float to) {
+                return UiRect{.anchorMin = {from, 1.0f}, .anchorMax = {to, 1.0f}, .pivot = {0.5f, 0.5f},
+                              .position = {0.0f, y - 22.0f}, .size = {0.0f, 42.0f}};
+            };
+            const std::string key(rows[i].key);
+            ui::button(scene, &best, "Watch " + key, inRow(0.39f, 0.59f), "WATCH", "watch:" + key, &watch,
+                       ui::Role::Secondary, ui::kSmallSize);
+            ui::button(scene, &best, "Save " + key, inRow(0.61f, 0.75f), "SAVE", "savereplay:" + key, &watch,
+                       ui::Role::Quiet, ui::kSmallSize);
+        }
     }
 }
 

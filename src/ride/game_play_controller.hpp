@@ -172,10 +172,12 @@ public:
 
     // An ending has run: the ride is over, whatever the panels show yet.
     bool rideEnded() const { return rideEnded_; }
-
-private:
+    // The ride score banked, once it is: the frame that banks it ends the ride's recording.
+    std::optional<int> bankedScore() const { return bankedScore_; }
     // The best-score key of the way of playing being ridden; none for a level ride.
     static std::optional<std::string_view> bestScoreKey();
+
+private:
 
     // Set-up steps.
     void setUpLevelMission();

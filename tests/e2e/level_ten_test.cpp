@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/recorded_rider.hpp"
 #include "e2e/run_game.hpp"
@@ -32,13 +33,23 @@ TEST(LevelTen, TheProgramRidesItToTheFinishWithTheCountdownToSpare) {
     const auto run = e2e::runGame(ride + "print GamePlayController.levelnum\n"
                                          "seconds 4\n"
                                          "print GamePlayController.level_comp\n"
-                                         "print text outcome\nprint pref level10\n",
+                                         "print text outcome\nprint pref level10\n"
+                                         // The completed level's ride is kept: its WATCH shows once it is chosen.
+                                         "click menu\nseconds 2\nclick garage\nclick mode\nclick level\nclick nextbtn\n"
+                                         "call 9\nframes 2\nprint active LevelWatch\ncall 10\nframes 2\nprint active LevelWatch\n",
                                   e2e::freshFolder("level-ten") + "/progress.db", {"--seed", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.find("levelnum"), R"({"field":"GamePlayController.levelnum","value":10})");
     EXPECT_EQ(run.find("level_comp"), R"({"field":"GamePlayController.level_comp","value":true})");
     EXPECT_EQ(run.find("outcome"), R"({"text":"outcome","value":"LEVEL COMPLETE!"})");
     EXPECT_EQ(run.find("level10"), R"({"pref":"level10","int":1})");
+    std::vector<std::string> watch;
+    for (const std::string& line : run.lines) {
+        if (line.find("LevelWatch") != std::string::npos) watch.push_back(line);
+    }
+    ASSERT_EQ(watch.size(), 2u);
+    EXPECT_EQ(watch[0], R"({"active":"LevelWatch","value":false})") << "level 9 has no kept ride";
+    EXPECT_EQ(watch[1], R"({"active":"LevelWatch","value":true})") << "level 10's ride was kept";
 }
 
 }  // namespace

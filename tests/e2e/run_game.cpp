@@ -65,8 +65,10 @@ GameRun runGame(const std::string& script, const std::string& store, const std::
     return launch(script, store, args, false);
 }
 
-GameRun runGameInWindow(const std::string& script, const std::string& store) {
-    return launch(script, store, {"--seed", "1"}, true);
+GameRun runGameInWindow(const std::string& script, const std::string& store, const std::vector<std::string>& extraArgs) {
+    std::vector<std::string> args = {"--seed", "1"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return launch(script, store, args, true);
 }
 
 namespace {

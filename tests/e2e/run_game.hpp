@@ -19,7 +19,7 @@ struct GameRun {
 GameRun runGame(const std::string& script, const std::string& store, const std::vector<std::string>& extraArgs = {});
 
 // The same in the real window (needs a display: see backends_test::ensureDisplay).
-GameRun runGameInWindow(const std::string& script, const std::string& store);
+GameRun runGameInWindow(const std::string& script, const std::string& store, const std::vector<std::string>& extraArgs = {});
 
 // A fresh, empty folder under the system's temporary folder, removed with all it
 // holds when the test program exits.

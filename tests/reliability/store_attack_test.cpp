@@ -95,7 +95,8 @@ TEST(StoreAttacks, DamageIsSetAsideAndTheGoodBackupRestoredNeverOverwritten) {
         {"5. header bytes 60-63 (layout number)", [](Progress& p) { flipByte(p.path, 61, 0x01); }, damaged + "its header is damaged", true},
         {"6. cash stored as a real number, layout without checksum",
          [](Progress& p) {
-             rawExec(p.path, "DROP TABLE checksum; PRAGMA user_version = 1; UPDATE settings SET value = 1.5 WHERE key = 'lastscore'");
+             rawExec(p.path, "DROP TABLE checksum; DROP TABLE rides; PRAGMA user_version = 1; "
+                            "UPDATE settings SET value = 1.5 WHERE key = 'lastscore'");
          },
          damaged + "the setting \"lastscore\" holds a value lanesplit cannot read", true},
         {"6. cash stored as 2^40", [](Progress& p) { rawExec(p.path, "UPDATE settings SET value = 1099511627776 WHERE key = 'lastscore'"); },

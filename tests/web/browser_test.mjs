@@ -274,6 +274,24 @@ try {
   check(await waitFor(page, () => !Module.ccall('lanesplit_find_button', 'boolean', ['string'], ['yes']), undefined, 5000) &&
     page.url() === localUrl, 'back on the quit question stays in the game');
 
+  // ---- A "#replay=" link opens its ride under the replay banner; a damaged one says so in the menu.
+  {
+    // A browser of its own, so no tab of the game is open beside these.
+    const own = await launch([]);
+    const ride = await readFile(path.join(here, '../../fuzz/corpus/replay/endless_crash.lsr'));
+    const watching = await openGame(`${localUrl}#replay=${ride.toString('base64url')}`, { context: own });
+    check(await sceneShown(watching, 'gameplay', 20000), 'a replay link opens its ride');
+    check(await waitFor(watching, () => Module.ccall('lanesplit_find_button', 'boolean', ['string'], ['replay.pause']), undefined, 5000),
+      'the ride plays under the replay banner');
+    await pixels(watching, 'replay-link');
+    await watching.close();
+    const damaged = await openGame(`${localUrl}#replay=${ride.subarray(0, 300).toString('base64url')}`, { context: own });
+    check(await sceneShown(damaged, 'menu') && !(await sceneShown(damaged, 'gameplay', 3000)), 'a damaged replay link starts no ride');
+    const said = await damaged.evaluate(() => Module.ccall('lanesplit_text', 'string', ['string'], ['Store Message']));
+    check(/replay link cannot be watched/.test(said), `a damaged replay link says so ("${said.replace(/\s+/g, ' ')}")`);
+    await damaged.close();
+  }
+
   // ---- Not a secure context: two tabs on http://lan.test ride; only the first saves.
   const lanFirst = await openGame(lanUrl);
   check(await lanFirst.evaluate(() => !window.isSecureContext && !navigator.locks), 'http://lan.test is not a secure context');

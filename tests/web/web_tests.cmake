@@ -9,13 +9,17 @@ file(GLOB web_replays CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/replays/*.
 # Same seed, same script: the same bytes natively and in wasm.
 add_test(NAME web.replays_match_native
   COMMAND ${CMAKE_SOURCE_DIR}/tests/web/replay-check ${LANESPLIT_NATIVE_BUILD}/lanesplit ${web_node_runner} ${web_replays})
+# A ride recorded natively plays to the same hash under node, and the other way round.
+file(GLOB web_rides CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/rides/*.txt)
+add_test(NAME web.ride_replays_cross
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/web/ride-replay-check ${LANESPLIT_NATIVE_BUILD}/lanesplit ${web_node_runner} ${web_rides})
 # The native end-to-end script tests, driving the wasm program instead.
 add_test(NAME web.e2e_game_flow
   # The page has no command line, and the browser build catches no exceptions, so a
   # refused option ends the node run without its message: those checks stay native.
   COMMAND ${LANESPLIT_NATIVE_BUILD}/tests/test_e2e
-    --gtest_filter=GameFlow.*:-GameFlow.CommandLineValuesOutOfRangeAreRefusedInOneLineWithTheirBounds)
-set_tests_properties(web.replays_match_native web.e2e_game_flow PROPERTIES
+    --gtest_filter=GameFlow.*:Replay.AHeadlessRideRecordedPlaysBackToItsScoreAndHash:Replay.ABadReplayFileGivesOneClearMessageAndRunsNothing:-GameFlow.CommandLineValuesOutOfRangeAreRefusedInOneLineWithTheirBounds)
+set_tests_properties(web.replays_match_native web.ride_replays_cross web.e2e_game_flow PROPERTIES
   ENVIRONMENT "LANESPLIT_E2E_BINARY=${web_node_runner};LANESPLIT_WEB_BUILD=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
   TIMEOUT 600)
 

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "app/game_setup.hpp"
 #include "backends/web/web_device_backend.hpp"
@@ -24,6 +27,8 @@
 #include "platform/time/engine.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "replay/replay_codec.hpp"
+#include "replay/watch_requests.hpp"
 
 namespace app {
 namespace {
@@ -71,6 +76,13 @@ void runFrames(engine::Engine& engine, const std::function<void(double)>& frame)
     engine.services().get<engine::Device>().setBackend(std::make_unique<backends::WebDeviceBackend>());
     running = &engine;
     runningFrame = frame;
+    // The menu's SAVE shares a kept ride as a link to this page (web/bridge.js).
+    if (auto* requests = engine.services().find<replay::WatchRequests>()) {
+        requests->share = [](std::span<const std::uint8_t> bytes) {
+            const std::string link = replay::toBase64Url(bytes);
+            EM_ASM({ if (Module.lanesplitShareReplay) Module.lanesplitShareReplay(UTF8ToString($0)); }, link.c_str());
+        };
+    }
     // Never returns: the callers' locals stay alive for the page's whole life.
     emscripten_set_main_loop(browserFrame, 0, 1);
 }
@@ -107,7 +119,7 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_tilt(float x, float y, float z) {
             if (input->steeringMode() == engine::SteeringMode::Tilt) app::hideSteerButtons();
         }
     }
-    input->setAcceleration({x, y, z});
+    input->setSensorAcceleration({x, y, z});
 }
 
 // The page found no motion readings on a touch screen.
@@ -124,6 +136,27 @@ EMSCRIPTEN_KEEPALIVE void lanesplit_back() {
 }
 
 // Why progress is not being saved (another tab holds it), for the menu's banner.
+EMSCRIPTEN_KEEPALIVE void lanesplit_store_message(const char* text);
+
+// A "#replay=" link's text (URL-safe base64): checked whole, then watched as the
+// menu's WATCH would. A bad link is one message on the menu's banner and nothing else.
+EMSCRIPTEN_KEEPALIVE bool lanesplit_watch_link(const char* text) {
+    auto* requests = app::running ? app::running->services().find<replay::WatchRequests>() : nullptr;
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    if (!text || !replay::fromBase64Url(text, bytes)) {
+        problem = "not a replay link";
+    } else if (const auto decoded = replay::decodeReplay(bytes); std::holds_alternative<replay::ReplayError>(decoded)) {
+        problem = std::get<replay::ReplayError>(decoded).message;
+    }
+    if (!problem.empty() || !requests) {
+        lanesplit_store_message(("This replay link cannot be watched: " + (problem.empty() ? "the game is not ready" : problem) + ".").c_str());
+        return false;
+    }
+    requests->ask(std::move(bytes));
+    return true;
+}
+
 EMSCRIPTEN_KEEPALIVE void lanesplit_store_message(const char* text) {
     auto& messages = content::StoreBanner::openMessages;
     if (std::find(messages.begin(), messages.end(), text) == messages.end()) messages.emplace_back(text);

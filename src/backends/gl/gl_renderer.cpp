@@ -417,7 +417,7 @@ engine::Mat4 GlRenderer::view(const engine::Camera& camera) {
 }
 
 void GlRenderer::render(engine::Engine& engine) {
-    if (!engine.hasScene()) return;
+    if (!drawing_ || !engine.hasScene()) return;
     // Effects move with game time: a paused game freezes its rain.
     state_->lists.refresh(engine.scene());
     state_->particles.simulate(state_->lists.effects, engine.time().deltaTime());

@@ -77,6 +77,8 @@ public:
 
     // The engine's render step: draws the active scene.
     void render(engine::Engine& engine) override;
+    // Off, the render step draws nothing: frames run ahead unseen (a replay skipping to its end).
+    void setDrawing(bool on) { drawing_ = on; }
     // Draws a scene; settings and ui may be null (defaults, canvas stretched to the framebuffer).
     void draw(const engine::Scene& scene, const engine::RenderSettings* settings, const engine::UiSystem* ui);
 
@@ -107,6 +109,7 @@ private:
 
     struct State;
     std::unique_ptr<State> state_;
+    bool drawing_ = true;
     int width_ = 1280;
     int height_ = 720;
     float pixelsPerPoint_ = 1.0f;

@@ -186,7 +186,7 @@ void SdlEventPump::pump(engine::Engine& engine) {
                 // The input service chooses between this reading and the virtual tilt.
                 if (input && std::find(sensorIds_.begin(), sensorIds_.end(), e.sensor.which) != sensorIds_.end()) {
                     const bool flipped = SDL_GetDisplayOrientation(0) == SDL_ORIENTATION_LANDSCAPE_FLIPPED;
-                    input->setAcceleration(accelerometerToScreen(e.sensor.data, flipped));
+                    input->setSensorAcceleration(accelerometerToScreen(e.sensor.data, flipped));
                 }
                 break;
             case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;

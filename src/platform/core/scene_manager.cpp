@@ -83,6 +83,7 @@ void SceneManager::load(const Entry& e) {
     unload();
     active_ = std::make_unique<Scene>(engine_, e.name, e.buildIndex);
     ++loads_;
+    engine_.notifySceneBuilding(*active_);
     {
         Scene::BuildScope scope(*active_);
         e.build(*active_);

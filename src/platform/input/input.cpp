@@ -24,9 +24,10 @@ std::string lowered(std::string_view key) {
     return out;
 }
 
-// The virtual tilt after `dt` s heading for `target` (-1, 0 or 1): back towards
-// upright at the return rate (let go, or steering the other way), leaning at the lean rate.
-float nextTilt(float tilt, float target, float dt) {
+}  // namespace
+
+// Back towards upright at the return rate (let go, or steering the other way), leaning at the lean rate.
+float Input::nextVirtualTilt(float tilt, float target, float dt) {
     const bool returning = tilt != 0.0f && (target == 0.0f || (target > 0.0f) != (tilt > 0.0f));
     if (returning) {
         const float left = std::abs(tilt) - Input::kVirtualTiltReturnRate * dt;
@@ -39,9 +40,8 @@ float nextTilt(float tilt, float target, float dt) {
     return tilt < target ? std::min(target, tilt + step) : std::max(target, tilt - step);
 }
 
-}  // namespace
-
 Vec3 Input::acceleration() const {
+    if (replayTilt_) return {*replayTilt_, 0.0f, -1.0f};
     if (virtualTiltSteers()) {
         const float t = virtualTilt_;
         return {std::clamp(t * sensitivity, -kMaxTilt, kMaxTilt), 0.0f, -std::sqrt(std::max(0.0f, 1.0f - t * t))};
@@ -55,6 +55,17 @@ bool Input::virtualTiltSteers() const {
     return steerDirection_ != 0 || steerAxis_ != 0.0f || virtualTilt_ != 0.0f;
 }
 
+void Input::setSensorAcceleration(Vec3 g) {
+    if (std::isfinite(g.x)) g.x = std::round(g.x * kSensorSteps) / kSensorSteps;
+    rawAcceleration_ = g;
+}
+
+void Input::dropQueued() {
+    queuedKeys_.clear();
+    queued_.clear();
+    queuedWheel_ = 0.0f;
+}
+
 void Input::setVirtualSteer(int direction) { steerDirection_ = std::clamp(direction, -1, 1); }
 
 void Input::setVirtualSteerAxis(float value) {
@@ -65,10 +76,34 @@ bool Input::getKey(std::string_view key) const { return contains(held_, key); }
 bool Input::getKeyDown(std::string_view key) const { return contains(down_, key); }
 bool Input::getKeyUp(std::string_view key) const { return contains(up_, key); }
 
-void Input::keyDown(std::string_view key) { queuedKeys_.push_back({lowered(key), true}); }
-void Input::keyUp(std::string_view key) { queuedKeys_.push_back({lowered(key), false}); }
+void Input::keyDown(std::string_view key) {
+    if (!replaying()) {
+        queuedKeys_.push_back({lowered(key), true});
+    } else if (heldBack_.keys.size() < 64) {
+        heldBack_.keys.push_back(lowered(key));
+    }
+}
+void Input::keyUp(std::string_view key) {
+    if (!replaying()) queuedKeys_.push_back({lowered(key), false});
+}
 
 void Input::pointer(int pointerId, PointerPhase phase, Vec2 screenPosition) {
+    if (!replaying()) {
+        queued_.push_back({pointerId, phase, screenPosition});
+    } else if (phase == PointerPhase::Down && heldBack_.taps.size() < 64) {
+        heldBack_.taps.push_back(screenPosition);
+    }
+}
+
+void Input::setReplayTilt(std::optional<float> tilt) {
+    if (tilt && !replayTilt_) dropQueued();
+    if (!tilt) heldBack_ = {};
+    replayTilt_ = tilt;
+}
+
+void Input::replayKey(std::string_view key, bool down) { queuedKeys_.push_back({lowered(key), down}); }
+
+void Input::replayPointer(int pointerId, PointerPhase phase, Vec2 screenPosition) {
     queued_.push_back({pointerId, phase, screenPosition});
 }
 
@@ -76,12 +111,14 @@ void Input::beginFrame(Engine& engine) {
     if (steerAxis_ != 0.0f) {
         virtualTilt_ = steerAxis_;
     } else {
-        virtualTilt_ = nextTilt(virtualTilt_, static_cast<float>(steerDirection_),
+        virtualTilt_ = nextVirtualTilt(virtualTilt_, static_cast<float>(steerDirection_),
                                 std::max(0.0f, engine.time().unscaledDeltaTime()));
     }
 
     down_.clear();
     up_.clear();
+    frameKeys_.clear();
+    for (const KeyEvent& e : queuedKeys_) frameKeys_.push_back(e);
     for (KeyEvent& e : queuedKeys_) {
         const bool held = contains(held_, e.key);
         if (e.down) {

@@ -4,8 +4,10 @@
 // and pressed this frame, and pointers (touches and the mouse) in screen
 // pixels. Backends (the SDL window, the headless injector) feed it.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -18,6 +20,11 @@ enum class PointerPhase { Down, Move, Up };
 // How a player with an accelerometer steers: by leaning the device, or by the
 // on-screen left/right buttons (which drive the virtual tilt).
 enum class SteeringMode { Tilt, Buttons };
+
+struct KeyInput {
+    std::string key;  // lower-case
+    bool down = false;
+};
 
 struct PointerInput {
     int pointerId = 0;
@@ -46,6 +53,8 @@ public:
     static constexpr float kVirtualTiltRate = 2.0f;
     static constexpr float kVirtualTiltReturnRate = 4.0f;
     void setVirtualSteer(int direction);
+    // The virtual tilt after `dt` s heading for `target` (-1, 0 or 1).
+    static float nextVirtualTilt(float tilt, float target, float dt);
     int virtualSteer() const { return steerDirection_; }
     // An analogue lean (a gamepad stick, -1 ... 1) that sets the virtual tilt at
     // once while it is off centre; 0 hands back to the ramp.
@@ -68,14 +77,22 @@ public:
 
     // Pointer events that arrived since the previous frame, in order.
     const std::vector<PointerInput>& pointerEvents() const { return frameEvents_; }
+    // Key presses and releases that arrived since the previous frame, in order.
+    const std::vector<KeyInput>& keyEvents() const { return frameKeys_; }
 
     // Feeding it (backends and tests). Events queue until the next frame begins.
     void setAcceleration(Vec3 g) { rawAcceleration_ = g; }
+    // A phone's sensor: the sideways reading is kept on a grid of 1/kSensorSteps g,
+    // finer than a hand holds a phone, so a recorded ride codes it in a byte a frame.
+    static constexpr float kSensorSteps = 256.0f;
+    void setSensorAcceleration(Vec3 g);
     Vec3 rawAcceleration() const { return rawAcceleration_; }
     void keyDown(std::string_view key);
     void keyUp(std::string_view key);
     void pointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
-    void scroll(float notches) { queuedWheel_ += notches; }
+    void scroll(float notches) {
+        if (!replaying()) queuedWheel_ += notches;
+    }
 
     // The player's rest angle (subtracted from the sideways tilt) and a gain;
     // the result is held to +-kMaxTilt g.
@@ -83,13 +100,27 @@ public:
     float sensitivity = 1.0f;
     static constexpr float kMaxTilt = 1.5f;
 
+    // A replay steers: the sideways tilt is this, whatever the device says, and the
+    // devices' keys, pointers and wheel are dropped; the replay's own presses come in
+    // through the replay* calls. nullopt hands back to the devices.
+    void setReplayTilt(std::optional<float> tilt);
+    bool replaying() const { return replayTilt_.has_value(); }
+    void replayKey(std::string_view key, bool down);
+    void replayPointer(int pointerId, PointerPhase phase, Vec2 screenPosition);
+    // What the devices pressed while a replay played (keys going down, pointers going
+    // down, in screen pixels), kept for whoever drives the replay; taking them empties them.
+    struct HeldBack {
+        std::vector<std::string> keys;
+        std::vector<Vec2> taps;
+    };
+    HeldBack takeHeldBack() { return std::exchange(heldBack_, {}); }
+    // Forgets what was queued since the last frame.
+    void dropQueued();
+
     void beginFrame(Engine& engine) override;
 
 private:
-    struct KeyEvent {
-        std::string key;
-        bool down = false;
-    };
+    using KeyEvent = KeyInput;
 
     Vec3 rawAcceleration_{0.0f, 0.0f, -1.0f};
     bool hasAccelerometer_ = false;
@@ -99,7 +130,9 @@ private:
     float virtualTilt_ = 0.0f;
     std::vector<std::string> held_;
     std::vector<std::string> down_, up_;
-    std::vector<KeyEvent> queuedKeys_;  // in arrival order: a tap is a press, then a release
+    std::vector<KeyEvent> queuedKeys_, frameKeys_;  // in arrival order: a tap is a press, then a release
+    std::optional<float> replayTilt_;
+    HeldBack heldBack_;
     std::vector<PointerInput> queued_, frameEvents_;
     float queuedWheel_ = 0.0f, wheel_ = 0.0f;
 };

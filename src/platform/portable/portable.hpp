@@ -1,11 +1,14 @@
 #pragma once
 // The few places where the browser build's standard library (libc++ 13) lags the
-// desktop's: coroutines still live in std::experimental there, and from_chars
-// reads no floating point. Natively these are plain aliases of the standard names.
+// desktop's: coroutines still live in std::experimental there, from_chars reads no
+// floating point, and there is no std::bit_cast. Natively these are plain aliases
+// of the standard names, or the same operation.
 
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -51,6 +54,15 @@ inline std::optional<double> parseDouble(std::string_view text) {
     if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
 #endif
     return value;
+}
+
+// The bits of `from` as a `To` of the same size (std::bit_cast where libc++ has it).
+template <class To, class From>
+    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>)
+To bitCast(const From& from) {
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
 }
 
 }  // namespace engine::portable

@@ -167,6 +167,7 @@ bool SettingsStore::connect(const std::string& path, std::string& error) {
     // Prepared once: a write in a running ride parses no SQL.
     begin_.reset(sqlite::prepare(raw, "BEGIN IMMEDIATE", rc).release());
     if (rc == SQLITE_OK) upsert_.reset(sqlite::prepare(raw, kUpsert, rc).release());
+    if (rc == SQLITE_OK) upsertRide_.reset(sqlite::prepare(raw, store_contents::kUpsertRide, rc).release());
     if (rc == SQLITE_OK) writeChecksum_.reset(sqlite::prepare(raw, store_contents::kWriteChecksum, rc).release());
     if (rc == SQLITE_OK) commit_.reset(sqlite::prepare(raw, "COMMIT", rc).release());
     if (rc != SQLITE_OK) {
@@ -180,6 +181,7 @@ bool SettingsStore::connect(const std::string& path, std::string& error) {
 void SettingsStore::disconnect() {
     begin_.reset();
     upsert_.reset();
+    upsertRide_.reset();
     writeChecksum_.reset();
     commit_.reset();
     db_.reset();
@@ -222,18 +224,18 @@ void SettingsStore::close() {
 }
 
 void SettingsStore::setInt(std::string_view key, std::int32_t value) {
-    if (!remember(key, value)) return;
+    if (store_contents::isRideKey(key) || !remember(key, value)) return;
     if (!isLazy(key)) {
-        flush();
+        if (held_ == 0) flush();
     } else if (!lazyDueAt_) {
         lazyDueAt_ = currentTime() + delay_;
     }
 }
 
 void SettingsStore::setString(std::string_view key, std::string_view value) {
-    if (!remember(key, std::string(value))) return;
+    if (store_contents::isRideKey(key) || !remember(key, std::string(value))) return;
     if (!isLazy(key)) {
-        flush();
+        if (held_ == 0) flush();
     } else if (!lazyDueAt_) {
         lazyDueAt_ = currentTime() + delay_;
     }
@@ -241,8 +243,38 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
 
 void SettingsStore::setMany(std::span<const Entry> entries) {
     bool changed = false;
-    for (const Entry& entry : entries) changed = remember(entry.key, entry.value) || changed;
-    if (changed) flush();
+    for (const Entry& entry : entries) {
+        if (!store_contents::isRideKey(entry.key)) changed = remember(entry.key, entry.value) || changed;
+    }
+    if (changed && held_ == 0) flush();
+}
+
+std::optional<SettingsStore::KeptRide> SettingsStore::keptRide(std::string_view name) const {
+    const auto it = values_.find(std::string(store_contents::kRidePrefix) + std::string(name));
+    if (it == values_.end()) return std::nullopt;
+    const auto* packed = std::get_if<std::string>(&it->second);
+    KeptRide ride;
+    std::span<const std::uint8_t> bytes;
+    if (!packed || !store_contents::unpackRide(*packed, ride.score, bytes)) return std::nullopt;
+    ride.replay.assign(bytes.begin(), bytes.end());
+    return ride;
+}
+
+bool SettingsStore::keepsRide(std::string_view name) const {
+    return values_.find(std::string(store_contents::kRidePrefix) + std::string(name)) != values_.end();
+}
+
+bool SettingsStore::keepRide(std::string_view name, std::int32_t score, std::span<const std::uint8_t> replay) {
+    if (name.empty() || replay.size() > store_contents::kMaxRideBytes) return false;
+    if (!remember(std::string(store_contents::kRidePrefix) + std::string(name), store_contents::packRide(score, replay))) {
+        return true;
+    }
+    if (held_ == 0) flush();
+    return true;
+}
+
+void SettingsStore::releaseWrites() {
+    if (held_ > 0 && --held_ == 0 && !onlyLazyUnsaved()) flush();
 }
 
 void SettingsStore::writeLazily(std::string_view key) {
@@ -328,6 +360,10 @@ int SettingsStore::writeBatch() {
     int rc = sqlite::run(begin_.get());
     for (auto write = batch_.writes.begin(); rc == SQLITE_OK && write != batch_.writes.end(); ++write) {
         const std::string& name = *write->key;
+        if (store_contents::isRideKey(name)) {
+            rc = writeRide(name, std::get<std::string>(write->value));
+            continue;
+        }
         sqlite3_stmt* upsert = upsert_.get();
         sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         if (const auto* number = std::get_if<std::int32_t>(&write->value)) {
@@ -356,6 +392,23 @@ int SettingsStore::writeBatch() {
         errno = errorAfter;
     }
     return rc;
+}
+
+int SettingsStore::writeRide(const std::string& key, const std::string& packed) {
+    std::int32_t score = 0;
+    std::span<const std::uint8_t> replay;
+    store_contents::unpackRide(packed, score, replay);
+    const std::string_view name = std::string_view(key).substr(store_contents::kRidePrefix.size());
+    sqlite3_stmt* upsert = upsertRide_.get();
+    sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert, 2, score);
+    // A replay is never empty; a zero-length blob still binds as a blob, not NULL.
+    sqlite3_bind_blob(upsert, 3, replay.empty() ? "" : static_cast<const void*>(replay.data()),
+                      static_cast<int>(replay.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void SettingsStore::batchWritten(bool lazily) {
@@ -497,7 +550,7 @@ bool SettingsStore::resetProgress() {
     if (!db_) return true;  // nothing of this run is kept anyway
     if (path_.empty()) {
         // In memory: the rows go, the sum follows.
-        sqlite::exec(db_.get(), "DELETE FROM settings");
+        sqlite::exec(db_.get(), "DELETE FROM settings; DELETE FROM rides");
         return flush();
     }
     checkpoint();

@@ -83,6 +83,24 @@ public:
     };
     void setMany(std::span<const Entry> entries);
 
+    // The best rides, one per name (a way of playing, a level), in a table of their own:
+    // a score and a recorded ride's bytes. Checked, summed, backed up and recovered with
+    // the settings; a reset of progress forgets them.
+    struct KeptRide {
+        std::int32_t score = 0;
+        std::vector<std::uint8_t> replay;
+    };
+    std::optional<KeptRide> keptRide(std::string_view name) const;
+    bool keepsRide(std::string_view name) const;
+    // Writes at once, unless writes are held (then with them, in one transaction).
+    // A replay larger than any ride makes is refused (false).
+    bool keepRide(std::string_view name, std::int32_t score, std::span<const std::uint8_t> replay);
+
+    // While held, writes stay in memory; the release writes them all in one transaction
+    // (a frame that banks a ride and keeps its recording holds them from its start to its end).
+    void holdWrites() { ++held_; }
+    void releaseWrites();
+
     // A fresh start: the store, its companions and every backup are set aside under
     // dated names (never deleted) and an empty store takes their place. False, with
     // `problem()` saying why, when that failed; the store then runs in memory, empty.
@@ -146,6 +164,8 @@ private:
     bool flush();
     // One write transaction of `batch_`: its rows, then the checksum row. SQLite's code.
     int writeBatch();
+    // One best ride's row, inside writeBatch's transaction.
+    int writeRide(const std::string& key, const std::string& packed);
     // Fills `batch_` with every unsaved value and the sum and count the file will hold after it.
     void prepareBatch();
     void batchFailed(sqlite3* db, int rc, int errorAfter);
@@ -168,6 +188,7 @@ private:
     std::unique_ptr<sqlite3, CloseDb> db_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> begin_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> upsert_;
+    std::unique_ptr<sqlite3_stmt, FinalizeStatement> upsertRide_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> writeChecksum_;
     std::unique_ptr<sqlite3_stmt, FinalizeStatement> commit_;
     std::map<std::string, Value, std::less<>> values_;
@@ -214,6 +235,7 @@ private:
     bool verified_ = false;          // the file checked out at open: it may refresh the backups
     bool generationMade_ = false;    // this session already made a new backup generation
     bool writtenSinceBackup_ = false;
+    int held_ = 0;  // holdWrites without their release
 };
 
 struct OpenResult {

@@ -38,10 +38,19 @@ FileCheck damaged(std::string why) { return {FileState::Damaged, std::move(why),
 std::int64_t count(sqlite3* db, const char* sql) { return sqlite::queryInt(db, sql).value_or(-1); }
 
 // Our tables exactly: the settings keyed by name without row ids (so an upsert has its
-// key to meet), the checksum row with the columns of the file's layout, nothing else.
+// key to meet), the checksum row with the columns of the file's layout, from layout 4
+// the best rides keyed by name without row ids, nothing else.
 bool hasOurLayout(sqlite3* db, std::int64_t layout) {
+    const bool withRides = layout >= store_contents::kLayoutWithRides;
     const bool onlyOurs =
-        count(db, "SELECT count(*) FROM sqlite_schema WHERE NOT (type = 'table' AND name IN ('settings', 'checksum'))") == 0;
+        count(db, withRides ? "SELECT count(*) FROM sqlite_schema WHERE NOT (type = 'table' AND name IN ('settings', 'checksum', 'rides'))"
+                            : "SELECT count(*) FROM sqlite_schema WHERE NOT (type = 'table' AND name IN ('settings', 'checksum'))") == 0;
+    const bool rides =
+        !withRides ||
+        (count(db, "SELECT count(*) FROM pragma_table_list WHERE schema = 'main' AND name = 'rides' AND wr = 1") == 1 &&
+         count(db, "SELECT count(*) FROM pragma_table_info('rides')") == 3 &&
+         count(db, "SELECT count(*) FROM pragma_table_info('rides') WHERE (name = 'key' AND pk = 1) OR "
+                   "(name IN ('score', 'replay') AND pk = 0)") == 3);
     const bool settings =
         count(db, "SELECT count(*) FROM pragma_table_list WHERE schema = 'main' AND name = 'settings' AND wr = 1") == 1 &&
         count(db, "SELECT count(*) FROM pragma_table_info('settings')") == 3 &&
@@ -52,7 +61,7 @@ bool hasOurLayout(sqlite3* db, std::int64_t layout) {
                                  : layout == kStoreLayoutWithoutBatches ? 2
                                                                         : 3;
     const bool sum = sumColumns == wantSum || (layout == kStoreLayoutWithoutChecksum && sumColumns == 0);
-    return onlyOurs && settings && sum;
+    return onlyOurs && settings && sum && rides;
 }
 
 FileCheck checkContents(sqlite3* db) {
@@ -116,9 +125,24 @@ FileCheck checkOpenDatabase(sqlite3* db, CheckDepth depth) {
     return checkContents(db);
 }
 
-// The first bytes of the file, read without following a link.
+// The file's page size from its header (bytes 16 and 17, big-endian; 1 stands for 65536).
+std::size_t pageSize(std::string_view header) {
+    if (header.size() < 18) return 0;
+    const std::size_t size = (static_cast<std::size_t>(static_cast<unsigned char>(header[16])) << 8) |
+                             static_cast<unsigned char>(header[17]);
+    return size == 1 ? 65536 : size;
+}
+
+// A database file is whole pages; one that is not was cut (a cut that only takes an
+// empty page's zeros reads back as if nothing were missing).
+bool wholePages(std::string_view header, std::uintmax_t fileSize) {
+    const std::size_t page = pageSize(header);
+    return page < 512 || fileSize % page == 0;
+}
+
+// The first bytes of the file (its header), read without following a link.
 std::optional<std::string> readHeader(const std::string& path, int& error) {
-    std::string header(kSqliteHeader.size(), '\0');
+    std::string header(100, '\0');
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         error = errno;
@@ -144,7 +168,8 @@ FileCheck checkStoreFile(const std::string& path, CheckDepth depth) {
     int error = 0;
     const auto header = readHeader(path, error);
     if (!header) return {FileState::Unusable, std::generic_category().message(error), {}};
-    if (*header != kSqliteHeader) return damaged("it is not a database");
+    if (std::string_view(*header).substr(0, kSqliteHeader.size()) != kSqliteHeader) return damaged("it is not a database");
+    const std::uintmax_t size = fs::file_size(path, ec);
 
     int rc = SQLITE_OK;
     // The full check is for copies and backups, which are read and never changed.
@@ -154,7 +179,9 @@ FileCheck checkStoreFile(const std::string& path, CheckDepth depth) {
     // Closing must not fold the log into a file that may be damaged, nor delete it:
     // a bad file is set aside with its log as it was found.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    return checkOpenDatabase(db.get(), depth);
+    FileCheck check = checkOpenDatabase(db.get(), depth);
+    if (check.state == FileState::Good && !ec && !wholePages(*header, size)) return damaged("it was cut short");
+    return check;
 }
 
 FileCheck checkStoreImage(std::string image) {
@@ -162,6 +189,7 @@ FileCheck checkStoreImage(std::string image) {
     if (image.size() < kSqliteHeader.size() || std::string_view(image).substr(0, kSqliteHeader.size()) != kSqliteHeader) {
         return damaged("it is not a database");
     }
+    const bool whole = wholePages(image, image.size());
     auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
     if (!bytes) return {FileState::Unusable, "out of memory", {}};
     std::memcpy(bytes, image.data(), image.size());
@@ -179,7 +207,9 @@ FileCheck checkStoreImage(std::string image) {
     const auto size = static_cast<sqlite3_int64>(image.size());
     rc = sqlite3_deserialize(db.get(), "main", bytes, size, size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
     if (rc != SQLITE_OK) return classify(rc);
-    return checkOpenDatabase(db.get(), CheckDepth::Full);
+    FileCheck check = checkOpenDatabase(db.get(), CheckDepth::Full);
+    if (check.state == FileState::Good && !whole) return damaged("it was cut short");
+    return check;
 }
 
 ReadCheck readAndCheck(const std::string& path) {

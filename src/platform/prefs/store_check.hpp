@@ -14,12 +14,13 @@ struct sqlite3;
 namespace engine {
 
 // Marks the file as ours ("LSPL") and says which layout it has. Layout 1 had no
-// checksum, layout 2 no count of write batches; such files are still ours and are
-// brought to the current layout when they open.
+// checksum, layout 2 no count of write batches, layout 3 no table of best rides;
+// such files are still ours and are brought to the current layout when they open.
 inline constexpr std::int32_t kStoreApplicationId = 0x4C53504C;
-inline constexpr std::int64_t kStoreSchemaVersion = 3;
+inline constexpr std::int64_t kStoreSchemaVersion = 4;
 inline constexpr std::int64_t kStoreLayoutWithoutChecksum = 1;
 inline constexpr std::int64_t kStoreLayoutWithoutBatches = 2;
+inline constexpr std::int64_t kStoreLayoutWithoutRides = 3;
 
 enum class FileState { Missing, Good, Damaged, Unusable, Newer };
 enum class CheckDepth { Quick, Full };

@@ -198,8 +198,9 @@ bool runTransaction(sqlite3* db, const std::string& sql, std::string& error) {
     return false;
 }
 
-// Records the checksum of what the table holds now, inside the caller's transaction.
-bool writeChecksumOfTable(sqlite3* db, std::string& error) {
+// Records the checksum of what the tables hold now, with the count of write batches
+// the file has taken so far, inside the caller's transaction.
+bool writeChecksumOfTable(sqlite3* db, std::int64_t batches, std::string& error) {
     const store_contents::ReadRows read = store_contents::readRows(db);
     if (!read.rows) {
         error = read.error;
@@ -207,8 +208,8 @@ bool writeChecksumOfTable(sqlite3* db, std::string& error) {
     }
     int rc = SQLITE_OK;
     const sqlite::Statement write = sqlite::prepare(db, store_contents::kWriteChecksum, rc);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(write.get(), 1, store_contents::checksum(kStoreSchemaVersion, 0, *read.rows));
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(write.get(), 2, 0);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(write.get(), 1, store_contents::checksum(kStoreSchemaVersion, batches, *read.rows));
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(write.get(), 2, batches);
     if (rc == SQLITE_OK) rc = sqlite3_step(write.get());
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db);
@@ -304,16 +305,22 @@ bool initialiseSchema(sqlite3* db, std::string& error) {
     const bool ours = id == kStoreApplicationId;
     const bool withoutChecksum = ours && version == kStoreLayoutWithoutChecksum;
     const bool withoutBatches = ours && version == kStoreLayoutWithoutBatches;
-    if (!withoutChecksum && !withoutBatches && id != 0) {
+    const bool withoutRides = ours && version == kStoreLayoutWithoutRides;
+    if (!withoutChecksum && !withoutBatches && !withoutRides && id != 0) {
         error = "the file is not a lanesplit store";
         return false;
     }
-    const std::string tables = withoutBatches ? "ALTER TABLE checksum ADD COLUMN batches INTEGER NOT NULL DEFAULT 0;"
-                                              : "CREATE TABLE IF NOT EXISTS settings("
-                                                "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;" +
-                                                    std::string(store_contents::kChecksumTable) + ";";
+    std::string tables = withoutRides     ? ""
+                         : withoutBatches ? "ALTER TABLE checksum ADD COLUMN batches INTEGER NOT NULL DEFAULT 0;"
+                                          : "CREATE TABLE IF NOT EXISTS settings("
+                                            "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;" +
+                                                std::string(store_contents::kChecksumTable) + ";";
+    tables += std::string(store_contents::kRidesTable) + ";";
+    // The batches counted so far stay counted: a backup is compared with the store by them.
+    const std::int64_t batches =
+        withoutRides ? sqlite::queryInt(db, "SELECT batches FROM checksum WHERE id = 1").value_or(0) : 0;
     if (!runTransaction(db, "BEGIN IMMEDIATE;" + tables, error)) return false;
-    if (!writeChecksumOfTable(db, error)) {
+    if (!writeChecksumOfTable(db, batches, error)) {
         sqlite::exec(db, "ROLLBACK");
         return false;
     }

@@ -20,6 +20,8 @@ public:
     std::uint64_t next();
     // The generator's whole state word by word (for replay fingerprints).
     std::uint64_t stateWord(int i) const { return state_[i & 3]; }
+    // Puts the generator back to a state read with stateWord (a replay starts there).
+    void setStateWord(int i, std::uint64_t word) { state_[i & 3] = word; }
 
 private:
     std::uint64_t state_[4]{};

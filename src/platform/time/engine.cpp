@@ -29,6 +29,7 @@ Scene& Engine::scene() {
 
 void Engine::advanceClocks(double seconds) {
     seconds = std::max(0.0, seconds);
+    time_.frameSeconds_ = seconds;
     const double capped = std::min(seconds, time_.maximumDeltaTime_);
     const double scaled = capped * static_cast<double>(time_.timeScale_);
     time_.unscaledDeltaTime_ = static_cast<float>(seconds);
@@ -100,6 +101,10 @@ void Engine::runFrames(int count, double fps) {
 void Engine::runSeconds(double seconds, double fps) {
     const auto frames = static_cast<int>(std::llround(seconds * fps));
     runFrames(frames, fps);
+}
+
+void Engine::notifySceneBuilding(Scene& scene) {
+    for (auto& s : systems_) s->sceneBuilding(*this, scene);
 }
 
 void Engine::notifySceneLoaded(Scene& scene) {

@@ -30,6 +30,8 @@ public:
     virtual void render(Engine&) {}
     virtual void visibility(Engine&) {}
     virtual void endFrame(Engine&) {}
+    // A scene is about to be built (the old one is gone); nothing of it exists yet.
+    virtual void sceneBuilding(Engine&, Scene&) {}
     virtual void sceneLoaded(Engine&, Scene&) {}
     virtual void sceneUnloaded(Engine&, Scene&) {}
 };
@@ -84,6 +86,7 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    void notifySceneBuilding(Scene& scene);
     void notifySceneLoaded(Scene& scene);
     void notifySceneUnloaded(Scene& scene);
 

@@ -108,6 +108,12 @@ private:
     std::vector<Entry*> due_;
     std::uint64_t sequence_ = 0;
     std::uint64_t frame_ = 0;
+
+public:
+    // The count of entries made so far (a replay starts from the same count, so
+    // the state hash, which folds each entry's number, agrees).
+    std::uint64_t sequence() const { return sequence_; }
+    void setSequence(std::uint64_t sequence) { sequence_ = sequence; }
     int passDepth_ = 0;
 };
 

@@ -24,10 +24,12 @@ std::uint64_t stateHash(Engine& engine) {
     if (engine.hasScene()) {
         const Scene& scene = engine.scene();
         h.text(scene.name());
-        h.u64(scene.objectCount());
+        std::size_t overlay = 0;
+        for (const auto& owned : scene.objects()) overlay += owned->compareTag(kOverlayTag) ? 1 : 0;
+        h.u64(scene.objectCount() - overlay);
         for (const auto& owned : scene.objects()) {
             const GameObject& o = *owned;
-            if (o.removalPending()) continue;
+            if (o.removalPending() || o.compareTag(kOverlayTag)) continue;
             h.text(o.name());
             const Vec3 p = o.transform().position();
             const Quat r = o.transform().rotation();

@@ -25,6 +25,10 @@ private:
     std::uint64_t h_ = 14695981039346656037ull;
 };
 
+// Objects with this tag are laid over the game for the viewer (a replay's banner and
+// buttons), not part of it: the fingerprint leaves them out.
+inline constexpr std::string_view kOverlayTag = "Overlay";
+
 std::uint64_t stateHash(Engine& engine);
 
 }  // namespace engine

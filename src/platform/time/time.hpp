@@ -34,6 +34,36 @@ public:
     int maxFixedStepsPerFrame() const { return maxFixedSteps_; }
     std::uint64_t frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
+    // The seconds this frame was asked to run, as given (before the cap and the scale).
+    double frameSeconds() const { return frameSeconds_; }
+
+    // The clocks as they stand, for a replay to start from the same moment.
+    struct Snapshot {
+        double time = 0.0;
+        double unscaledTime = 0.0;
+        double fixedAccumulator = 0.0;
+        std::uint64_t fixedSteps = 0;
+        std::uint64_t frameCount = 0;
+        float timeScale = 1.0f;
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float smoothDeltaTime = 0.0f;
+    };
+    Snapshot snapshot() const {
+        return {time_, unscaledTime_, fixedAccumulator_, fixedSteps_, frameCount_,
+                timeScale_, deltaTime_, unscaledDeltaTime_, smoothDeltaTime_};
+    }
+    void restore(const Snapshot& s) {
+        time_ = s.time;
+        unscaledTime_ = s.unscaledTime;
+        fixedAccumulator_ = s.fixedAccumulator;
+        fixedSteps_ = s.fixedSteps;
+        frameCount_ = s.frameCount;
+        setTimeScale(s.timeScale);
+        deltaTime_ = s.deltaTime;
+        unscaledDeltaTime_ = s.unscaledDeltaTime;
+        smoothDeltaTime_ = s.smoothDeltaTime;
+    }
 
 private:
     friend class Engine;
@@ -50,6 +80,7 @@ private:
     float unscaledDeltaTime_ = 0.0f;
     float smoothDeltaTime_ = 0.0f;
     std::uint64_t frameCount_ = 0;
+    double frameSeconds_ = 0.0;
     bool inFixedStep_ = false;
 };
 

@@ -91,7 +91,7 @@ TEST(SettingsStore, RunsWriteAheadLoggingWithNormalSyncAndItsMarks) {
     EXPECT_LT(pragmas.walAutocheckpoint, 1000);  // smaller than SQLite's default
     EXPECT_GT(pragmas.busyTimeoutMs, 0);
     EXPECT_EQ(pragmas.applicationId, 0x4C53504C);
-    EXPECT_EQ(pragmas.userVersion, 3);
+    EXPECT_EQ(pragmas.userVersion, 4);
 }
 
 TEST(SettingsStore, FoldsWritesIntoTheFileOnlyOnceTheDelayHasPassed) {
@@ -173,7 +173,7 @@ TEST(SettingsStore, AStoreWithoutAChecksumOpensAndGetsOne) {
         EXPECT_TRUE(opened.messages.empty());
         EXPECT_EQ(opened.store.getInt("lastscore", kMissing), 4200);
         EXPECT_EQ(opened.store.getString("mode", ""), "snow");
-        EXPECT_EQ(opened.store.pragmas().userVersion, 3);
+        EXPECT_EQ(opened.store.pragmas().userVersion, 4);
     }
     // The file as it was before it was sealed is kept beside it.
     std::string kept;

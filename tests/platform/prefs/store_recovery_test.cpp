@@ -221,7 +221,7 @@ TEST(StoreRecovery, NeverRefreshesTheBackupFromAStoreThatHoldsLess) {
 TEST(StoreRecovery, LeavesAFileOfANewerGameUntouched) {
     SeededStore seeded;
     // A newer layout sums its contents its own way.
-    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 4; UPDATE checksum SET crc = 1"));
+    ASSERT_TRUE(prefs_test::rawExec(seeded.path, "PRAGMA user_version = 5; UPDATE checksum SET crc = 1"));
     const std::string before = readFile(seeded.path);
 
     auto opened = SettingsStore::open({seeded.path});

@@ -1,0 +1,97 @@
+#pragma once
+// A recorded ride: what the engine and the ride stood at when it began (the
+// header), then per frame the time step and tilt the game read and the presses
+// that reached it, then the score and state hash it ended with. Frames that
+// repeat the one before are kept as one run, so a steady stretch costs nothing.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace replay {
+
+// Bumped when the bytes change meaning; a newer file is refused, never guessed at.
+inline constexpr std::uint16_t kFormatVersion = 1;
+// A window's frames run whole ticks of 1/kTickRate s, so a step codes in a few bits.
+inline constexpr double kTickRate = 960.0;
+
+// The engine's clocks at the moment the ride's scene was built.
+struct ClockState {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double fixedAccumulator = 0.0;
+    std::uint64_t fixedSteps = 0;
+    std::uint64_t frameCount = 0;
+    float timeScale = 1.0f;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float smoothDeltaTime = 0.0f;
+};
+
+// A value the ride read when it began (a stored setting or a ride flag).
+struct Setting {
+    std::string key;
+    bool isText = false;
+    std::int64_t number = 0;
+    std::string text;
+    bool operator==(const Setting&) const = default;
+};
+
+struct ReplayHeader {
+    std::string gameVersion;
+    std::uint64_t seed = 0;
+    std::array<std::uint64_t, 4> randomState{};
+    std::uint64_t schedulerSequence = 0;
+    ClockState clock;
+    std::string way;       // the way of playing: "endless", "timetrial", "free" or "level"
+    std::string road;      // "oneway" or "twoway"
+    std::string location;  // the settings key "mode": "grass", "desert", ...
+    std::int32_t level = 0;
+    std::int32_t bike = 0;
+    // A frame's time step is a whole number of ticks of 1/tickRate s where it can be.
+    double tickRate = kTickRate;
+    // The tilt the ride read in the frame before its first, and the input's
+    // calibration and gain, from which a phone's quantised sensor reading is coded.
+    float startTilt = 0.0f;
+    float tiltCalibration = 0.0f;
+    float tiltSensitivity = 1.0f;
+    std::vector<Setting> settings;
+};
+
+enum class EventKind : std::uint8_t { PointerDown, PointerUp, KeyDown, KeyUp };
+inline constexpr int kEventKinds = 4;
+
+// A press: a pointer going down or up on a named element, or a key.
+struct ReplayEvent {
+    EventKind kind = EventKind::PointerDown;
+    std::uint8_t pointer = 0;  // which finger (pointer events only)
+    std::uint16_t name = 0;    // index into Replay::names: the element or the key
+    bool operator==(const ReplayEvent&) const = default;
+};
+
+// `repeat` frames alike: the same step and tilt; only the first has the events.
+struct ReplayFrame {
+    double dt = 0.0;
+    float tilt = 0.0f;
+    std::uint32_t firstEvent = 0;
+    std::uint32_t eventCount = 0;
+    std::uint32_t repeat = 1;
+};
+
+struct ReplayResult {
+    std::int64_t score = 0;
+    std::uint64_t hash = 0;   // `print hash` of the last frame
+    bool finished = false;    // the ride reached its result panel
+};
+
+struct Replay {
+    ReplayHeader header;
+    std::vector<ReplayFrame> frames;
+    std::vector<ReplayEvent> events;
+    std::vector<std::string> names;
+    std::uint64_t frameCount = 0;  // the frames the runs stand for
+    ReplayResult result;
+};
+
+}  // namespace replay
