@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/time/time.hpp"
+
 namespace replay {
 
 // Bumped when the bytes change meaning; a newer file is refused, never guessed at.
@@ -17,17 +19,7 @@ inline constexpr std::uint16_t kFormatVersion = 1;
 inline constexpr double kTickRate = 960.0;
 
 // The engine's clocks at the moment the ride's scene was built.
-struct ClockState {
-    double time = 0.0;
-    double unscaledTime = 0.0;
-    double fixedAccumulator = 0.0;
-    std::uint64_t fixedSteps = 0;
-    std::uint64_t frameCount = 0;
-    float timeScale = 1.0f;
-    float deltaTime = 0.0f;
-    float unscaledDeltaTime = 0.0f;
-    float smoothDeltaTime = 0.0f;
-};
+using ClockState = engine::Time::Snapshot;
 
 // A value the ride read when it began (a stored setting or a ride flag).
 struct Setting {

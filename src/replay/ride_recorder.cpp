@@ -12,17 +12,13 @@
 namespace replay {
 
 void captureEngine(engine::Engine& engine, ReplayHeader& header) {
-    const engine::Time::Snapshot t = engine.time().snapshot();
-    header.clock = {t.time,       t.unscaledTime, t.fixedAccumulator,  t.fixedSteps,     t.frameCount,
-                    t.timeScale,  t.deltaTime,    t.unscaledDeltaTime, t.smoothDeltaTime};
+    header.clock = engine.time().snapshot();
     for (int i = 0; i < 4; ++i) header.randomState[static_cast<std::size_t>(i)] = engine.random().stateWord(i);
     header.schedulerSequence = engine.scheduler().sequence();
 }
 
 void restoreEngine(engine::Engine& engine, const ReplayHeader& header) {
-    const ClockState& c = header.clock;
-    engine.time().restore({c.time, c.unscaledTime, c.fixedAccumulator, c.fixedSteps, c.frameCount, c.timeScale,
-                           c.deltaTime, c.unscaledDeltaTime, c.smoothDeltaTime});
+    engine.time().restore(header.clock);
     for (int i = 0; i < 4; ++i) engine.random().setStateWord(i, header.randomState[static_cast<std::size_t>(i)]);
     engine.scheduler().setSequence(header.schedulerSequence);
 }
