@@ -183,9 +183,14 @@ int main(int argc, char** argv) {
 
     engine::Engine eng({.seed = seed});
     app::installGame(eng, opened.store);
-    app::installRideRecorder(eng, seed, [&recordPath](engine::Engine&, std::vector<std::uint8_t>&& file,
-                                                      const replay::ReplayHeader&, const replay::ReplayResult&) {
-        if (!recordPath.empty() && !app::writeReplayFile(recordPath, file)) {
+    int ridesRecorded = 0;
+    app::installRideRecorder(eng, seed, [&recordPath, &ridesRecorded](engine::Engine&, std::vector<std::uint8_t>&& file,
+                                                                      const replay::ReplayHeader&,
+                                                                      const replay::ReplayResult&) {
+        if (recordPath.empty()) return;
+        if (app::writeReplayFile(recordPath, file)) {
+            ++ridesRecorded;
+        } else {
             std::fprintf(stderr, "lanesplit: cannot write the replay %s\n", recordPath.c_str());
         }
     });
@@ -221,5 +226,9 @@ int main(int argc, char** argv) {
             renderScaleText == "auto" ? 0.0f : static_cast<float>(*engine::portable::parseDouble(renderScaleText));
     }
     const int code = headless ? play({}) : app::runInWindow(eng, windowOptions, play);
+    // A ride is written when it ends; one still going at exit is not, so say so.
+    if (!recordPath.empty() && ridesRecorded == 0) {
+        std::fprintf(stderr, "lanesplit: no ride ended, so nothing was recorded to %s\n", recordPath.c_str());
+    }
     return app::stopSignal() != 0 ? 128 + app::stopSignal() : code;
 }

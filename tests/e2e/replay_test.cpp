@@ -77,6 +77,19 @@ TEST(Replay, AHeadlessRideRecordedPlaysBackToItsScoreAndHash) {
     }
 }
 
+TEST(Replay, ARideStillGoingAtExitIsNotRecordedAndTheProgramSaysSo) {
+    const std::string dir = e2e::freshFolder("replay-unfinished");
+    const std::string file = dir + "/ride.lsr";
+    const char* script =
+        "seconds 3.5\n"
+        "click garage\nclick mode\nclick endelss\nclick onew\nclick nextbtn\nclick grass\nclick locNext\n"
+        "seconds 1\nhold throttle\nseconds 1\n";
+    const auto ride = e2e::runGame(script, dir + "/progress.db", {"--record", file});
+    ASSERT_EQ(ride.exitCode, 0) << ride.errors;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_NE(ride.errors.find("no ride ended, so nothing was recorded to " + file), std::string::npos) << ride.errors;
+}
+
 TEST(Replay, ARideRecordedInTheWindowPlaysBackHeadlessAndInTheWindow) {
     if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
     const std::string dir = e2e::freshFolder("replay-window");
