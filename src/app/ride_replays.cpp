@@ -142,10 +142,18 @@ std::pair<std::string, std::string> wayOf() {
     return {"", ""};
 }
 
+// The recorder asks at every frame's end; the scan over the scene's components runs
+// once a ride, and the kept one is taken only while it stands in this engine's scene.
 game::GamePlayController* rideController(engine::Engine& engine) {
     if (!engine.hasScene()) return nullptr;
+    static engine::Ref<game::GamePlayController> found;
+    if (game::GamePlayController* kept = found.get(); kept && &kept->scene() == &engine.scene()) return kept;
+    found = nullptr;
     for (engine::Component* c : engine.scene().components()) {
-        if (auto* ride = dynamic_cast<game::GamePlayController*>(c)) return ride;
+        if (auto* ride = dynamic_cast<game::GamePlayController*>(c)) {
+            found = ride;
+            return ride;
+        }
     }
     return nullptr;
 }
