@@ -111,6 +111,17 @@ TEST_F(InputTest, SidewaysTiltIsCalibratedScaledAndHeld) {
     }
 }
 
+// A phone's reading lands on the sensor grid, so a recorded ride plays back the same
+// tilt; the other axes, and a tilt set directly (scripts, keys), stay as given.
+TEST_F(InputTest, ASensorsSidewaysReadingIsKeptOnItsGrid) {
+    input.setSensorAcceleration({0.30103f, 0.25f, -0.9f});
+    EXPECT_FLOAT_EQ(input.rawAcceleration().x, 77.0f / Input::kSensorSteps);
+    EXPECT_FLOAT_EQ(input.rawAcceleration().y, 0.25f);
+    EXPECT_FLOAT_EQ(input.rawAcceleration().z, -0.9f);
+    input.setAcceleration({0.30103f, 0.25f, -0.9f});
+    EXPECT_FLOAT_EQ(input.rawAcceleration().x, 0.30103f);
+}
+
 TEST_F(InputTest, VirtualSteerRampsByUnscaledTimeAndEasesBack) {
     engine().time().setTimeScale(0.0f);  // a paused game still steers the same
     input.setVirtualSteer(1);
