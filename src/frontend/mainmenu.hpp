@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,12 @@ namespace game {
 
 namespace menu {
 enum MenuPanel : std::size_t;
+enum class Step : std::uint8_t;
 struct FlowRow;
+struct ModeRow;
 struct LevelRow;
+struct LocationChoice;
+struct LocationPrice;
 }  // namespace menu
 
 class mainmenu final : public engine::Behaviour<mainmenu>, public mainmenuState {
@@ -119,8 +124,42 @@ private:
     bool flowCommand(std::string_view command);
     bool levelCommand(std::string_view command);
     bool garageCommand(std::string_view command);
-    // One navigation row: its flags, sound, level map, panels, cameras and loading panel.
+    // One navigation row: its steps, flags, sound, level map, panels and cameras.
     void follow(const menu::FlowRow& row);
+    void step(menu::Step what);
+
+    // The commands that are no row of a table, each with its handler.
+    struct CommandRow {
+        std::string_view command;
+        void (mainmenu::*run)();
+    };
+    static std::span<const CommandRow> commandRows();
+
+    // Ways of playing and road directions.
+    void chooseMode(const menu::ModeRow& row);
+    void chooseEndless();  // "endss"
+    void chooseOneWay();
+    void chooseTwoWay();
+    void chooseRoad(bool oneWay);
+    void askNextStep();  // "nextbtn"
+    // Locations and their rides.
+    void chooseLocation(const menu::LocationChoice& choice);
+    void rideChosenLocation();  // "locNext"
+    void rideWater();
+    void ridePolice();
+    void buyLocation(const menu::LocationPrice& row);
+    void unlockLocations();
+    // Settings switches and the device.
+    void soundOn();
+    void soundOff();
+    void switchSound(bool on);
+    void musicOn();
+    void musicOff();
+    void switchMusic(bool on);
+    void quitGame();  // "yes" on the quit question
+    void openMore();
+    void openRate();
+    void openLink(std::string_view url);
 
     // Per-frame pieces.
     void audioDisplay();

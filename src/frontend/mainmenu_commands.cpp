@@ -1,8 +1,11 @@
-// The menu's panel flow: the navigation rows walked step by step, and the commands
-// with logic of their own: ways of playing and road directions, locations and their
-// purchases, the garage, the settings switches and the device.
+// The menu's panel flow: the navigation rows walked step by step, the ways of
+// playing, the locations and their purchases, and the commands with logic of their
+// own (road directions, the water and police rides, the settings switches and the
+// device), each one small handler found by its command.
 
 #include <array>
+#include <iterator>
+#include <span>
 #include <string>
 
 #include "frontend/mainmenu.hpp"
@@ -28,178 +31,83 @@ namespace {
 using Ride = GamePlayControllerState;
 using namespace menu;
 
-// The mode panel's four ways of playing; each lights its own highlight pair.
-struct ModeRow {
-    std::string_view command;
-    int mode;  // 0 levels, 1 endless, 2 time trial, 3 free ride; highlight pair 2 × mode
-    bool modeup;
-    std::uint32_t cleared;
-};
+template <class Rows>
+constexpr auto* findRow(const Rows& rows, std::string_view command) {
+    for (const auto& row : rows) {
+        if (row.command == command) return &row;
+    }
+    return static_cast<decltype(&*std::begin(rows))>(nullptr);
+}
 
-constexpr std::uint32_t kModeClears = kSingle | kTwoway | kTimetrail | kTimetrail100 | kPolicemode;
-constexpr std::uint32_t kRideClears = kModeClears | kTimetrail100two | kLevelscheck;
+// The tables are searched one after another, so a command in two of them would
+// silently run the first only.
+template <class Rows>
+constexpr int countIn(const Rows& rows, std::string_view command) {
+    int n = 0;
+    for (const auto& row : rows) n += row.command == command ? 1 : 0;
+    return n;
+}
 
-constexpr std::array<ModeRow, 4> kModes{{
-    {"level", 0, false, kModeClears},
-    {"endelss", 1, true, kRideClears},
-    {"timetri", 2, true, kRideClears},
-    {"freemod", 3, true, kRideClears},
-}};
+template <class Handlers>
+constexpr bool everyCommandOnce(const Handlers& handlers) {
+    const auto count = [&](std::string_view c) {
+        return countIn(kFlow, c) + countIn(kModes, c) + countIn(kLocations, c) + countIn(kLocationPrices, c) +
+               countIn(kLevels, c) + countIn(kBikePrices, c) + countIn(handlers, c) + (c == "levelnext" ? 1 : 0);
+    };
+    const auto once = [&](const auto& rows) {
+        for (const auto& row : rows) {
+            if (count(row.command) != 1) return false;
+        }
+        return true;
+    };
+    return once(kFlow) && once(kModes) && once(kLocations) && once(kLocationPrices) && once(kLevels) &&
+           once(kBikePrices) && once(handlers);
+}
 
 }  // namespace
 
 bool mainmenu::flowCommand(std::string_view command) {
-    // Navigation and the start of a way of playing.
-    for (const FlowRow& row : kFlow) {
-        if (command != row.command) continue;
-        follow(row);
-        // Back on the main panel the bike shown is one the player can ride.
-        if (row.command == "back") chooseOwnedBike();
-        if (row.command == "levels") preselectLevel();
-        return true;
+    if (const FlowRow* row = findRow(kFlow, command)) {
+        follow(*row);
+    } else if (const ModeRow* mode = findRow(kModes, command)) {
+        chooseMode(*mode);
+    } else if (const LocationChoice* location = findRow(kLocations, command)) {
+        chooseLocation(*location);
+    } else if (const LocationPrice* price = findRow(kLocationPrices, command)) {
+        buyLocation(*price);
+    } else if (const CommandRow* handler = findRow(commandRows(), command)) {
+        (this->*handler->run)();
+    } else {
+        return false;
     }
-    if (command == "rideagain") {
-        rideAgain();
-        return true;
-    }
+    return true;
+}
 
-    // Ways of playing on the mode panel.
-    for (const ModeRow& row : kModes) {
-        if (command != row.command) continue;
-        highlights(8, 11, false);
-        animation(find("oneway"), true);
-        animation(find("twoway"), true);
-        for (const auto& animator : modeupdown) {
-            if (engine::Animator* a = animator.get()) a->setBool("modeup", row.modeup);
-        }
-        levels = row.mode == 0;
-        endelss = row.mode == 1;
-        timetri = row.mode == 2;
-        freemod = row.mode == 3;
-        for (int mode = 0; mode < 4; ++mode) highlights(2 * mode, 2 * mode + 1, mode == row.mode);
-        setRideFlags(0, row.cleared);
-        click();
-        return true;
-    }
-    if (command == "endss") {
-        endelss = true;
-        setRideFlags(0, kSingle | kTwoway | kTimetrail | kTimetrail100 | kTimetrail100two | kPolicemode);
-        click();
-        return true;
-    }
-    if (command == "onew" || command == "twow") {
-        onew = command == "onew";
-        twow = !onew;
-        highlights(8, 9, onew);
-        highlights(10, 11, twow);
-        setRideFlags(0, kModeClears);
-        click();
-        return true;
-    }
-    if (command == "nextbtn") {
-        // The direction stays chosen; only its highlight goes.
-        nextbtn = true;
-        highlights(10, 11, false);
-        highlights(8, 9, false);
-        return true;
-    }
-
-    // Locations.
-    for (const LocationChoice& choice : kLocations) {
-        if (command != choice.command) continue;
-        locnext = true;
-        for (const LocationChoice& other : kLocations) highlights(other.highlight, other.highlight + 1, &other == &choice);
-        click();
-        writeSetting(save::mode, choice.command);
-        return true;
-    }
-    if (command == "locNext") {
-        if (locnext) startRide(true);
-        return true;
-    }
-    if (command == "water") {
-        click();
-        writeSetting(save::mode, save::water);
-        // The water ride is a ride: the menu scene here would make it unplayable.
-        startRide(true);
-        panels({kLoadingPanel}, {kLocationPanel, kModePanel, kGaragePanel, kMainPanel});
-        return true;
-    }
-    if (command == "policemode") {
-        writeSetting(save::carno, 9);
-        // A police ride is an endless one-way ride with its own best score: a level chosen
-        // before must not carry over, nor its result panel or scenery variant.
-        setRideFlags(kSingle | kPolicemode,
-                     kTwoway | kTimetrail | kTimetrail100 | kTimetrailtwo | kTimetrail100two | kLevelsmode | kLevelscheck);
-        Ride::randomnumber = 0;
-        click();
-        writeSetting(save::mode, save::grass);
-        // Not remembered: the police ride has its own button, and its own bike.
-        startRide(false);
-        return true;
-    }
-
-    // Location purchases.
-    for (const LocationPrice& row : kLocationPrices) {
-        if (command != row.command) continue;
-        click();
-        engine::SettingsStore* prefs = store();
-        if (prefs && save::spendCash(*prefs, save::locKey(row.k), row.price)) {
-            show(location_Lock[static_cast<std::size_t>(row.k - 1)], false);
-        } else {
-            panels({kPurchaseMessage}, {});
-        }
-        return true;
-    }
-    if (command == "unlocklocation") {
-        for (std::size_t k = 1; k <= location_Lock.size(); ++k) writeSetting(save::locKey(static_cast<int>(k)), save::flagSet);
-        return true;
-    }
-
-    // The garage is no row: its bike choice comes first, and the menu flag falls
-    // between its camera and its click.
-    if (command == "garage") {
-        // It opens on the owned bike last chosen, and that is the bike a ride takes.
-        chooseOwnedBike();
-        panels({kGaragePanel}, {kMainPanel});
-        show(camerass[0], true);
-        Ride::mainmenu = false;
-        click();
-        return true;
-    }
-
-    // Settings switches and the device.
-    if (command == "soundon" || command == "soundoff") {
-        const bool on = command == "soundon";
-        writeSetting(save::sound, on ? save::on : save::off);
-        show(menues[kSoundOnIndicator], on);
-        syncAudioGroups();
-        return true;
-    }
-    if (command == "musicon" || command == "musicoff") {
-        const bool on = command == "musicon";
-        writeSetting(save::music, on ? save::on : save::off);
-        show(menues[kMusicOnIndicator], on);
-        show(menues[kMusicPlayingIndicator], on);
-        if (engine::AudioSource* s = policecar.get()) s->playOnAwake = on;
-        syncAudioGroups();
-        return true;
-    }
-    if (command == "yes") {
-        click();
-        if (auto* device = findService<engine::Device>()) device->quit();
-        return true;
-    }
-    if (command == "more" || command == "rate") {
-        if (auto* device = findService<engine::Device>()) {
-            device->openUrl(command == "more" ? LANESPLIT_MORE_URL : LANESPLIT_RATE_URL);
-        }
-        return true;
-    }
-    return false;
+std::span<const mainmenu::CommandRow> mainmenu::commandRows() {
+    static constexpr CommandRow rows[] = {
+        {"rideagain", &mainmenu::rideAgain},
+        {"endss", &mainmenu::chooseEndless},
+        {"onew", &mainmenu::chooseOneWay},
+        {"twow", &mainmenu::chooseTwoWay},
+        {"nextbtn", &mainmenu::askNextStep},
+        {"locNext", &mainmenu::rideChosenLocation},
+        {"water", &mainmenu::rideWater},
+        {"policemode", &mainmenu::ridePolice},
+        {"unlocklocation", &mainmenu::unlockLocations},
+        {"soundon", &mainmenu::soundOn},
+        {"soundoff", &mainmenu::soundOff},
+        {"musicon", &mainmenu::musicOn},
+        {"musicoff", &mainmenu::musicOff},
+        {"yes", &mainmenu::quitGame},
+        {"more", &mainmenu::openMore},
+        {"rate", &mainmenu::openRate},
+    };
+    static_assert(everyCommandOnce(rows), "a menu command is in two tables");
+    return rows;
 }
 
 void mainmenu::follow(const FlowRow& row) {
+    step(row.first);
     setRideFlags(row.set, row.cleared);
     if (row.sound == Sound::Back || row.sound == Sound::BackThenClick) backSound();
     if (row.sound == Sound::Click || row.sound == Sound::BackThenClick) click();
@@ -209,7 +117,142 @@ void mainmenu::follow(const FlowRow& row) {
     if (row.cameras != Cameras::Keep) show(camerass[0], true);
     if (row.cameras == Cameras::GarageOnly) show(camerass[1], false);
     if (row.map == LevelMap::StopLater) startCoroutine("stopmap");
+    step(row.then);
     if (row.sound == Sound::ClickLast) click();
+}
+
+void mainmenu::step(Step what) {
+    switch (what) {
+        case Step::None: break;
+        case Step::ChooseOwnedBike: chooseOwnedBike(); break;
+        case Step::PreselectLevel: preselectLevel(); break;
+        case Step::LeaveMainMenu: Ride::mainmenu = false; break;
+    }
+}
+
+// ---- Ways of playing and road directions ---------------------------------------
+
+void mainmenu::chooseMode(const ModeRow& row) {
+    highlights(8, 11, false);
+    animation(find("oneway"), true);
+    animation(find("twoway"), true);
+    for (const auto& animator : modeupdown) {
+        if (engine::Animator* a = animator.get()) a->setBool("modeup", row.modeup);
+    }
+    levels = row.mode == 0;
+    endelss = row.mode == 1;
+    timetri = row.mode == 2;
+    freemod = row.mode == 3;
+    for (int mode = 0; mode < 4; ++mode) highlights(2 * mode, 2 * mode + 1, mode == row.mode);
+    setRideFlags(0, row.cleared);
+    click();
+}
+
+void mainmenu::chooseEndless() {
+    endelss = true;
+    setRideFlags(0, kSingle | kTwoway | kTimetrail | kTimetrail100 | kTimetrail100two | kPolicemode);
+    click();
+}
+
+void mainmenu::chooseOneWay() { chooseRoad(true); }
+void mainmenu::chooseTwoWay() { chooseRoad(false); }
+
+void mainmenu::chooseRoad(bool oneWay) {
+    onew = oneWay;
+    twow = !onew;
+    highlights(8, 9, onew);
+    highlights(10, 11, twow);
+    setRideFlags(0, kModeClears);
+    click();
+}
+
+void mainmenu::askNextStep() {
+    // The direction stays chosen; only its highlight goes.
+    nextbtn = true;
+    highlights(10, 11, false);
+    highlights(8, 9, false);
+}
+
+// ---- Locations and their rides ---------------------------------------------------
+
+void mainmenu::chooseLocation(const LocationChoice& choice) {
+    locnext = true;
+    for (const LocationChoice& other : kLocations) highlights(other.highlight, other.highlight + 1, &other == &choice);
+    click();
+    writeSetting(save::mode, choice.command);
+}
+
+void mainmenu::rideChosenLocation() {
+    if (locnext) startRide(true);
+}
+
+void mainmenu::rideWater() {
+    click();
+    writeSetting(save::mode, save::water);
+    // The water ride is a ride: the menu scene here would make it unplayable.
+    startRide(true);
+    panels({kLoadingPanel}, {kLocationPanel, kModePanel, kGaragePanel, kMainPanel});
+}
+
+void mainmenu::ridePolice() {
+    writeSetting(save::carno, 9);
+    // A police ride is an endless one-way ride with its own best score: a level chosen
+    // before must not carry over, nor its result panel or scenery variant.
+    setRideFlags(kSingle | kPolicemode,
+                 kTwoway | kTimetrail | kTimetrail100 | kTimetrailtwo | kTimetrail100two | kLevelsmode | kLevelscheck);
+    Ride::randomnumber = 0;
+    click();
+    writeSetting(save::mode, save::grass);
+    // Not remembered: the police ride has its own button, and its own bike.
+    startRide(false);
+}
+
+void mainmenu::buyLocation(const LocationPrice& row) {
+    click();
+    engine::SettingsStore* prefs = store();
+    if (prefs && save::spendCash(*prefs, save::locKey(row.k), row.price)) {
+        show(location_Lock[static_cast<std::size_t>(row.k - 1)], false);
+    } else {
+        panels({kPurchaseMessage}, {});
+    }
+}
+
+void mainmenu::unlockLocations() {
+    for (std::size_t k = 1; k <= location_Lock.size(); ++k) writeSetting(save::locKey(static_cast<int>(k)), save::flagSet);
+}
+
+// ---- Settings switches and the device ----------------------------------------------
+
+void mainmenu::soundOn() { switchSound(true); }
+void mainmenu::soundOff() { switchSound(false); }
+
+void mainmenu::switchSound(bool on) {
+    writeSetting(save::sound, on ? save::on : save::off);
+    show(menues[kSoundOnIndicator], on);
+    syncAudioGroups();
+}
+
+void mainmenu::musicOn() { switchMusic(true); }
+void mainmenu::musicOff() { switchMusic(false); }
+
+void mainmenu::switchMusic(bool on) {
+    writeSetting(save::music, on ? save::on : save::off);
+    show(menues[kMusicOnIndicator], on);
+    show(menues[kMusicPlayingIndicator], on);
+    if (engine::AudioSource* s = policecar.get()) s->playOnAwake = on;
+    syncAudioGroups();
+}
+
+void mainmenu::quitGame() {
+    click();
+    if (auto* device = findService<engine::Device>()) device->quit();
+}
+
+void mainmenu::openMore() { openLink(LANESPLIT_MORE_URL); }
+void mainmenu::openRate() { openLink(LANESPLIT_RATE_URL); }
+
+void mainmenu::openLink(std::string_view url) {
+    if (auto* device = findService<engine::Device>()) device->openUrl(url);
 }
 
 }  // namespace game

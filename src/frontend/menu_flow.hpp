@@ -1,9 +1,11 @@
 #pragma once
 // The menu's panels by name, and its panel flow as rows: for each navigation
-// command the ride-state flags it writes, its sound, the panels it switches and
-// which cameras come on. `mainmenu` walks every row in one fixed order; a row's
-// sound says whether it comes before its panels or last. No row shows the loading
-// card: changing panels loads nothing, so only a ride's start shows it.
+// command the ride-state flags it writes, its sound, the panels it switches,
+// which cameras come on and what else it does before or after. `mainmenu` walks
+// every row in one fixed order; a row's sound says whether it comes before its
+// panels or last. No row shows the loading card: changing panels loads nothing,
+// so only a ride's start shows it. Beside the rows, the mode panel's ways of
+// playing, one row each.
 
 #include <array>
 #include <cstddef>
@@ -61,6 +63,11 @@ enum class Cameras : std::uint8_t { Keep, Garage, GarageOnly };
 // starts "stopmap" after them.
 enum class LevelMap : std::uint8_t { Keep, Animate, StopLater };
 
+// What a row does beside its panels: put an owned bike on display (a ride never
+// takes a locked one), choose the level last ridden on the level list, or clear
+// the ride session's `mainmenu` as the garage opens.
+enum class Step : std::uint8_t { None, ChooseOwnedBike, PreselectLevel, LeaveMainMenu };
+
 struct FlowRow {
     std::string_view command;
     // Ride-state flags as RideFlag bits: `cleared` go false, then `set` go true.
@@ -71,6 +78,8 @@ struct FlowRow {
     PanelList on{};   // shown first,
     PanelList off{};  // then these hidden
     Cameras cameras = Cameras::Keep;
+    Step first = Step::None;  // before everything else
+    Step then = Step::None;   // once the panels, cameras and level map are switched, before a last click
 };
 
 // The flags of the ways of playing; starting one clears the others.
@@ -103,13 +112,17 @@ inline constexpr std::array kFlow{
             .sound = Sound::ClickLast, .on = {kLocationPanel},
             .off = {kFreeRideTwoWayPanel, kModePanel, kGaragePanel, kMainPanel}},
     FlowRow{.command = "levels", .map = LevelMap::StopLater, .on = {kLevelListPanel},
-            .off = {kModePanel}},
+            .off = {kModePanel}, .then = Step::PreselectLevel},
 
     // Navigation.
     FlowRow{.command = "mode", .sound = Sound::Click, .on = {kModePanel},
             .off = {kGaragePanel, kMainPanel}},
+    // Back on the main panel the bike shown is one the player can ride.
     FlowRow{.command = "back", .sound = Sound::BackThenClick, .on = {kMainPanel},
-            .off = {kLoadingPanel, kLocationPanel, kModePanel, kGaragePanel}},
+            .off = {kLoadingPanel, kLocationPanel, kModePanel, kGaragePanel}, .then = Step::ChooseOwnedBike},
+    // The garage opens on the owned bike last chosen, and that is the bike a ride takes.
+    FlowRow{.command = "garage", .sound = Sound::ClickLast, .on = {kGaragePanel}, .off = {kMainPanel},
+            .cameras = Cameras::Garage, .first = Step::ChooseOwnedBike, .then = Step::LeaveMainMenu},
     FlowRow{.command = "backmode", .sound = Sound::BackThenClick, .on = {kGaragePanel},
             .off = {kLoadingPanel, kLocationPanel, kModePanel, kMainPanel}, .cameras = Cameras::Garage},
     FlowRow{.command = "backlocation", .sound = Sound::BackThenClick, .on = {kModePanel},
@@ -132,5 +145,23 @@ inline constexpr std::array kFlow{
     FlowRow{.command = "quit", .sound = Sound::Click, .on = {kQuitConfirmation}},
     FlowRow{.command = "no", .sound = Sound::Click, .off = {kQuitConfirmation}},
 };
+
+// The mode panel's four ways of playing; each lights its own highlight pair.
+struct ModeRow {
+    std::string_view command;
+    int mode;  // 0 levels, 1 endless, 2 time trial, 3 free ride; highlight pair 2 × mode
+    bool modeup;
+    std::uint32_t cleared;
+};
+
+inline constexpr std::uint32_t kModeClears = kSingle | kTwoway | kTimetrail | kTimetrail100 | kPolicemode;
+inline constexpr std::uint32_t kRideClears = kModeClears | kTimetrail100two | kLevelscheck;
+
+inline constexpr std::array<ModeRow, 4> kModes{{
+    {"level", 0, false, kModeClears},
+    {"endelss", 1, true, kRideClears},
+    {"timetri", 2, true, kRideClears},
+    {"freemod", 3, true, kRideClears},
+}};
 
 }  // namespace game::menu
