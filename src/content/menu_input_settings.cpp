@@ -1,12 +1,8 @@
 #include "content/menu_input_settings.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
-#include <variant>
 
 #include "content/palette.hpp"
 #include "platform/audio/audio.hpp"
@@ -16,36 +12,23 @@
 #include "save/save_keys.hpp"
 
 namespace content {
-namespace {
-
-constexpr float kPerMille = 1000.0f;
-
-int toMilli(float v) { return static_cast<int>(std::lround(v * kPerMille)); }
-
-std::optional<float> storedMilli(const engine::SettingsStore& store, std::string_view key) {
-    const auto value = store.lookup(key);
-    if (!value) return std::nullopt;
-    if (const auto* i = std::get_if<std::int32_t>(&*value)) return static_cast<float>(*i) / kPerMille;
-    return std::nullopt;  // a string there is not ours: leave the service as it is
-}
-
-}  // namespace
 
 void loadInputSettings(const engine::SettingsStore& store, engine::Input& input) {
-    if (auto s = storedMilli(store, kTiltSensitivityKey)) {
+    // Missing, or a string there that is not ours: the service keeps its own value.
+    if (auto s = save::readThousandths(store, save::tiltSensitivity)) {
         // A zero or negative gain would leave the bike unsteerable.
         input.sensitivity = std::clamp(*s, kMinTiltSensitivity, kMaxTiltSensitivity);
     }
-    if (auto c = storedMilli(store, kTiltCalibrationKey)) {
+    if (auto c = save::readThousandths(store, save::tiltCalibration)) {
         input.calibrationOffset = std::clamp(*c, -engine::Input::kMaxTilt, engine::Input::kMaxTilt);
     }
-    const std::string mode = store.getString(kSteeringKey, "");
+    const std::string mode = save::readText(store, save::steering);
     if (mode == kSteerByTilt) input.setSteeringMode(engine::SteeringMode::Tilt);
     if (mode == kSteerByButtons) input.setSteeringMode(engine::SteeringMode::Buttons);
 }
 
 bool needsSteeringChoice(const engine::SettingsStore& store, const engine::Input& input) {
-    return input.hasAccelerometer() && !store.lookup(kSteeringKey);
+    return input.hasAccelerometer() && !store.lookup(save::steering);
 }
 
 void InputSettingsPanel::start() {
@@ -61,7 +44,7 @@ void InputSettingsPanel::start() {
         s->maxValue = kMaxTiltSensitivity;
         s->setValue(input->sensitivity);
     }
-    appliedSensitivity_ = toMilli(input->sensitivity);
+    appliedSensitivity_ = engine::toThousandths(input->sensitivity);
     showValues(*input);
 }
 
@@ -69,11 +52,11 @@ void InputSettingsPanel::update() {
     engine::Input* input = findService<engine::Input>();
     if (!input) return;
     if (const engine::Slider* s = sensitivity.get()) {
-        const int milli = toMilli(s->value());
+        const int milli = engine::toThousandths(s->value());
         if (milli != appliedSensitivity_) {
             appliedSensitivity_ = milli;
             input->sensitivity = s->value();
-            if (auto* store = findService<engine::SettingsStore>()) store->setInt(kTiltSensitivityKey, milli);
+            if (auto* store = findService<engine::SettingsStore>()) store->setInt(save::tiltSensitivity, milli);
         }
     }
     showValues(*input);
@@ -90,7 +73,7 @@ void InputSettingsPanel::chooseSteering(engine::SteeringMode mode) {
     if (!input) return;
     input->setSteeringMode(mode);
     if (auto* store = findService<engine::SettingsStore>()) {
-        store->setString(kSteeringKey, mode == engine::SteeringMode::Buttons ? kSteerByButtons : kSteerByTilt);
+        store->setString(save::steering, mode == engine::SteeringMode::Buttons ? kSteerByButtons : kSteerByTilt);
     }
     if (engine::GameObject* question = steeringQuestion.get()) question->setActive(false);
     playClick();
@@ -99,7 +82,7 @@ void InputSettingsPanel::chooseSteering(engine::SteeringMode mode) {
 
 void InputSettingsPanel::playClick() {
     const auto* store = findService<engine::SettingsStore>();
-    if (store && store->getString(save::sound, "") == save::on) {
+    if (store && save::readText(*store, save::sound) == save::on) {
         if (auto* click = gameObject().getComponent<engine::AudioSource>()) click->play();
     }
 }
@@ -109,7 +92,7 @@ void InputSettingsPanel::calibrate() {
     if (!input) return;
     input->calibrationOffset = std::clamp(input->rawAcceleration().x, -engine::Input::kMaxTilt, engine::Input::kMaxTilt);
     if (auto* store = findService<engine::SettingsStore>()) {
-        store->setInt(kTiltCalibrationKey, toMilli(input->calibrationOffset));
+        store->setInt(save::tiltCalibration, engine::toThousandths(input->calibrationOffset));
     }
     playClick();
     showValues(*input);

@@ -2,14 +2,16 @@
 // The steering settings of the settings panel: tilt sensitivity, the tilt
 // zero point and whether to steer by tilt or by on-screen buttons belong to
 // the input service, not to the game, and are kept in the settings store under
-// the platform's own keys (thousandths as ints; the mode as "tilt"/"buttons").
-// On a device with an accelerometer and no stored mode, the menu asks first.
+// the platform's own keys (save::tiltSensitivity, save::tiltCalibration,
+// save::steering). On a device with an accelerometer and no stored mode, the
+// menu asks first.
 
 #include <string_view>
 
 #include "platform/core/behaviour.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/ui_components.hpp"
+#include "save/save_keys.hpp"
 
 namespace engine {
 class SettingsStore;
@@ -17,9 +19,10 @@ class SettingsStore;
 
 namespace content {
 
-inline constexpr std::string_view kTiltSensitivityKey = "platform.tiltSensitivity";
-inline constexpr std::string_view kTiltCalibrationKey = "platform.tiltCalibration";
-inline constexpr std::string_view kSteeringKey = "platform.steering";
+// The settings panel's reset keeps the steering under these names.
+inline constexpr const save::Setting& kTiltSensitivityKey = save::tiltSensitivity;
+inline constexpr const save::Setting& kTiltCalibrationKey = save::tiltCalibration;
+inline constexpr const save::Setting& kSteeringKey = save::steering;
 inline constexpr std::string_view kSteerByTilt = "tilt";
 inline constexpr std::string_view kSteerByButtons = "buttons";
 inline constexpr float kMinTiltSensitivity = 0.25f;

@@ -60,7 +60,7 @@ void RideStarter::awake() {
     if (courseBar) courseBar->setActive(game::GamePlayController::levelsmode);
 
     if (const auto* prefs = findService<engine::SettingsStore>()) {
-        const std::string mode = prefs->getString(save::mode, "");
+        const std::string mode = save::readText(*prefs, save::mode);
         const auto& trees = treesByLocation[static_cast<std::size_t>(locationIndex(mode))];
         if (trees.size() >= 2) ride->sideTres = trees;
     }

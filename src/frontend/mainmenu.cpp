@@ -41,7 +41,7 @@ void mainmenu::start() {
         Ride::garagetrigger = false;
     }
     // Only a first run gets the defaults: the player's own choice outlives rides and runs.
-    for (std::string_view key : {save::music, save::sound}) {
+    for (const save::Setting& key : {save::music, save::sound}) {
         const std::string value = setting(key);
         if (value != save::on && value != save::off) writeSetting(key, save::on);
     }
@@ -90,13 +90,14 @@ void mainmenu::syncAudioGroups() const {
 
 void mainmenu::locationLocks() {
     for (std::size_t k = 1; k <= location_Lock.size(); ++k) {
-        if (intSetting(save::locKey(static_cast<int>(k))) == save::flagSet) show(location_Lock[k - 1], false);
+        if (unlocked(save::locKey(static_cast<int>(k)))) show(location_Lock[k - 1], false);
     }
 }
 
 void mainmenu::restoreDensity() {
     engine::Slider* slider = trafficdensity.get();
-    const int stored = intSetting(save::density, kNoDensity);
+    static_assert(kNoDensity == save::density.missingInt);
+    const int stored = intSetting(save::density);
     if (slider && stored >= slider->minValue && stored <= slider->maxValue) slider->setValue(static_cast<float>(stored));
     storedDensity_ = stored;
 }
@@ -230,7 +231,7 @@ void mainmenu::levelStart() {
 
 void mainmenu::levelLockRule() {
     for (std::size_t i = 0; i < Game_levels.size(); ++i) {
-        setInteractable(Game_levels[i], intSetting(save::levelKey(static_cast<int>(i))) == save::flagSet);
+        setInteractable(Game_levels[i], unlocked(save::levelKey(static_cast<int>(i))));
     }
 }
 
@@ -238,14 +239,19 @@ void mainmenu::levelLockRule() {
 
 engine::SettingsStore* mainmenu::store() const { return findService<engine::SettingsStore>(); }
 
-std::string mainmenu::setting(std::string_view key) const {
+std::string mainmenu::setting(const engine::Setting& key) const {
     const engine::SettingsStore* prefs = store();
-    return prefs ? prefs->getString(key, "") : std::string();
+    return prefs ? save::readText(*prefs, key) : std::string(key.missingText);
 }
 
-int mainmenu::intSetting(std::string_view key, int missing) const {
+int mainmenu::intSetting(const engine::Setting& key) const {
     const engine::SettingsStore* prefs = store();
-    return prefs ? prefs->getInt(key, missing) : missing;
+    return prefs ? save::readInt(*prefs, key) : key.missingInt;
+}
+
+bool mainmenu::unlocked(std::string_view flagKey) const {
+    const engine::SettingsStore* prefs = store();
+    return prefs && save::unlocked(*prefs, flagKey);
 }
 
 void mainmenu::writeSetting(std::string_view key, std::string_view value) const {

@@ -20,6 +20,7 @@
 
 namespace engine {
 class SettingsStore;
+struct Setting;
 }
 
 namespace game {
@@ -198,8 +199,11 @@ private:
 
     // Settings and sounds.
     engine::SettingsStore* store() const;
-    std::string setting(std::string_view key) const;
-    int intSetting(std::string_view key, int missing = 0) const;
+    // Read with the key's declared default.
+    std::string setting(const engine::Setting& key) const;
+    int intSetting(const engine::Setting& key) const;
+    // A numbered flag ("level", "loc" or "Car" + n) holds 1.
+    bool unlocked(std::string_view flagKey) const;
     void writeSetting(std::string_view key, std::string_view value) const;
     void writeSetting(std::string_view key, int value) const;
     engine::AudioSource* audio() const;

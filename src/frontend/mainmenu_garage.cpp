@@ -45,7 +45,7 @@ void mainmenu::showPreviousBIKE() {
 
 bool mainmenu::owned(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(BIKEMeshObjs.size())) return false;
-    return slot == 0 || intSetting(save::carKey(slot)) == save::flagSet;
+    return slot == 0 || unlocked(save::carKey(slot));
 }
 
 int mainmenu::ownedBike() const {
@@ -98,7 +98,7 @@ bool mainmenu::garageCommand(std::string_view command) {
 void mainmenu::unlockDisplay() {
     for (std::size_t s = 0; s < playbtn.size(); ++s) {
         const int index = static_cast<int>(s);
-        if (intSetting(save::carKey(index)) != save::flagSet) continue;
+        if (!unlocked(save::carKey(index))) continue;
         if (engine::Button* b = playbtn[s].get()) b->interactable = true;
         showSlot(car_lock, index, false);
         showSlot(car_locimg, index, false);

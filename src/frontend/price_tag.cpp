@@ -9,7 +9,7 @@ namespace game {
 
 void PriceTag::update() {
     const auto* store = findService<engine::SettingsStore>();
-    const std::int64_t cash = store ? store->getInt(save::lastscore, 0) : 0;
+    const std::int64_t cash = store ? save::readInt(*store, save::lastscore) : save::lastscore.missingInt;
     const bool affordable = save::affords(cash, price);
     if (engine::Image* image = background.get()) image->color = affordable ? affordableColor : shortColor;
     if (engine::Text* text = label.get()) {

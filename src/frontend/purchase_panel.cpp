@@ -25,7 +25,7 @@ void PurchasePanel::onCommand(std::string_view command) {
     for (const Item& item : items) {
         if (command != item.command) continue;
         const auto* store = findService<engine::SettingsStore>();
-        const std::int64_t cash = store ? store->getInt(save::lastscore, 0) : 0;
+        const std::int64_t cash = store ? save::readInt(*store, save::lastscore) : save::lastscore.missingInt;
         if (!save::affords(cash, item.price)) {
             if (engine::Text* t = shortText.get()) {
                 t->setText("You need " + std::to_string(save::cashMissing(cash, item.price)) +
@@ -47,7 +47,7 @@ void PurchasePanel::onCommand(std::string_view command) {
 
 void PurchasePanel::click() const {
     const auto* store = findService<engine::SettingsStore>();
-    if (!store || store->getString(save::sound, "") != save::on) return;
+    if (!store || save::readText(*store, save::sound) != save::on) return;
     if (auto* source = gameObject().getComponent<engine::AudioSource>()) source->play();
 }
 

@@ -41,28 +41,28 @@ const PlaceName* place(std::string_view stored) {
 }
 
 bool isOpen(const engine::SettingsStore& store, const PlaceName& p) {
-    return p.lock == 0 || store.getInt(save::locKey(p.lock), 0) == save::flagSet;
+    return p.lock == 0 || save::unlocked(store, save::locKey(p.lock));
 }
 
 }  // namespace
 
 RideChoice loadRideChoice(const engine::SettingsStore& store) {
     RideChoice choice;
-    const std::string way = store.getString(save::lastWay, "");
+    const std::string way = save::readText(store, save::lastWay);
     for (const WayName& w : kWays) {
         if (w.stored == way) {
             choice.way = w.way;
             choice.remembered = true;
         }
     }
-    if (store.getString(save::lastRoad, "") == "twoway") choice.road = Road::TwoWay;
-    if (const PlaceName* p = place(store.getString(save::lastLocation, "")); p && isOpen(store, *p)) {
+    if (save::readText(store, save::lastRoad) == "twoway") choice.road = Road::TwoWay;
+    if (const PlaceName* p = place(save::readText(store, save::lastLocation)); p && isOpen(store, *p)) {
         choice.location = p->stored;
     }
     if (choice.way == Way::Levels) {
-        const int level = store.getInt(save::lastLevel, 0);
+        const int level = save::readInt(store, save::lastLevel);
         // A level that is not open (any more) cannot be ridden again; the list opens as usual.
-        if (levelRow(level) && store.getInt(save::levelKey(level - 1), 0) == save::flagSet) {
+        if (levelRow(level) && save::unlocked(store, save::levelKey(level - 1))) {
             choice.level = level;
         } else {
             choice.remembered = false;

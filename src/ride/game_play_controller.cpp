@@ -61,7 +61,7 @@ void GamePlayController::awake() {
     // A new best is judged against this way of playing's own record, not any ride of the run.
     if (engine::SettingsStore* prefs = store()) {
         const auto key = bestScoreKey();
-        highscorel = key ? prefs->getInt(*key, 0) : 0;
+        highscorel = key ? save::readInt(*prefs, *key) : 0;
     }
     level_clos_call = 0;
     setUpLevelMission();
@@ -74,8 +74,8 @@ void GamePlayController::awake() {
     int variant = random().range(1, 3);
     if (levelscheck) variant = randomnumber;
     engine::SettingsStore* prefs = store();
-    setUpScenery(variant, prefs ? prefs->getString(save::mode, "") : std::string());
-    setUpBike(prefs ? prefs->getInt(save::carno, 0) : 0);
+    setUpScenery(variant, prefs ? save::readText(*prefs, save::mode) : std::string(save::mode.missingText));
+    setUpBike(prefs ? save::readInt(*prefs, save::carno) : save::carno.missingInt);
 
     // The views are found while still active, then put away until the camera button asks.
     static constexpr std::array<std::string_view, 3> kViews{"right", "left", "front"};
@@ -187,9 +187,9 @@ void GamePlayController::update() {
     if (levelsmode) runLevelRules();
     advanceCourse();
 
-    if (engine::SettingsStore* prefs = store(); prefs && prefs->getInt(save::hint, 0) == save::flagSet) {
+    if (engine::SettingsStore* prefs = store(); prefs && save::readInt(*prefs, save::hint) == save::flagSet) {
         show(menues[kBrakeHint], false);
-    } else if (prefs && prefs->getInt(save::controlsTip, 0) == save::flagSet && menues[kBrakeHint] && menues[kBrakeHint]->activeSelf()) {
+    } else if (prefs && save::readInt(*prefs, save::controlsTip) == save::flagSet && menues[kBrakeHint] && menues[kBrakeHint]->activeSelf()) {
         // The first tip was dismissed on an earlier ride: the second comes straight away.
         show(menues[kBrakeHint], false);
         show(menues[kHornHint], true);
@@ -364,7 +364,7 @@ playerBIKEControl* GamePlayController::bike() const {
 
 void GamePlayController::click() {
     engine::SettingsStore* prefs = store();
-    if (!prefs || prefs->getString(save::sound, "") != save::on) return;
+    if (!prefs || save::readText(*prefs, save::sound) != save::on) return;
     if (engine::AudioSource* source = audio(); source && btnclicksound) source->playOneShot(btnclicksound);
 }
 

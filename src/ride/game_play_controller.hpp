@@ -17,6 +17,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/last_answer.hpp"
 #include "platform/core/template.hpp"
+#include "platform/prefs/setting.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/ui/ui_components.hpp"
 #include "ride/ride_state.hpp"
@@ -175,7 +176,7 @@ public:
     // The ride score banked, once it is: the frame that banks it ends the ride's recording.
     std::optional<int> bankedScore() const { return bankedScore_; }
     // The best-score key of the way of playing being ridden; none for a level ride.
-    static std::optional<std::string_view> bestScoreKey();
+    static std::optional<engine::Setting> bestScoreKey();
 
 private:
 

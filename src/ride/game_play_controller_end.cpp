@@ -34,7 +34,7 @@ const ride::LevelMission* missionOf(int level) {
 
 }  // namespace
 
-std::optional<std::string_view> GamePlayController::bestScoreKey() {
+std::optional<engine::Setting> GamePlayController::bestScoreKey() {
     // The police ride also sets `single`, and an old free-ride choice can leave
     // `timetrailtwo` beside another way of playing: the first match names the ride.
     if (levelsmode) return std::nullopt;
@@ -184,13 +184,13 @@ void GamePlayController::banking() {
     if (key && highscorel < lastscore) {
         highscorel = lastscore;
         if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(true);
-        if (prefs && prefs->getString(save::sound, "") == save::on) {
+        if (prefs && save::readText(*prefs, save::sound) == save::on) {
             if (engine::AudioSource* source = audio(); source && achivementssound) source->playOneShot(achivementssound);
         }
         if (prefs) {
             // The score tick may lag a close-call bonus: the record is the score the badge celebrates.
-            const int best = std::max(prefs->getInt(save::finalscore, 0), lastscore);
-            if (best > prefs->getInt(*key, 0)) prefs->setInt(*key, best);
+            const int best = std::max(save::readInt(*prefs, save::finalscore), lastscore);
+            if (best > save::readInt(*prefs, *key)) prefs->setInt(*key, best);
         }
     } else if (!key || lastscore < highscorel) {
         if (engine::GameObject* badge = findWithTag("highestscore")) badge->setActive(false);
@@ -205,9 +205,9 @@ void GamePlayController::banking() {
     }
     int bonus = 0;
     const std::string unlock = bankLevelCompletion(bonus);
-    const int cashBefore = prefs->getInt(save::lastscore, 0);
+    const int cashBefore = save::readInt(*prefs, save::lastscore);
     bankedScore_ = save::bankRide(*prefs, bonus, unlock, lastscore);
-    const int cashAfter = prefs->getInt(save::lastscore, 0);
+    const int cashAfter = save::readInt(*prefs, save::lastscore);
     label(finalScores, std::to_string(cashAfter));
     label(cashGain, "+" + std::to_string(std::max(0, cashAfter - cashBefore)));
 }
@@ -233,7 +233,7 @@ void GamePlayController::recordFreeRide() {
     // A free ride never ends by itself: leaving it is when its best is known. No cash, no risk.
     if (rideEnded_ || bestScoreKey() != save::freemode) return;
     engine::SettingsStore* prefs = store();
-    if (prefs && score > prefs->getInt(save::freemode, 0)) prefs->setInt(save::freemode, score);
+    if (prefs && score > save::readInt(*prefs, save::freemode)) prefs->setInt(save::freemode, score);
 }
 
 void GamePlayController::finishSequence() {
@@ -269,8 +269,8 @@ void GamePlayController::btnnamemenu(std::string_view command) {
         {"nextlevel",
          [](GamePlayController& c) {
              if (engine::SettingsStore* prefs = c.store()) {
-                 const std::string passed = save::levelKey(std::string_view(prefs->getString(save::loadlevel, "")));
-                 if (prefs->getInt(passed, 0) != save::flagSet) prefs->setInt(passed, save::flagSet);
+                 const std::string passed = save::levelKey(std::string_view(save::readText(*prefs, save::loadlevel)));
+                 if (!save::unlocked(*prefs, passed)) prefs->setInt(passed, save::flagSet);
              }
              c.engine().scenes().loadScene(kMenuScene);
          }},

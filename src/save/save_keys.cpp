@@ -10,12 +10,9 @@
 
 namespace save {
 
-std::int32_t readInt(const engine::SettingsStore& store, const Setting& setting) {
-    return store.getInt(setting.key, setting.missingInt);
-}
-
-std::string readText(const engine::SettingsStore& store, const Setting& setting) {
-    return store.getString(setting.key, setting.missingText);
+bool unlocked(const engine::SettingsStore& store, std::string_view flagKey) {
+    static_assert(level.missingInt == 0 && loc.missingInt == 0 && Car.missingInt == 0);
+    return store.getInt(flagKey, 0) == flagSet;
 }
 
 std::string levelKey(int n) { return std::string(level) + std::to_string(n); }
@@ -59,7 +56,7 @@ int bankRide(engine::SettingsStore& store, int reward, std::string_view unlockKe
     const std::int64_t clamped = std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
                                                           std::numeric_limits<std::int32_t>::max());
     // The cash and the level it opened go in one transaction, so neither is ever left without the other.
-    const bool unlocks = !unlockKey.empty() && store.getInt(unlockKey, 0) != flagSet;
+    const bool unlocks = !unlockKey.empty() && !unlocked(store, unlockKey);
     const engine::SettingsStore::Entry banked[] = {{lastscore, static_cast<std::int32_t>(clamped)},
                                                    {unlockKey, flagSet}};
     store.setMany(std::span(banked).first(unlocks ? 2 : 1));

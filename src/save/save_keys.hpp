@@ -1,11 +1,13 @@
 #pragma once
-// The game's settings keys and their stored values in one place, the keys built
-// from numbers, and the two rules that move cash.
+// The game's settings keys (and the input's steering ones) and their stored values in
+// one place, the keys built from numbers, and the two rules that move cash.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/prefs/setting.hpp"
 
 namespace engine {
 class AudioSystem;
@@ -14,30 +16,18 @@ class SettingsStore;
 
 namespace save {
 
-enum class SettingType { Int, Text };
+// Each key is an engine::Setting: the key as stored, its type, what it reads as when
+// missing and what it holds. It reads as the key itself wherever a key is asked for,
+// and `readInt(store, save::lastscore)` reads it with its declared default.
+using engine::intKey;
+using engine::readInt;
+using engine::readText;
+using engine::readThousandths;
+using engine::Setting;
+using engine::SettingType;
+using engine::textKey;
+using engine::thousandthsKey;
 
-// One settings key, declared once: the key as stored (for numbered keys, their prefix),
-// its type, what it reads as when missing, and what it holds. It reads as the key itself
-// wherever a key is asked for, so `store.getInt(save::lastscore, 0)` stays as it is.
-struct Setting {
-    std::string_view key;
-    SettingType type = SettingType::Int;
-    std::int32_t missingInt = 0;
-    std::string_view missingText;
-    std::string_view holds;
-    bool numbered = false;  // the keys are `key` + a decimal number ("level" + 3 is "level3")
-
-    constexpr operator std::string_view() const { return key; }
-    // Compares as its key does, with any text (a std::string too).
-    friend constexpr bool operator==(const Setting& s, std::string_view text) { return s.key == text; }
-};
-
-constexpr Setting intKey(std::string_view key, std::int32_t missing, std::string_view holds) {
-    return {key, SettingType::Int, missing, {}, holds};
-}
-constexpr Setting textKey(std::string_view key, std::string_view missing, std::string_view holds) {
-    return {key, SettingType::Text, 0, missing, holds};
-}
 // Numbered 1 = unlocked flags, 0 (locked) when missing.
 constexpr Setting numberedFlags(std::string_view prefix, std::string_view holds) {
     return {prefix, SettingType::Int, 0, {}, holds, true};
@@ -74,6 +64,13 @@ inline constexpr Setting lastLevel = intKey("last.level", 0, "its level, 1 ... 1
 inline constexpr Setting lastBike = intKey("last.bike", 0, "the owned garage slot last chosen");
 inline constexpr Setting renderscale =
     intKey("platform.renderscale", 0, "the 3D scene's render scale, a whole percent (25 ... 100) held fixed; 0: the frame times choose");
+// The input service's steering, set on the settings panel.
+inline constexpr Setting tiltSensitivity =
+    thousandthsKey("platform.tiltSensitivity", "the tilt's gain, 0.25 ... 3 (a value outside is held to it)");
+inline constexpr Setting tiltCalibration =
+    thousandthsKey("platform.tiltCalibration", "the sideways tilt in g taken as level, within the input's range");
+inline constexpr Setting steering =
+    textKey("platform.steering", "", "\"tilt\" or \"buttons\"; missing, a device with a tilt sensor asks first");
 
 // Every key above, for whoever goes over them all.
 inline constexpr const Setting* kSettings[] = {
@@ -81,12 +78,8 @@ inline constexpr const Setting* kSettings[] = {
     &finalscore, &oneway,  &twoway,   &timetrial,  &freemode,   &policemode,  &loc,
     &Car,      &hint,      &smash,    &MagnetCount, &controlsTip, &density,   &lastWay,
     &lastRoad, &lastLocation, &lastLevel, &lastBike, &renderscale,
+    &tiltSensitivity, &tiltCalibration, &steering,
 };
-
-// A key read with its declared default: what a missing key, or one holding the other
-// type, reads as.
-std::int32_t readInt(const engine::SettingsStore& store, const Setting& setting);
-std::string readText(const engine::SettingsStore& store, const Setting& setting);
 
 // Values of "mode".
 inline constexpr std::string_view grass = "grass";
@@ -102,6 +95,9 @@ inline constexpr std::string_view off = "off";
 // A flag's value once set; a missing flag reads 0.
 inline constexpr int flagSet = 1;
 
+// A numbered flag ("level", "loc" or "Car" + n) holds 1; missing, it reads 0 (locked).
+bool unlocked(const engine::SettingsStore& store, std::string_view flagKey);
+
 // "level" + n: the unlock flag of level button n.
 std::string levelKey(int n);
 // "level" + the stored "loadlevel" text, unchanged: the flag a finished level opens.
@@ -115,8 +111,8 @@ std::string carKey(int slot);
 // or nullopt for automatic. Any other value is logged and read as automatic.
 std::optional<float> fixedRenderScale(const engine::SettingsStore& store);
 
-// The settings a reset of progress keeps (the steering and window settings are the
-// platform's and are named where they are kept).
+// The settings a reset of progress keeps, beside the steering ones the settings panel
+// adds; the window's are written again whenever it is switched or closed.
 inline constexpr std::string_view settingKeys[] = {music, sound, density, renderscale};
 
 // True when `cash` buys an item of `price`: more than the price, equal is not enough.

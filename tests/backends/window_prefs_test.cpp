@@ -3,12 +3,18 @@
 
 #include <SDL.h>
 
+#include <iterator>
+#include <set>
+#include <span>
+#include <string_view>
+
 #include "backends/sdl/sdl_event_pump.hpp"
 #include "backends/sdl/sdl_window.hpp"
 #include "backends/sdl/window_prefs.hpp"
 #include "display.hpp"
 #include "platform/prefs/settings_store.hpp"
 #include "platform/time/engine.hpp"
+#include "save/save_keys.hpp"
 
 namespace {
 
@@ -26,6 +32,23 @@ TEST(WindowPrefs, RemembersFullscreenAndWindowedSize) {
     EXPECT_EQ(back.height, 900);
     EXPECT_EQ(back.title, "kept");
     EXPECT_EQ(store.getInt("platform.window.fullscreen", -1), 1);
+}
+
+// The window's keys are declared beside the backend that reads them, in the form of the
+// game's; together they are every key a store holds, and no two may share a name.
+TEST(WindowPrefs, TheWindowsKeysAndTheGamesAreEachDeclaredOnce) {
+    EXPECT_EQ(std::string_view(backends::kWindowFullscreenKey), "platform.window.fullscreen");
+    EXPECT_EQ(std::string_view(backends::kWindowWidthKey), "platform.window.width");
+    EXPECT_EQ(std::string_view(backends::kWindowHeightKey), "platform.window.height");
+    std::set<std::string_view> keys;
+    for (const auto& list : {std::span<const engine::Setting* const>(save::kSettings),
+                             std::span<const engine::Setting* const>(backends::kWindowSettings)}) {
+        for (const engine::Setting* s : list) {
+            EXPECT_TRUE(keys.insert(s->key).second) << s->key << " is declared twice";
+            EXPECT_FALSE(s->holds.empty()) << s->key << " says what it holds";
+        }
+    }
+    EXPECT_EQ(keys.size(), std::size(save::kSettings) + 3);
 }
 
 TEST(WindowPrefs, ImpossibleStoredSizesAreIgnored) {

@@ -15,6 +15,7 @@
 #include "content/sound_bank.hpp"
 #include "frontend/mainmenu.hpp"
 #include "frontend/purchase_panel.hpp"
+#include "frontend/reset_progress_panel.hpp"
 #include "frontend/menu_flow.hpp"
 #include "testing/limited_device.hpp"
 #include "frontend/menu_tables.hpp"
@@ -31,6 +32,7 @@
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
 #include "ride/session_state.hpp"
+#include "save/save_keys.hpp"
 #include "testing/engine_fixture.hpp"
 
 namespace {
@@ -335,7 +337,7 @@ TEST_F(MenuSceneTest, EachDearerBikeIsBetterAtSomethingAndItsCardShowsItInThreeB
 TEST_F(MenuSceneTest, SettingsReachTheRideAndTheInputServiceAndComeBack) {
     // A phone that has answered how to steer: tilt can be calibrated.
     input().setHasAccelerometer(true);
-    store.setString(content::kSteeringKey, content::kSteerByTilt);
+    store.setString(save::steering, content::kSteerByTilt);
     openMenu();
     click("setting");
     named<engine::Slider>("density").setValue(45.9f);
@@ -344,12 +346,12 @@ TEST_F(MenuSceneTest, SettingsReachTheRideAndTheInputServiceAndComeBack) {
     EXPECT_FLOAT_EQ(Ride::trafficdensity, 45.9f);
     EXPECT_EQ(menu().densitytext->text(), "45%");
     EXPECT_FLOAT_EQ(input().sensitivity, 2.0f);
-    EXPECT_EQ(store.getInt(content::kTiltSensitivityKey, 0), 2000);
+    EXPECT_EQ(store.getInt(save::tiltSensitivity, 0), 2000);
 
     input().setAcceleration({0.3f, 0.0f, -0.95f});
     click("calibrate");
     EXPECT_FLOAT_EQ(input().calibrationOffset, 0.3f);
-    EXPECT_EQ(store.getInt(content::kTiltCalibrationKey, 0), 300);
+    EXPECT_EQ(store.getInt(save::tiltCalibration, 0), 300);
     EXPECT_NEAR(input().acceleration().x, 0.0f, 1e-6f);
 
     // A later menu start puts the saved values back into a reset service.
@@ -361,6 +363,15 @@ TEST_F(MenuSceneTest, SettingsReachTheRideAndTheInputServiceAndComeBack) {
     EXPECT_FLOAT_EQ(named<engine::Slider>("sensitivity").value(), 2.0f);
 }
 
+// A reset of progress keeps the player's settings, and only them.
+TEST_F(MenuSceneTest, AResetOfProgressKeepsTheSoundDensityRenderScaleAndSteeringSettings) {
+    openMenu();
+    const std::vector<std::string> expected{"music", "sound", "platform.density", "platform.renderscale",
+                                            "platform.tiltSensitivity", "platform.tiltCalibration",
+                                            "platform.steering"};
+    EXPECT_EQ(named<game::ResetProgressPanel>("Reset Progress").keep, expected);
+}
+
 TEST_F(MenuSceneTest, SavedSteeringOutOfRangeIsHeldToIt) {
     struct Case {
         int sensitivity, calibration;
@@ -369,8 +380,8 @@ TEST_F(MenuSceneTest, SavedSteeringOutOfRangeIsHeldToIt) {
     for (const Case& c : {Case{0, -9000, content::kMinTiltSensitivity, -engine::Input::kMaxTilt},
                           Case{-500, 9000, content::kMinTiltSensitivity, engine::Input::kMaxTilt},
                           Case{99000, 120, content::kMaxTiltSensitivity, 0.12f}}) {
-        store.setInt(content::kTiltSensitivityKey, c.sensitivity);
-        store.setInt(content::kTiltCalibrationKey, c.calibration);
+        store.setInt(save::tiltSensitivity, c.sensitivity);
+        store.setInt(save::tiltCalibration, c.calibration);
         openMenu();
         EXPECT_FLOAT_EQ(input().sensitivity, c.expectSensitivity) << c.sensitivity;
         EXPECT_FLOAT_EQ(input().calibrationOffset, c.expectCalibration) << c.calibration;

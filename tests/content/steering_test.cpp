@@ -16,6 +16,7 @@
 #include "platform/prefs/settings_store.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "ride/game_play_controller.hpp"
+#include "save/save_keys.hpp"
 #include "testing/bike_rig.hpp"
 #include "testing/engine_fixture.hpp"
 
@@ -84,7 +85,7 @@ TEST_F(SteeringTest, MenuAsksOnlyWithAnAccelerometerAndNoStoredChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.stored) store_.setString(content::kSteeringKey, c.stored);
+        if (c.stored) store_.setString(save::steering, c.stored);
         input().setHasAccelerometer(c.accelerometer);
         input().setSteeringMode(SteeringMode::Tilt);
         open(content::kMenuIndex);
@@ -102,7 +103,7 @@ TEST_F(SteeringTest, AnsweringTheQuestionStoresAndAppliesItAndSettingsSwitchBack
         << "the question is on top";
     clickAt("Steer By Buttons");
     EXPECT_FALSE(shown("Steering Question"));
-    EXPECT_EQ(store_.getString(content::kSteeringKey, ""), "buttons");
+    EXPECT_EQ(store_.getString(save::steering, ""), "buttons");
     EXPECT_EQ(input().steeringMode(), SteeringMode::Buttons);
 
     clickAt("Settings");
@@ -110,7 +111,7 @@ TEST_F(SteeringTest, AnsweringTheQuestionStoresAndAppliesItAndSettingsSwitchBack
     EXPECT_TRUE(shown("Steer Buttons On"));
     EXPECT_FALSE(shown("Steer Tilt On"));
     clickAt("Steer Tilt Button");
-    EXPECT_EQ(store_.getString(content::kSteeringKey, ""), "tilt");
+    EXPECT_EQ(store_.getString(save::steering, ""), "tilt");
     EXPECT_EQ(input().steeringMode(), SteeringMode::Tilt);
     EXPECT_TRUE(shown("Steer Tilt On"));
     EXPECT_FALSE(shown("Steer Buttons On"));

@@ -68,6 +68,9 @@ TEST(SettingsKeys, EveryKeyIsDeclaredOnceAsFilesHaveAlwaysHeldIt) {
         {"last.level", SettingType::Int, 0, "", false},
         {"last.bike", SettingType::Int, 0, "", false},
         {"platform.renderscale", SettingType::Int, 0, "", false},
+        {"platform.tiltSensitivity", SettingType::Thousandths, 0, "", false},
+        {"platform.tiltCalibration", SettingType::Thousandths, 0, "", false},
+        {"platform.steering", SettingType::Text, 0, "", false},
     };
     ASSERT_EQ(std::size(save::kSettings), std::size(expected));
     std::set<std::string_view> keys;

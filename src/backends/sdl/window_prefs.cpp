@@ -14,9 +14,10 @@ bool plausible(int side) { return side >= kMinSide && side <= kMaxSide; }
 
 WindowOptions rememberedWindow(const engine::SettingsStore& store, WindowOptions defaults) {
     WindowOptions o = std::move(defaults);
+    // Never stored: the caller's choice (the command line's) stands.
     o.fullscreen = store.getInt(kWindowFullscreenKey, o.fullscreen ? 1 : 0) != 0;
-    const int w = store.getInt(kWindowWidthKey, 0);
-    const int h = store.getInt(kWindowHeightKey, 0);
+    const int w = engine::readInt(store, kWindowWidthKey);
+    const int h = engine::readInt(store, kWindowHeightKey);
     if (plausible(w) && plausible(h)) {
         o.width = w;
         o.height = h;
@@ -25,13 +26,14 @@ WindowOptions rememberedWindow(const engine::SettingsStore& store, WindowOptions
 }
 
 void rememberWindow(engine::SettingsStore& store, bool fullscreen, Vec2 windowedSize) {
+    // -1, no stored value: a first run writes the choice even when it is the default.
     if (store.getInt(kWindowFullscreenKey, -1) != (fullscreen ? 1 : 0))
         store.setInt(kWindowFullscreenKey, fullscreen ? 1 : 0);
     const int w = static_cast<int>(std::lround(windowedSize.x));
     const int h = static_cast<int>(std::lround(windowedSize.y));
     if (!plausible(w) || !plausible(h)) return;
-    if (store.getInt(kWindowWidthKey, 0) != w) store.setInt(kWindowWidthKey, w);
-    if (store.getInt(kWindowHeightKey, 0) != h) store.setInt(kWindowHeightKey, h);
+    if (engine::readInt(store, kWindowWidthKey) != w) store.setInt(kWindowWidthKey, w);
+    if (engine::readInt(store, kWindowHeightKey) != h) store.setInt(kWindowHeightKey, h);
 }
 
 void rememberWindow(engine::SettingsStore& store, const SdlWindow& window) {
