@@ -26,8 +26,9 @@ struct Setting {
 
     // It reads as the key itself wherever a key is asked for.
     constexpr operator std::string_view() const { return key; }
-    // Compares as its key does, with any text (a std::string too).
+    // Compares as its key does, with another key or any text (a std::string too).
     friend constexpr bool operator==(const Setting& s, std::string_view text) { return s.key == text; }
+    friend constexpr bool operator==(const Setting& a, const Setting& b) { return a.key == b.key; }
 };
 
 constexpr Setting intKey(std::string_view key, std::int32_t missing, std::string_view holds) {
