@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seedText, "seed of the random source, 0 to 18446744073709551615 (default 1 headless, random in a window)");
     cli.add_option("--render-scale", renderScaleText,
                    "in a window: the 3D scene at this share of the screen's resolution, 0.25 to 1, or auto "
-                   "(chosen from the frame times; the default unless the settings hold a choice)")
+                   "(chosen from the frame times; the default unless the settings hold a choice, or on a software "
+                   "rasteriser, which draws at full scale)")
         ->check(CLI::IsMember({"auto"}) | numberIn(0.25, 1.0, "auto or a share from 0.25 to 1"));
     cli.add_option("--replay", replayPath,
                    "play a recorded ride (in the window, or headless printing its score and hash); "
@@ -158,9 +159,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "lanesplit: %s: %s\n", replayPath.c_str(), error->message.c_str());
             return 2;
         }
-        app::ReplayRunOptions options{.headless = headless,
-                                      .window = {.fullscreen = fullscreen, .stats = stats, .renderScale = std::nullopt, .beforeFrame = {}},
-                                      .holdSeconds = cli.count("--seconds") != 0 ? std::optional<double>(seconds) : std::nullopt};
+        // Field by field: gcc 12 takes the nested braces' empty std::function for an uninitialised one.
+        app::ReplayRunOptions options;
+        options.headless = headless;
+        options.window.fullscreen = fullscreen;
+        options.window.stats = stats;
+        if (cli.count("--seconds") != 0) options.holdSeconds = seconds;
         return app::runReplay(std::move(std::get<replay::Replay>(decoded)), options, std::cout);
     }
 

@@ -92,6 +92,10 @@ int runInWindow(engine::Engine& engine, const WindowRunOptions& options,
         std::fputs("lanesplit: the renderer could not start (see the log above)\n", stderr);
         return 1;
     }
+    // A software rasteriser gains nothing from a smaller scene (the upscale costs what
+    // the pixels saved), and each step the automatic scale tries stalls a few frames.
+    // `--render-scale auto` still asks for the automatic scale there.
+    if (!options.renderScale && !renderScale.fixed() && renderer.softwareRasteriser()) renderScale.setFixed(1.0f);
     engine.services().get<engine::AudioSystem>().setBackend(backends::OpenAlAudioBackend::openDevice());
     // Screenshots come from the back buffer once the frame they were asked in is drawn.
     engine.services().get<engine::Device>().setBackend(

@@ -1,5 +1,5 @@
-// The rasteriser's thread count follows the processors the process may use, not
-// the machine's: under `taskset -c 4,5` it gets two, not eight.
+// The processors the process may use are its affinity's, not the machine's, and
+// the rasteriser's thread count follows from them.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -45,11 +45,11 @@ TEST_F(AffinityTest, UsableProcessorsAreTheOnesTheAffinityAllows) {
     EXPECT_EQ(backends::usableCpuCount(), 2u);
 }
 
-TEST(RasteriserThreads, OnePerUsableProcessorUpToTheCap) {
+TEST(RasteriserThreads, OneOnASingleProcessorThenOneAProcessorFromEightToSixteen) {
     struct Case {
         unsigned cpus, threads;
     };
-    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{5, 5}, Case{8, 8}, Case{15, 8}, Case{256, 8}}) {
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 8}, Case{5, 8}, Case{8, 8}, Case{15, 15}, Case{16, 16}, Case{256, 16}}) {
         EXPECT_EQ(backends::rasteriserThreadsFor(c.cpus), c.threads) << c.cpus << " processors";
     }
 }

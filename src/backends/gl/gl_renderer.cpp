@@ -306,6 +306,7 @@ struct GlRenderer::State {
     ParticleEffects particles;
     SceneTarget target;
     bool ready = false;
+    bool software = false;
 };
 
 std::array<std::uint8_t, 4> PixelImage::at(int x, int y) const {
@@ -320,6 +321,12 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
         engine::logError("renderer", "neither OpenGL 3.3 nor GLES 3 is available; nothing is drawn");
         return;
+    }
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        const std::string_view renderer = name;
+        s.software = renderer.find("llvmpipe") != std::string_view::npos ||
+                     renderer.find("softpipe") != std::string_view::npos ||
+                     renderer.find("SwiftShader") != std::string_view::npos;
     }
     s.skyProgram = link(kSkyVertex, kSkyFragment, "sky");
     s.meshProgram = link(kMeshVertex, kMeshFragment, "mesh");
@@ -392,6 +399,8 @@ void GlRenderer::releaseGl() {
 }
 
 bool GlRenderer::ready() const { return state_->ready; }
+
+bool GlRenderer::softwareRasteriser() const { return state_->software; }
 
 void GlRenderer::setFramebufferSize(int width, int height, float pixelsPerPoint) {
     width_ = std::max(1, width);

@@ -61,6 +61,9 @@ public:
 
     // False (with the reason in the log) when the context or the shaders failed.
     bool ready() const;
+    // True on a software rasteriser (Mesa's llvmpipe or softpipe, SwiftShader), where
+    // scaling a smaller scene up is a full-screen shading pass of its own.
+    bool softwareRasteriser() const;
     // Frees the GL objects now (the context must be current); nothing is drawn after.
     void releaseGl();
 

@@ -14,9 +14,12 @@
 namespace backends {
 
 namespace {
-// Past eight the frame got no faster at 2400x1080 on a loaded 15-core machine,
-// and the extra threads took turns with the game's own.
-constexpr unsigned kRasteriserThreadCap = 8;
+// On two processors shared with the X server, eight threads had a p99 a third
+// below two: a thread the scheduler holds back leaves its tiles to the others.
+constexpr unsigned kLeastRasteriserThreads = 8;
+// On fifteen processors sixteen threads drew a ninth faster than eight (1280x720 and
+// 2400x1080); more than sixteen was not measured.
+constexpr unsigned kRasteriserThreadCap = 16;
 }  // namespace
 
 unsigned usableCpuCount() {
@@ -38,7 +41,10 @@ unsigned usableCpuCount() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-unsigned rasteriserThreadsFor(unsigned cpus) { return std::clamp(cpus, 1u, kRasteriserThreadCap); }
+unsigned rasteriserThreadsFor(unsigned cpus) {
+    if (cpus <= 1) return 1;
+    return std::clamp(cpus, kLeastRasteriserThreads, kRasteriserThreadCap);
+}
 
 void limitRasteriserThreads() {
     if (std::getenv("LP_NUM_THREADS")) return;

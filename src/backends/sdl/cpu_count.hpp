@@ -9,8 +9,9 @@ namespace backends {
 // affinity cannot be read, the machine's count.
 unsigned usableCpuCount();
 
-// Rasteriser threads for `cpus` usable processors: one each, up to a cap past
-// which more threads measured no faster and starve the game's own thread.
+// Rasteriser threads for `cpus` usable processors: one on a single processor;
+// otherwise one a processor, but never fewer than eight (on few processors more
+// threads than processors gave the steadier frame) nor more than sixteen.
 unsigned rasteriserThreadsFor(unsigned cpus);
 
 // Sets LP_NUM_THREADS (read by llvmpipe when the GL driver loads) from the
