@@ -162,6 +162,23 @@ game::GamePlayController* rideController(engine::Engine& engine) {
 
 std::string gameVersion() { return LANESPLIT_VERSION; }
 
+std::optional<replay::PoseSample> ridePose(engine::Engine& engine) {
+    game::GamePlayController* ride = rideController(engine);
+    if (!ride) return std::nullopt;
+    for (const auto& car : ride->playercar) {
+        const engine::GameObject* bike = car.get();
+        if (!bike || !bike->activeInHierarchy()) continue;
+        const engine::Vec3 p = bike->transform().position();
+        // The way the body points: the bike's wheelie lift and the body's steering turn together.
+        const engine::GameObject* body = bike->child("body");
+        const engine::Vec3 f = (body ? body->transform() : bike->transform()).forward();
+        const float yaw = glm::degrees(std::atan2(f.x, f.z));
+        const float lean = -glm::degrees(std::asin(std::clamp(f.y, -1.0f, 1.0f)));
+        return replay::PoseSample{p.x, p.y, p.z, yaw, lean};
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // Holds the store's writes through each recorded frame, so a frame that banks a ride
@@ -193,6 +210,7 @@ replay::RideRecorder& installRideRecorder(engine::Engine& engine, std::uint64_t 
         describeRide(eng, header);
     };
     hooks.ended = rideEnded;
+    hooks.pose = ridePose;
     hooks.done = [done = std::move(done)](engine::Engine& eng, std::vector<std::uint8_t>&& file,
                                           const replay::ReplayHeader& header, const replay::ReplayResult& result) {
         keepIfBest(eng, file, result);

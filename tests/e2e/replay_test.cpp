@@ -77,6 +77,13 @@ TEST(Replay, AHeadlessRideRecordedPlaysBackToItsScoreAndHash) {
     }
 }
 
+// A file of the first format (no pose track) still plays: the crash ride of
+// tests/web/rides/endless_crash.txt at seed 3, recorded before the track came.
+TEST(Replay, AFileOfTheFirstFormatStillPlaysToItsHash) {
+    const std::string dir = e2e::freshFolder("replay-format-1");
+    expectReplayMatches(dir, std::string(LANESPLIT_REPLAY_CORPUS) + "/endless_crash_v1.lsr", "{\"hash\":\"4381dc02e057d2c1\"}");
+}
+
 TEST(Replay, ARideStillGoingAtExitIsNotRecordedAndTheProgramSaysSo) {
     const std::string dir = e2e::freshFolder("replay-unfinished");
     const std::string file = dir + "/ride.lsr";
