@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "content/ghost_rider.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
@@ -167,14 +168,7 @@ std::optional<replay::PoseSample> ridePose(engine::Engine& engine) {
     if (!ride) return std::nullopt;
     for (const auto& car : ride->playercar) {
         const engine::GameObject* bike = car.get();
-        if (!bike || !bike->activeInHierarchy()) continue;
-        const engine::Vec3 p = bike->transform().position();
-        // The way the body points: the bike's wheelie lift and the body's steering turn together.
-        const engine::GameObject* body = bike->child("body");
-        const engine::Vec3 f = (body ? body->transform() : bike->transform()).forward();
-        const float yaw = glm::degrees(std::atan2(f.x, f.z));
-        const float lean = -glm::degrees(std::asin(std::clamp(f.y, -1.0f, 1.0f)));
-        return replay::PoseSample{p.x, p.y, p.z, yaw, lean};
+        if (bike && bike->activeInHierarchy()) return content::poseOf(*bike);
     }
     return std::nullopt;
 }
@@ -312,15 +306,15 @@ std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leavi
 std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result) {
     game::GamePlayController* ride = rideController(engine);
     if (!ride) return std::nullopt;
+    const std::optional<std::string> key = content::keptRideKey();
     if (game::GamePlayControllerState::levelsmode) {
         // A level's best is a ride that completed it.
         if (!result.finished || !ride->level_comp || ride->level_fail) return std::nullopt;
-        return "level" + std::to_string(rideSession.levelnum);
+        return key;
     }
-    const auto key = game::GamePlayController::bestScoreKey();
     // A free ride never ends by itself: its best is known when it is left.
     if (!key || (!result.finished && *key != save::freemode)) return std::nullopt;
-    return std::string(*key);
+    return key;
 }
 
 void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result) {

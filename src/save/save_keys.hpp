@@ -74,13 +74,14 @@ inline constexpr Setting lastLevel = intKey("last.level", 0, "its level, 1 ... 1
 inline constexpr Setting lastBike = intKey("last.bike", 0, "the owned garage slot last chosen");
 inline constexpr Setting renderscale =
     intKey("platform.renderscale", 0, "the 3D scene's render scale, a whole percent (25 ... 100) held fixed; 0: the frame times choose");
+inline constexpr Setting ghost = intKey("platform.ghost", 1, "0: no ghost of the kept best ride in a ride; missing or 1: ghosts shown");
 
 // Every key above, for whoever goes over them all.
 inline constexpr const Setting* kSettings[] = {
     &level,    &loadlevel, &mode,     &carno,      &music,      &sound,       &lastscore,
     &finalscore, &oneway,  &twoway,   &timetrial,  &freemode,   &policemode,  &loc,
     &Car,      &hint,      &smash,    &MagnetCount, &controlsTip, &density,   &lastWay,
-    &lastRoad, &lastLocation, &lastLevel, &lastBike, &renderscale,
+    &lastRoad, &lastLocation, &lastLevel, &lastBike, &renderscale, &ghost,
 };
 
 // A key read with its declared default: what a missing key, or one holding the other
@@ -117,7 +118,7 @@ std::optional<float> fixedRenderScale(const engine::SettingsStore& store);
 
 // The settings a reset of progress keeps (the steering and window settings are the
 // platform's and are named where they are kept).
-inline constexpr std::string_view settingKeys[] = {music, sound, density, renderscale};
+inline constexpr std::string_view settingKeys[] = {music, sound, density, renderscale, ghost};
 
 // True when `cash` buys an item of `price`: more than the price, equal is not enough.
 constexpr bool affords(std::int64_t cash, int price) { return price >= 0 && cash > price; }

@@ -68,6 +68,7 @@ TEST(SettingsKeys, EveryKeyIsDeclaredOnceAsFilesHaveAlwaysHeldIt) {
         {"last.level", SettingType::Int, 0, "", false},
         {"last.bike", SettingType::Int, 0, "", false},
         {"platform.renderscale", SettingType::Int, 0, "", false},
+        {"platform.ghost", SettingType::Int, 1, "", false},
     };
     ASSERT_EQ(std::size(save::kSettings), std::size(expected));
     std::set<std::string_view> keys;
