@@ -32,6 +32,8 @@
 #include "ride/game_play_controller.hpp"
 #include "ride/session_state.hpp"
 #include "testing/engine_fixture.hpp"
+#include "save/save_keys.hpp"
+#include "platform/ui/button_focus.hpp"
 
 namespace {
 
@@ -386,6 +388,52 @@ TEST_F(MenuSceneTest, MusicSwitchIsHeardAtOnce) {
     EXPECT_FALSE(music.isPlaying());
     click("musicon");
     EXPECT_TRUE(music.isPlaying());
+}
+
+// The GHOST switch: on until it is switched off (a missing key reads on), kept in the
+// store, shown again at the next menu start, and worked by the keys as by a finger.
+TEST_F(MenuSceneTest, TheGhostSwitchStoresItsChoiceAndShowsIt) {
+    openMenu();
+    click("setting");
+    const auto shown = [this] {
+        return std::pair{object("Ghost On")->activeSelf(), object("Ghost Off")->activeSelf()};
+    };
+    EXPECT_EQ(shown(), std::pair(true, false));
+    click("ghostoff");
+    EXPECT_EQ(store.getInt(save::ghost, -1), 0);
+    EXPECT_EQ(shown(), std::pair(false, true));
+    openMenu();
+    click("setting");
+    frames(1);  // the OFF mark follows in the frame after the panel opens
+    EXPECT_EQ(shown(), std::pair(false, true));
+
+    // The first key shows the focus on DONE; back through the buttons to OFF, left to
+    // ON, and Return presses it. The arrows go between it and the row above.
+    auto& focus = named<engine::ButtonFocus>("Focus Canvas");
+    const auto key = [this](const char* name, bool shift = false) {
+        if (shift) input().keyDown("left shift");
+        input().keyDown(name);
+        frames(1);
+        input().keyUp(name);
+        if (shift) input().keyUp("left shift");
+        frames(1);
+    };
+    const auto focused = [&focus] { return focus.focused() ? focus.focused()->command : "none"; };
+    key("left");
+    ASSERT_EQ(focused(), "setback");
+    key("tab", true);
+    ASSERT_EQ(focused(), "resetprogress");
+    key("tab", true);
+    ASSERT_EQ(focused(), "ghostoff");
+    key("left");
+    ASSERT_EQ(focused(), "ghoston");
+    key("return");
+    EXPECT_EQ(store.getInt(save::ghost, -1), 1);
+    key("up");
+    EXPECT_EQ(focused(), "steertilt");
+    key("down");
+    EXPECT_EQ(focused(), "ghoston");
+    EXPECT_EQ(shown(), std::pair(true, false));
 }
 
 using SplashSceneTest = MenuSceneTest;
