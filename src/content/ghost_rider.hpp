@@ -25,9 +25,9 @@ namespace content {
 class GhostRider final : public engine::Behaviour<GhostRider> {
 public:
     engine::Ref<game::GamePlayController> ride;
-    float opacity = 0.38f;
-    engine::Color paleColor{0.78f, 0.92f, 1.0f, 1.0f};  // what the bike's colours fade towards
-    float fade = 0.6f;                                  // how far they fade
+    float opacity = 0.45f;
+    engine::Color paleColor{0.85f, 0.95f, 1.0f, 1.0f};  // what the bike's colours fade towards
+    float fade = 0.7f;                                  // how far they fade
 
     void awake() override;
     void lateUpdate() override;
