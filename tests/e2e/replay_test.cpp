@@ -121,7 +121,9 @@ TEST(Replay, TheMenusWatchPlaysTheKeptBestRideAndBanksNothing) {
     const std::string dir = e2e::freshFolder("replay-watch");
     const std::string script = std::string(kRideToItsEnd) +
                                "until Time.timeScale == 0 within 30\nrelease throttle\nclick menu\nseconds 2\n"
-                               "print pref lastscore\nclick watch:oneway\nseconds 5\nprint active ghost.bike\nseconds 20\n"
+                               "print pref lastscore\nclick watch:oneway\nframes 3\nprint active ReplayOverlay\n"
+                               "print active loading\nseconds 5\nprint active ghost.bike\nprint active ReplayOverlay\n"
+                               "seconds 20\n"
                                "screenshot " + dir + "/watched.png\nprint hash\nkey escape\nseconds 1\n"
                                "print scene\nprint pref lastscore\n";
     const auto run = e2e::runGameInWindow(script, dir + "/progress.db");
@@ -138,6 +140,16 @@ TEST(Replay, TheMenusWatchPlaysTheKeptBestRideAndBanksNothing) {
     EXPECT_NE(run.find("\"scene\":\"menu\""), "") << "leaving the replay goes back to the menu";
     EXPECT_TRUE(fs::exists(dir + "/watched.png"));
     EXPECT_NE(run.find(R"({"active":"ghost.bike","value":false})"), "") << "no ghost rides a replay";
+    std::vector<std::string> shown;
+    for (const std::string& line : run.lines) {
+        if (line.find("ReplayOverlay") != std::string::npos || line.find("\"loading\"") != std::string::npos) {
+            shown.push_back(line);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{R"({"active":"ReplayOverlay","value":false})",
+                                                R"({"active":"loading","value":true})",
+                                                R"({"active":"ReplayOverlay","value":true})"}))
+        << "the banner waits for the loading card to go";
 }
 
 // The first ride becomes the kept best; the second rides beside its ghost. The ghost
