@@ -33,7 +33,9 @@ constexpr std::uint32_t kMaxEventsPerFrame = 64;
 constexpr std::size_t kMaxNames = 4096;
 constexpr std::size_t kMaxText = 256;
 constexpr std::size_t kMaxSettings = 256;
-constexpr std::uint64_t kMaxTrackRate = 1000;
+constexpr std::uint64_t kMaxTrackRate = 100;
+// A day of riding at ten samples a second: a file cannot make the reader hold more.
+constexpr std::uint64_t kMaxTrackSamples = 1'000'000;
 // The grid's reach: a float holds every step of it exactly, so a track reads and
 // writes back to the same bits (2^20 units: an hour of riding flat out).
 constexpr std::int64_t kMaxTrackSteps = std::int64_t{1} << 24;
@@ -248,7 +250,7 @@ bool readTrack(In& in, PoseTrack& track) {
     if (in.bad || rate == 0 || rate > kMaxTrackRate || length > in.b.size() || !in.has(static_cast<std::size_t>(length))) {
         return false;
     }
-    if (count > length * 8 / kTrackValues) return false;
+    if (count > kMaxTrackSamples || count > length * 8 / kTrackValues) return false;
     BitIn bits{in.b.subspan(in.at, static_cast<std::size_t>(length))};
     in.at += static_cast<std::size_t>(length);
     track.rate = static_cast<int>(rate);
@@ -260,7 +262,7 @@ bool readTrack(In& in, PoseTrack& track) {
             const std::int64_t foretold = n == 0 ? 0 : n == 1 ? last[i] : 2 * last[i] - beforeLast[i];
             const std::int64_t r = bits.residual();
             // No step on the grid is farther than this from what two others foretell.
-            if (bits.bad || std::abs(r) > 4 * kMaxTrackSteps) return false;
+            if (bits.bad || r < -4 * kMaxTrackSteps || r > 4 * kMaxTrackSteps) return false;
             q[i] = foretold + r;
             if (std::abs(q[i]) > kMaxTrackSteps) return false;
         }
@@ -439,6 +441,10 @@ void ReplayWriter::residual(std::int64_t r) {
 
 void ReplayWriter::pose(const PoseSample& sample) {
     if (!recording_ || trackEnded_) return;
+    if (trackSamples_ >= kMaxTrackSamples) {
+        trackEnded_ = true;
+        return;
+    }
     const float values[kTrackValues] = {sample.x, sample.y, sample.z, sample.yaw, sample.lean};
     std::array<std::int64_t, kTrackValues> q{};
     for (int i = 0; i < kTrackValues; ++i) {

@@ -45,7 +45,8 @@ public:
     // The frame's step and the tilt the game read, and the presses that reached it.
     void frame(double dt, float tilt, std::span<const ReplayEvent> events);
     // The track's next sample (ride time trackSamples() / trackRate()). A pose off
-    // the track's grid (not a number, or farther out than it reaches) ends the track.
+    // the track's grid (not a number, or farther out than it reaches) ends the track,
+    // as does a day's worth of samples.
     void pose(const PoseSample& sample);
     // The finished file; the writer is empty again afterwards.
     std::vector<std::uint8_t> finish(std::span<const std::string> names, const ReplayResult& result);

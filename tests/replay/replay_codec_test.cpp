@@ -193,7 +193,7 @@ TEST(ReplayCodec, NoCutOrFlippedByteReadsAsAReplay) {
 }
 
 // A track that does not hold together is refused even when its length and checksum
-// are made right: more samples than its bits, its bits cut, no rate.
+// are made right: more samples than its bits, its bits cut, no rate or a wild one.
 TEST(ReplayCodec, ADamagedOrCutTrackIsRefusedLikeTheRest) {
     const ReplayHeader h = sampleHeader();
     const auto ride = [&h](int poses) {
@@ -220,9 +220,10 @@ TEST(ReplayCodec, ADamagedOrCutTrackIsRefusedLikeTheRest) {
         replay::stampReplay(b);
         return b;
     };
-    std::vector<std::uint8_t> oneMore = good, noRate = good, cut = good, flipped = good;
+    std::vector<std::uint8_t> oneMore = good, noRate = good, tooFast = good, cut = good, flipped = good;
     oneMore[at] = 21;
     noRate[at + 1] = 0;
+    tooFast[at + 1] = 101;
     cut[at + 2] = static_cast<std::uint8_t>(length - 1);
     cut.erase(cut.begin() + static_cast<long>(at + 3 + length - 1));
     flipped[at + 3 + length / 2] ^= 0x20;
@@ -232,6 +233,7 @@ TEST(ReplayCodec, ADamagedOrCutTrackIsRefusedLikeTheRest) {
     } cases[] = {
         {"a sample more than its bits", stamped(oneMore)},
         {"no rate", stamped(noRate)},
+        {"a rate past a hundred a second", stamped(tooFast)},
         {"its last byte cut", stamped(cut)},
         {"a bit flipped, unstamped", flipped},
     };
