@@ -47,8 +47,8 @@ void MenuWatch::update() {
     if (!button) return;
     const auto* store = findService<engine::SettingsStore>();
     const auto level = chosenLevel(gameObject().scene());
-    const bool kept = store && level && store->keepsRide(*level);
-    if (button->activeSelf() != kept) button->setActive(kept);
+    const bool levelKept = store && level && store->keepsRide(*level);
+    if (button->activeSelf() != levelKept) button->setActive(levelKept);
 }
 
 std::string MenuWatch::savePath(std::string_view key) {
