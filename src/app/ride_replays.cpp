@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include "content/ghost_rider.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/input/input.hpp"
@@ -162,6 +163,16 @@ game::GamePlayController* rideController(engine::Engine& engine) {
 
 std::string gameVersion() { return LANESPLIT_VERSION; }
 
+std::optional<replay::PoseSample> ridePose(engine::Engine& engine) {
+    game::GamePlayController* ride = rideController(engine);
+    if (!ride) return std::nullopt;
+    for (const auto& car : ride->playercar) {
+        const engine::GameObject* bike = car.get();
+        if (bike && bike->activeInHierarchy()) return content::poseOf(*bike);
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 // Holds the store's writes through each recorded frame, so a frame that banks a ride
@@ -193,6 +204,7 @@ replay::RideRecorder& installRideRecorder(engine::Engine& engine, std::uint64_t 
         describeRide(eng, header);
     };
     hooks.ended = rideEnded;
+    hooks.pose = ridePose;
     hooks.done = [done = std::move(done)](engine::Engine& eng, std::vector<std::uint8_t>&& file,
                                           const replay::ReplayHeader& header, const replay::ReplayResult& result) {
         keepIfBest(eng, file, result);
@@ -294,15 +306,15 @@ std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leavi
 std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result) {
     game::GamePlayController* ride = rideController(engine);
     if (!ride) return std::nullopt;
+    const std::optional<std::string> key = content::keptRideKey();
     if (game::GamePlayControllerState::levelsmode) {
         // A level's best is a ride that completed it.
         if (!result.finished || !ride->level_comp || ride->level_fail) return std::nullopt;
-        return "level" + std::to_string(rideSession.levelnum);
+        return key;
     }
-    const auto key = game::GamePlayController::bestScoreKey();
     // A free ride never ends by itself: its best is known when it is left.
     if (!key || (!result.finished && *key != save::freemode)) return std::nullopt;
-    return std::string(*key);
+    return key;
 }
 
 void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result) {

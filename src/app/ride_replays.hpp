@@ -37,6 +37,8 @@ void describeRide(engine::Engine& engine, replay::ReplayHeader& header);
 // the one the replay's ride reads: an in-memory one, never the player's).
 void applyRide(engine::Engine& engine, const replay::ReplayHeader& header);
 std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leaving);
+// The ride's bike as it stands (its position, the way its body points) for the track.
+std::optional<replay::PoseSample> ridePose(engine::Engine& engine);
 // Where a ride's recording is kept as a best: its way of playing's best-score key, or
 // "level" + N for a completed level; none for a ride that is no best of anything.
 std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result);

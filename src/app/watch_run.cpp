@@ -24,6 +24,7 @@
 #include "platform/ui/ui_system.hpp"
 #include "replay/replay_codec.hpp"
 #include "replay/watch_requests.hpp"
+#include "ride/game_play_controller.hpp"
 
 namespace app {
 namespace {
@@ -109,6 +110,19 @@ void WatchRun::buildOverlay() {
         }
     }
     tagTree(*root);
+    overlay_ = root;
+    root->setActive(false);  // until the ride shows: revealOverlay
+}
+
+// Over the ride's loading card the banner would sit on a blank screen: it shows with the ride.
+void WatchRun::revealOverlay() {
+    engine::GameObject* root = overlay_.get();
+    if (!root || root->activeSelf() || !engine_.hasScene()) return;
+    const engine::GameObject* host = engine_.scene().find("GamePlayController");
+    const auto* ride = host ? host->getComponent<game::GamePlayController>() : nullptr;
+    const engine::GameObject* cover = ride ? ride->menues[game::kLoadingCover].get() : nullptr;
+    if (cover && cover->activeInHierarchy()) return;
+    root->setActive(true);
 }
 
 void WatchRun::label() {
@@ -172,6 +186,7 @@ std::optional<double> WatchRun::frameStep(engine::Engine& engine) {
         if (const auto result = rideEnded(engine, true)) endScore_ = result->score;
     }
     label();
+    revealOverlay();
     if (leave_ || ended() || (paused_ && !skipping_)) return std::nullopt;
     putBackScreenShape();
     const std::uint64_t last = player_.replay().frameCount;

@@ -20,6 +20,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 class Text;
 }  // namespace engine
 
@@ -56,6 +57,7 @@ public:
 
 private:
     void buildOverlay();
+    void revealOverlay();
     void press(std::string_view control);
     void label();
     void screenshot();
@@ -78,6 +80,7 @@ private:
     bool endTaken_ = false;
     std::uint64_t endHash_ = 0;
     std::int64_t endScore_ = 0;
+    engine::Ref<engine::GameObject> overlay_;
     engine::Ref<engine::Text> banner_;
     engine::Ref<engine::Text> pauseLabel_;
     engine::Ref<engine::Text> speedLabel_;

@@ -11,7 +11,6 @@
 #include "platform/core/behaviour.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/ui_components.hpp"
-#include "save/save_keys.hpp"
 
 namespace engine {
 class SettingsStore;
@@ -19,10 +18,6 @@ class SettingsStore;
 
 namespace content {
 
-// The settings panel's reset keeps the steering under these names.
-inline constexpr const save::Setting& kTiltSensitivityKey = save::tiltSensitivity;
-inline constexpr const save::Setting& kTiltCalibrationKey = save::tiltCalibration;
-inline constexpr const save::Setting& kSteeringKey = save::steering;
 inline constexpr std::string_view kSteerByTilt = "tilt";
 inline constexpr std::string_view kSteerByButtons = "buttons";
 inline constexpr float kMinTiltSensitivity = 0.25f;

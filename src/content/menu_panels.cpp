@@ -1,6 +1,7 @@
 // The menu's panel flow: the main panel with the best scores, the mode and
 // location choices, the free-ride confirmations and the two message boxes.
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -128,10 +129,15 @@ void buildMainPanel(MenuBuild& b) {
                    target, ui::Role::Quiet, ui::kBodySize);
     }
 
-    // A row whose best ride is kept offers it: WATCH plays it, SAVE writes it to a file.
+    // A way whose best ride is kept offers it: WATCH plays it, SAVE writes it to a file.
+    // The rows are too close for buttons of touch size, so a strip under them offers
+    // one kept ride at a time; its arrows go through them and its row's caption lights.
     const auto* store = scene.engine().services().find<engine::SettingsStore>();
-    engine::GameObject& best =
-        ui::card(scene, &panel, "Best Scores", UiRect::at({1.0f, 0.5f}, {-30.0f, 30.0f}, {540.0f, 330.0f}));
+    const auto kept = [store](std::string_view key) { return store && store->keepsRide(key); };
+    const bool anyKept = std::any_of(MenuWatch::kWays.begin(), MenuWatch::kWays.end(), kept);
+    constexpr float kStrip = 104.0f;
+    engine::GameObject& best = ui::card(scene, &panel, "Best Scores",
+                                        UiRect::at({1.0f, 0.5f}, {-30.0f, 30.0f}, {540.0f, 330.0f + (anyKept ? kStrip : 0.0f)}));
     MenuWatch& watch = best.addComponent<MenuWatch>();
     ui::label(scene, &best, "Best Title", UiRect::at({0.5f, 1.0f}, {0.0f, -16.0f}, {500.0f, 50.0f}), "BEST SCORES",
               ui::kHeadingSize, engine::TextAlign::Center, palette::accent, true);
@@ -150,24 +156,25 @@ void buildMainPanel(MenuBuild& b) {
     }};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float y = -84.0f - 48.0f * static_cast<float>(i);
-        ui::label(scene, &best, "Best Caption", UiRect::at({0.0f, 1.0f}, {24.0f, y}, {200.0f, 44.0f}),
-                  rows[i].caption, ui::kBodySize, engine::TextAlign::Left, palette::textDim, true);
+        engine::Text& caption = ui::label(scene, &best, "Best Caption", UiRect::at({0.0f, 1.0f}, {24.0f, y}, {200.0f, 44.0f}),
+                                          rows[i].caption, ui::kBodySize, engine::TextAlign::Left, palette::textDim, true);
         engine::Text& value = ui::label(scene, &best, rows[i].name, UiRect::at({1.0f, 1.0f}, {-24.0f, y}, {120.0f, 44.0f}),
                                         "0", ui::kBodySize, engine::TextAlign::Right, palette::text, true);
         b.menu.*(rows[i].field) = &value;
-        if (store && store->keptRide(rows[i].key)) {
-            // As tall as a row: the card's rows are closer than a full-size button.
-            const auto inRow = [y](float from, float to) {
-                return UiRect{.anchorMin = {from, 1.0f}, .anchorMax = {to, 1.0f}, .pivot = {0.5f, 0.5f},
-                              .position = {0.0f, y - 22.0f}, .size = {0.0f, 42.0f}};
-            };
-            const std::string key(rows[i].key);
-            ui::button(scene, &best, "Watch " + key, inRow(0.39f, 0.59f), "WATCH", "watch:" + key, &watch,
-                       ui::Role::Secondary, ui::kSmallSize);
-            ui::button(scene, &best, "Save " + key, inRow(0.61f, 0.75f), "SAVE", "savereplay:" + key, &watch,
-                       ui::Role::Quiet, ui::kSmallSize);
-        }
+        if (kept(rows[i].key)) watch.kept.push_back({std::string(rows[i].key), engine::Ref<engine::Text>(&caption)});
     }
+    if (watch.kept.empty()) return;
+    const auto inStrip = [](float x, float width) { return UiRect::at({0.0f, 0.0f}, {x, 16.0f}, {width, 96.0f}); };
+    const std::string firstKept = watch.kept.front().key;
+    watch.previous = &ui::button(scene, &best, "Watch Previous", inStrip(24.0f, 96.0f), "<", "watchprev", &watch,
+                                 ui::Role::Quiet, ui::kHeadingSize).gameObject();
+    watch.watchButton = &ui::button(scene, &best, "Watch Best", inStrip(128.0f, 160.0f), "WATCH", "watch:" + firstKept,
+                                    &watch, ui::Role::Secondary, ui::kBodySize);
+    watch.saveButton = &ui::button(scene, &best, "Save Best", inStrip(296.0f, 116.0f), "SAVE", "savereplay:" + firstKept,
+                                   &watch, ui::Role::Quiet, ui::kBodySize);
+    watch.next = &ui::button(scene, &best, "Watch Next", inStrip(420.0f, 96.0f), ">", "watchnext", &watch,
+                             ui::Role::Quiet, ui::kHeadingSize).gameObject();
+    watch.choose(0);
 }
 
 void buildModePanel(MenuBuild& b) {

@@ -1,9 +1,10 @@
 // The settings panel: sound and music switches with their indicators, the
-// traffic density slider, the steering settings and a way to support the game;
-// and the first-launch question of how to steer.
+// traffic density slider, the steering settings, the ghost switch and a way to
+// support the game; and the first-launch question of how to steer.
 
 #include <string>
 
+#include "content/menu_ghost_switch.hpp"
 #include "content/menu_input_settings.hpp"
 #include "content/menu_parts.hpp"
 #include "content/menu_style.hpp"
@@ -25,6 +26,13 @@ namespace {
 using engine::UiRect;
 
 constexpr float kInitialDensity = 40.0f;  // percent; above 60 adds one-way traffic to every ride
+
+// Five rows of touch-sized controls from under the title, 8 apart, above the bottom buttons.
+constexpr engine::Vec2 kCardSize{1000.0f, 716.0f};
+constexpr float kRowPitch = 104.0f;
+constexpr float kFirstRowY = -136.0f;
+constexpr float kBottomY = 14.0f;
+constexpr float rowY(int n) { return kFirstRowY - kRowPitch * static_cast<float>(n); }
 
 UiRect row(float x, float yFromTop, float width, float height = 96.0f) {
     UiRect r = UiRect::at({0.0f, 1.0f}, {x, yFromTop}, {width, height});
@@ -57,8 +65,7 @@ void buildSteeringQuestion(MenuBuild& b, InputSettingsPanel& steering) {
 void buildResetProgress(MenuBuild& b, engine::GameObject& settingsCard) {
     auto& reset = b.scene.createObject("Reset Progress").addComponent<game::ResetProgressPanel>();
     for (std::string_view key : save::settingKeys) reset.keep.emplace_back(key);
-    for (std::string_view key : {kTiltSensitivityKey, kTiltCalibrationKey, kSteeringKey}) reset.keep.emplace_back(key);
-    ui::button(b.scene, &settingsCard, "Reset Progress Button", UiRect::at({0.5f, 0.0f}, {0.0f, 24.0f}, {280.0f, 96.0f}),
+    ui::button(b.scene, &settingsCard, "Reset Progress Button", UiRect::at({0.5f, 0.0f}, {0.0f, kBottomY}, {280.0f, 96.0f}),
                "RESET PROGRESS", "resetprogress", &reset, ui::Role::Danger, ui::kBodySize);
     engine::GameObject& card =
         ui::modal(b.scene, &b.canvas, "Reset Confirmation", {760.0f, 380.0f}, "RESET PROGRESS?");
@@ -108,12 +115,12 @@ void buildSettingsPanel(MenuBuild& b) {
     engine::Scene& scene = b.scene;
     game::mainmenu& menu = b.menu;
     using namespace game::menu;  // the panel names
-    engine::GameObject& card = ui::modal(scene, &b.canvas, "Settings Panel", {1000.0f, 700.0f}, "SETTINGS");
+    engine::GameObject& card = ui::modal(scene, &b.canvas, "Settings Panel", kCardSize, "SETTINGS");
     engine::GameObject& panel = *card.parent();
     menu.menues[kSettingsPanel] = &panel;
 
     // Audio: the indicators are frames behind the ON buttons (drawn first, so behind).
-    constexpr float audioY = -135.0f;
+    constexpr float audioY = rowY(0);
     caption(b, card, 30.0f, audioY, "SOUND");
     menu.menues[kSoundOnIndicator] =
         &ui::selectionFrame(scene, &card, "Sound On", row(180.0f, audioY, 120.0f)).gameObject();
@@ -131,7 +138,7 @@ void buildSettingsPanel(MenuBuild& b) {
                ui::Role::Quiet);
     // The music switch has two indicators: the frame and the bar under it, like the sound switch's.
     menu.menues[kMusicPlayingIndicator] = &underline(b, card, "Music On Bar", row(670.0f, audioY, 120.0f));
-    constexpr float densityY = -247.0f;
+    constexpr float densityY = rowY(1);
     caption(b, card, 30.0f, densityY, "TRAFFIC");
     menu.trafficdensity = &ui::slider(scene, &card, "density", row(220.0f, densityY, 540.0f), 0.0f, 100.0f,
                                       kInitialDensity);
@@ -147,7 +154,7 @@ void buildSettingsPanel(MenuBuild& b) {
     click.playOnAwake = false;
     auto& steering = steeringObject.addComponent<InputSettingsPanel>();
 
-    constexpr float steerY = -359.0f;
+    constexpr float steerY = rowY(2);
     caption(b, card, 30.0f, steerY, "STEERING");
     steering.sensitivity = &ui::slider(scene, &card, "sensitivity", row(220.0f, steerY, 540.0f), kMinTiltSensitivity,
                                        kMaxTiltSensitivity, 1.0f);
@@ -156,7 +163,7 @@ void buildSettingsPanel(MenuBuild& b) {
 
     // Steer by tilting (by the keys on a device without a tilt sensor) or by the ride's
     // on-screen buttons; the frame marks the choice. The tilt's zero point sits beside them.
-    constexpr float modeY = -471.0f;
+    constexpr float modeY = rowY(3);
     caption(b, card, 30.0f, modeY, "STEER BY");
     steering.tiltSelected =
         &ui::selectionFrame(scene, &card, "Steer Tilt On", row(220.0f, modeY, 160.0f)).gameObject();
@@ -169,20 +176,37 @@ void buildSettingsPanel(MenuBuild& b) {
                ui::Role::Secondary, ui::kBodySize);
     steering.calibrateButton = &ui::button(scene, &card, "Calibrate Tilt", row(650.0f, modeY, 320.0f), "CALIBRATE TILT",
                                            "calibrate", &steering, ui::Role::Secondary, ui::kBodySize);
-    steering.calibrationText = &ui::label(scene, &card, "Calibration Value", row(650.0f, modeY - 66.0f, 320.0f, 34.0f),
-                                          "", ui::kSmallSize, engine::TextAlign::Center, palette::textDim);
 
     buildSteeringQuestion(b, steering);
+
+    // The kept best ride's ghost in a ride, on or off; the calibration's word sits
+    // beside it, under its button.
+    constexpr float ghostY = rowY(4);
+    engine::GameObject& ghostObject = scene.createObject("Ghost Setting");
+    auto& ghostClick = ghostObject.addComponent<engine::AudioSource>();
+    ghostClick.clip = SoundBank::get().click;
+    ghostClick.playOnAwake = false;
+    auto& ghost = ghostObject.addComponent<GhostSwitch>();
+    caption(b, card, 30.0f, ghostY, "GHOST");
+    engine::GameObject& ghostOn = ui::selectionFrame(scene, &card, "Ghost On", row(180.0f, ghostY, 120.0f)).gameObject();
+    underline(b, ghostOn, "Ghost On Bar");
+    ghost.onMark = engine::Ref<engine::GameObject>(&ghostOn);
+    ui::button(scene, &card, "Ghost On Button", row(180.0f, ghostY, 120.0f), "ON", "ghoston", &ghost);
+    offMark(b, card, "Ghost Off", row(312.0f, ghostY, 120.0f), &ghostOn);
+    ui::button(scene, &card, "Ghost Off Button", row(312.0f, ghostY, 120.0f), "OFF", "ghostoff", &ghost,
+               ui::Role::Quiet);
+    steering.calibrationText = &ui::label(scene, &card, "Calibration Value", row(650.0f, ghostY, 320.0f, 34.0f), "",
+                                          ui::kSmallSize, engine::TextAlign::Center, palette::textDim);
 
     auto& adverts = panel.addComponent<game::DemoScript>();
     // Offered only when an advert would really show.
     const auto* ads = scene.engine().services().find<engine::AdService>();
     if (ads && ads->hasProvider()) {
-        ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, 24.0f}, {320.0f, 96.0f}),
+        ui::button(scene, &card, "Support Us", UiRect::at({0.0f, 0.0f}, {30.0f, kBottomY}, {320.0f, 96.0f}),
                    "WATCH AN AD", "ShowInterstitial", &adverts, ui::Role::Quiet, ui::kBodySize);
     }
     buildResetProgress(b, card);
-    ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, 24.0f}, {240.0f, 96.0f}), "DONE",
+    ui::button(scene, &card, "Settings Done", UiRect::at({1.0f, 0.0f}, {-30.0f, kBottomY}, {240.0f, 96.0f}), "DONE",
                "setback", &menu, ui::Role::Primary)
         .defaultFocus = true;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "content/palette.hpp"
 #include "frontend/mainmenu.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/log/log.hpp"
@@ -18,11 +19,12 @@ namespace {
 
 // The ways of playing whose best ride the card offers; a command names one of them
 // and nothing else, so no command can reach another file.
-constexpr std::array<std::string_view, 5> kKeys{save::oneway, save::twoway, save::timetrial, save::freemode,
-                                                save::policemode};
+static_assert(MenuWatch::kWays[0] == save::oneway && MenuWatch::kWays[1] == save::twoway &&
+              MenuWatch::kWays[2] == save::timetrial && MenuWatch::kWays[3] == save::freemode &&
+              MenuWatch::kWays[4] == save::policemode);
 
 std::optional<std::string_view> knownKey(std::string_view key) {
-    for (std::string_view k : kKeys) {
+    for (std::string_view k : MenuWatch::kWays) {
         if (k == key) return k;
     }
     return std::nullopt;
@@ -45,8 +47,8 @@ void MenuWatch::update() {
     if (!button) return;
     const auto* store = findService<engine::SettingsStore>();
     const auto level = chosenLevel(gameObject().scene());
-    const bool kept = store && level && store->keepsRide(*level);
-    if (button->activeSelf() != kept) button->setActive(kept);
+    const bool levelKept = store && level && store->keepsRide(*level);
+    if (button->activeSelf() != levelKept) button->setActive(levelKept);
 }
 
 std::string MenuWatch::savePath(std::string_view key) {
@@ -56,7 +58,24 @@ std::string MenuWatch::savePath(std::string_view key) {
     return (folder / ("best-" + std::string(*known) + ".lsr")).string();
 }
 
+void MenuWatch::choose(std::size_t i) {
+    if (kept.empty()) return;
+    chosen_ = i % kept.size();
+    const std::string& key = kept[chosen_].key;
+    if (engine::Button* b = watchButton.get()) b->command = "watch:" + key;
+    if (engine::Button* b = saveButton.get()) b->command = "savereplay:" + key;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        if (engine::Text* t = kept[k].caption.get()) t->color = k == chosen_ ? palette::accent : palette::textDim;
+    }
+    // With one kept ride there is nothing to go through.
+    for (engine::GameObject* arrow : {previous.get(), next.get()}) {
+        if (arrow) arrow->setActive(kept.size() > 1);
+    }
+}
+
 void MenuWatch::onCommand(std::string_view command) {
+    if (command == "watchnext") choose(chosen_ + 1);
+    if (command == "watchprev") choose(chosen_ + kept.size() - 1);
     const bool watch = command.starts_with("watch:");
     const bool save = command.starts_with("savereplay:");
     if (!watch && !save) return;

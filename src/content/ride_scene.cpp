@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cameras/smooth.hpp"
+#include "content/ghost_rider.hpp"
 #include "content/ride_parts.hpp"
 #include "content/ride_starter.hpp"
 #include "content/ride_tuning.hpp"
@@ -12,6 +13,7 @@
 #include "frontend/back_key.hpp"
 #include "frontend/gameplayadd.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/time/state_hash.hpp"
 #include "ride/game_play_controller.hpp"
 
 namespace content {
@@ -59,6 +61,11 @@ void buildRideScene(engine::Scene& scene) {
     starter.treesByLocation = build.treesByLocation;
     starter.treeFirstDelay = tune::kTreeFirst;
     starter.treePeriod = tune::kTreePeriod;
+
+    // After everything the ride is made of, and outside it: the kept best ride's ghost.
+    engine::GameObject& ghost = scene.createObject("ghost");
+    ghost.setTag(std::string(engine::kOverlayTag));
+    ghost.addComponent<GhostRider>().ride = engine::Ref<game::GamePlayController>(&controller);
 }
 
 }  // namespace content

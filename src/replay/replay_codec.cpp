@@ -33,6 +33,14 @@ constexpr std::uint32_t kMaxEventsPerFrame = 64;
 constexpr std::size_t kMaxNames = 4096;
 constexpr std::size_t kMaxText = 256;
 constexpr std::size_t kMaxSettings = 256;
+constexpr std::uint64_t kMaxTrackRate = 100;
+// A day of riding at ten samples a second: a file cannot make the reader hold more.
+constexpr std::uint64_t kMaxTrackSamples = 1'000'000;
+// The grid's reach: a float holds every step of it exactly, so a track reads and
+// writes back to the same bits (2^20 units: an hour of riding flat out).
+constexpr std::int64_t kMaxTrackSteps = std::int64_t{1} << 24;
+// Each sample costs at least a bit per value.
+constexpr int kTrackValues = 5;
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
     static const auto table = [] {
@@ -193,6 +201,80 @@ bool readHeader(In& in, ReplayHeader& h) {
            std::isfinite(h.startTilt) && std::isfinite(h.tiltCalibration) && std::isfinite(h.tiltSensitivity);
 }
 
+// The track's bits, least significant first; reading past the end sticks as a fault.
+struct BitIn {
+    std::span<const std::uint8_t> b;
+    std::size_t at = 0;  // in bits
+    bool bad = false;
+    std::uint64_t read(int n) {
+        std::uint64_t v = 0;
+        for (int k = 0; k < n; ++k, ++at) {
+            if (at >= b.size() * 8) {
+                bad = true;
+                return 0;
+            }
+            v |= static_cast<std::uint64_t>((b[at >> 3] >> (at & 7)) & 1) << k;
+        }
+        return v;
+    }
+    // The writer's code, read back; a longer code than the writer would use is a fault.
+    std::int64_t residual() {
+        std::uint64_t u = 0;
+        if (read(1) == 0) {
+            u = 0;
+        } else if (read(1) == 0) {
+            u = 1 + read(1);
+        } else if (read(1) == 0) {
+            u = 3 + read(4);
+        } else {
+            const int length = static_cast<int>(read(6)) + 1;
+            u = read(length);
+            if (u <= 18 || (u >> (length - 1)) != 1) bad = true;
+        }
+        return static_cast<std::int64_t>(u >> 1) ^ -static_cast<std::int64_t>(u & 1);
+    }
+    // Every byte used, and what is left of the last one is the writer's ones.
+    bool endsClean() {
+        if (bad || (at + 7) / 8 != b.size()) return false;
+        while (at % 8 != 0) {
+            if (read(1) != 1) return false;
+        }
+        return !bad;
+    }
+};
+
+bool readTrack(In& in, PoseTrack& track) {
+    const std::uint64_t count = in.varint();
+    const std::uint64_t rate = in.varint();
+    const std::uint64_t length = in.varint();
+    if (in.bad || rate == 0 || rate > kMaxTrackRate || length > in.b.size() || !in.has(static_cast<std::size_t>(length))) {
+        return false;
+    }
+    if (count > kMaxTrackSamples || count > length * 8 / kTrackValues) return false;
+    BitIn bits{in.b.subspan(in.at, static_cast<std::size_t>(length))};
+    in.at += static_cast<std::size_t>(length);
+    track.rate = static_cast<int>(rate);
+    track.samples.reserve(static_cast<std::size_t>(count));
+    std::array<std::int64_t, kTrackValues> last{}, beforeLast{};
+    for (std::uint64_t n = 0; n < count; ++n) {
+        std::array<std::int64_t, kTrackValues> q{};
+        for (std::size_t i = 0; i < q.size(); ++i) {
+            const std::int64_t foretold = n == 0 ? 0 : n == 1 ? last[i] : 2 * last[i] - beforeLast[i];
+            const std::int64_t r = bits.residual();
+            // No step on the grid is farther than this from what two others foretell.
+            if (bits.bad || r < -4 * kMaxTrackSteps || r > 4 * kMaxTrackSteps) return false;
+            q[i] = foretold + r;
+            if (std::abs(q[i]) > kMaxTrackSteps) return false;
+        }
+        const auto position = [&](std::size_t i) { return static_cast<float>(q[i]) / kTrackPositionSteps; };
+        const auto angle = [&](std::size_t i) { return static_cast<float>(q[i]) / kTrackAngleSteps; };
+        track.samples.push_back({position(0), position(1), position(2), angle(3), angle(4)});
+        beforeLast = last;
+        last = q;
+    }
+    return bits.endsClean();
+}
+
 // The step as whole ticks, or -1 when it is not one.
 std::int64_t ticksOf(double dt, double tickRate) {
     const double n = std::round(dt * tickRate);
@@ -225,9 +307,18 @@ float sensorTilt(std::int32_t steps, float calibration, float sensitivity) {
     return std::clamp(x, -engine::Input::kMaxTilt, engine::Input::kMaxTilt);
 }
 
-void ReplayWriter::begin(const ReplayHeader& header) {
+void ReplayWriter::begin(const ReplayHeader& header, int trackRate) {
     out_.clear();
     out_.reserve(kReservedBytes);
+    track_.clear();
+    track_.reserve(kReservedTrackBytes);
+    trackSamples_ = 0;
+    trackRate_ = std::clamp(trackRate, 1, static_cast<int>(kMaxTrackRate));
+    trackEnded_ = false;
+    bitBuffer_ = 0;
+    bitCount_ = 0;
+    last_ = {};
+    beforeLast_ = {};
     Out o{out_};
     o.b.insert(o.b.end(), kMagic.begin(), kMagic.end());
     o.fixed(kFormatVersion, 2);
@@ -315,11 +406,81 @@ void ReplayWriter::frame(double dt, float tilt, std::span<const ReplayEvent> eve
     out_[flagsAt] = flags;
 }
 
+void ReplayWriter::bits(std::uint64_t value, int count) {
+    // Least significant bit first; whole bytes leave the buffer as they fill.
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, 32);
+        bitBuffer_ |= ((value >> done) & ((std::uint64_t{1} << n) - 1)) << bitCount_;
+        bitCount_ += n;
+        done += n;
+        while (bitCount_ >= 8) {
+            track_.push_back(static_cast<std::uint8_t>(bitBuffer_));
+            bitBuffer_ >>= 8;
+            bitCount_ -= 8;
+        }
+    }
+}
+
+// 0: none; 10x: one step either way; 110xxxx: up to 18 (zigzagged); 111, six bits of
+// length less one, then the bits.
+void ReplayWriter::residual(std::int64_t r) {
+    const std::uint64_t u = (static_cast<std::uint64_t>(r) << 1) ^ static_cast<std::uint64_t>(r >> 63);
+    if (u == 0) {
+        bits(0, 1);
+    } else if (u <= 2) {
+        bits(0b01 | ((u - 1) << 2), 3);
+    } else if (u <= 18) {
+        bits(0b011 | ((u - 3) << 3), 7);
+    } else {
+        int length = 1;
+        while (length < 64 && (u >> length) != 0) ++length;
+        bits(0b111 | (static_cast<std::uint64_t>(length - 1) << 3), 9);
+        bits(u, length);
+    }
+}
+
+void ReplayWriter::pose(const PoseSample& sample) {
+    if (!recording_ || trackEnded_) return;
+    if (trackSamples_ >= kMaxTrackSamples) {
+        trackEnded_ = true;
+        return;
+    }
+    const float values[kTrackValues] = {sample.x, sample.y, sample.z, sample.yaw, sample.lean};
+    std::array<std::int64_t, kTrackValues> q{};
+    for (int i = 0; i < kTrackValues; ++i) {
+        const float steps = i < 3 ? kTrackPositionSteps : kTrackAngleSteps;
+        const double v = std::round(static_cast<double>(values[i]) * steps);
+        if (!(std::abs(v) <= static_cast<double>(kMaxTrackSteps))) {
+            trackEnded_ = true;
+            return;
+        }
+        q[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(v);
+    }
+    for (std::size_t i = 0; i < q.size(); ++i) {
+        const std::int64_t foretold = trackSamples_ == 0   ? 0
+                                      : trackSamples_ == 1 ? last_[i]
+                                                           : 2 * last_[i] - beforeLast_[i];
+        residual(q[i] - foretold);
+    }
+    beforeLast_ = last_;
+    last_ = q;
+    ++trackSamples_;
+}
+
 std::vector<std::uint8_t> ReplayWriter::finish(std::span<const std::string> names, const ReplayResult& result) {
     flushRun();
     Out o{out_};
     o.u8(kEndOfFrames);
     o.varint(frames_);
+    // Padded with ones: a count that claims one sample more than the bits hold then runs out.
+    if (bitCount_ > 0) track_.push_back(static_cast<std::uint8_t>(bitBuffer_ | (0xFFu << bitCount_)));
+    bitBuffer_ = 0;
+    bitCount_ = 0;
+    o.varint(trackSamples_);
+    o.varint(static_cast<std::uint64_t>(trackRate_));
+    o.varint(track_.size());
+    out_.insert(out_.end(), track_.begin(), track_.end());
+    track_.clear();
     o.varint(names.size());
     for (const std::string& n : names) o.text(n);
     o.zigzag(result.score);
@@ -433,6 +594,8 @@ DecodeResult decodeReplay(std::span<const std::uint8_t> bytes) {
         ++r.frameCount;
     }
     if (in.varint() != r.frameCount) return damaged;
+    r.version = version;
+    if (version >= kTrackVersion && !readTrack(in, r.track)) return damaged;
     const std::uint64_t names = in.varint();
     if (names > kMaxNames) return damaged;
     for (std::uint64_t i = 0; i < names && !in.bad; ++i) r.names.push_back(in.text());
@@ -457,13 +620,31 @@ void stampReplay(std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> encodeReplay(const Replay& replay) {
     ReplayWriter w;
-    w.begin(replay.header);
+    w.begin(replay.header, replay.track.rate);
     const std::span<const ReplayEvent> events(replay.events);
     for (const ReplayFrame& f : replay.frames) {
         w.frame(f.dt, f.tilt, events.subspan(f.firstEvent, f.eventCount));
         for (std::uint32_t i = 1; i < f.repeat; ++i) w.frame(f.dt, f.tilt, {});
     }
+    for (const PoseSample& p : replay.track.samples) w.pose(p);
     return w.finish(replay.names, replay.result);
+}
+
+std::optional<PoseSample> poseAt(const PoseTrack& track, double rideTime) {
+    const std::vector<PoseSample>& s = track.samples;
+    if (s.empty() || track.rate <= 0 || !(rideTime >= 0.0)) return std::nullopt;
+    const double at = rideTime * track.rate;
+    const auto last = static_cast<double>(s.size() - 1);
+    if (at > last) return std::nullopt;
+    const auto i = static_cast<std::size_t>(std::floor(at));
+    if (i + 1 >= s.size()) return s.back();
+    return mixPoses(s[i], s[i + 1], static_cast<float>(at - static_cast<double>(i)));
+}
+
+PoseSample mixPoses(const PoseSample& a, const PoseSample& b, float f) {
+    const auto mix = [f](float x, float y) { return x + (y - x) * f; };
+    const auto turn = [f](float x, float y) { return x + std::remainder(y - x, 360.0f) * f; };
+    return PoseSample{mix(a.x, b.x), mix(a.y, b.y), mix(a.z, b.z), turn(a.yaw, b.yaw), turn(a.lean, b.lean)};
 }
 
 namespace {

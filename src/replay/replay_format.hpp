@@ -1,8 +1,10 @@
 #pragma once
 // A recorded ride: what the engine and the ride stood at when it began (the
 // header), then per frame the time step and tilt the game read and the presses
-// that reached it, then the score and state hash it ended with. Frames that
-// repeat the one before are kept as one run, so a steady stretch costs nothing.
+// that reached it, then the bike's pose at a fixed rate of ride time (the track a
+// ghost rides; files of format 1 have none), then the score and state hash it
+// ended with. Frames that repeat the one before are kept as one run, so a steady
+// stretch costs nothing.
 
 #include <array>
 #include <cstdint>
@@ -14,7 +16,9 @@
 namespace replay {
 
 // Bumped when the bytes change meaning; a newer file is refused, never guessed at.
-inline constexpr std::uint16_t kFormatVersion = 1;
+inline constexpr std::uint16_t kFormatVersion = 2;
+// The first format with a pose track.
+inline constexpr std::uint16_t kTrackVersion = 2;
 // A window's frames run whole ticks of 1/kTickRate s, so a step codes in a few bits.
 inline constexpr double kTickRate = 960.0;
 
@@ -77,12 +81,35 @@ struct ReplayResult {
     bool finished = false;    // the ride reached its result panel
 };
 
+// The bike as the ride showed it at one moment: where it was and how it was turned.
+struct PoseSample {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float yaw = 0.0f;   // degrees about the up axis (steering turns the body)
+    float lean = 0.0f;  // degrees about the bike's side axis (a wheelie lifts the front)
+    bool operator==(const PoseSample&) const = default;
+};
+
+// Samples of ride time 0, 1/rate, 2/rate, ... seconds (the game time since the ride's
+// scene was built). Kept on a grid of 1/kTrackPositionSteps units and
+// 1/kTrackAngleSteps degrees, which is all a ghost needs to show.
+inline constexpr int kTrackRate = 10;
+inline constexpr float kTrackPositionSteps = 16.0f;
+inline constexpr float kTrackAngleSteps = 16.0f;
+
+struct PoseTrack {
+    int rate = kTrackRate;  // samples per second of ride time
+    std::vector<PoseSample> samples;
+    bool empty() const { return samples.empty(); }
+};
+
 struct Replay {
+    std::uint16_t version = kFormatVersion;  // as the file said
     ReplayHeader header;
     std::vector<ReplayFrame> frames;
     std::vector<ReplayEvent> events;
     std::vector<std::string> names;
     std::uint64_t frameCount = 0;  // the frames the runs stand for
+    PoseTrack track;
     ReplayResult result;
 };
 

@@ -41,6 +41,7 @@ void RideRecorder::sceneBuilding(engine::Engine& engine, engine::Scene& scene) {
     if (hooks_.describe) hooks_.describe(engine, header_);
     names_.clear();
     slots_ = {};
+    lastPose_.reset();
     writer_.begin(header_);
 }
 
@@ -97,8 +98,30 @@ void RideRecorder::beginFrame(engine::Engine& engine) {
     writer_.frame(engine.time().frameSeconds(), tilt, events_);
 }
 
+void RideRecorder::samplePose(engine::Engine& engine) {
+    if (!hooks_.pose) return;
+    const std::optional<PoseSample> now = hooks_.pose(engine);
+    if (!now) return;
+    const double rideTime = engine.time().time() - header_.clock.time;
+    const double rate = writer_.trackRate();
+    while (!writer_.trackEnded()) {
+        const double due = static_cast<double>(writer_.trackSamples()) / rate;
+        if (due > rideTime) break;
+        // A moment between two frames' ends gets the pose between theirs.
+        if (lastPose_ && rideTime > lastPoseTime_ && due > lastPoseTime_) {
+            writer_.pose(mixPoses(*lastPose_, *now, static_cast<float>((due - lastPoseTime_) / (rideTime - lastPoseTime_))));
+        } else {
+            writer_.pose(*now);
+        }
+    }
+    lastPose_ = now;
+    lastPoseTime_ = rideTime;
+}
+
 void RideRecorder::endFrame(engine::Engine& engine) {
-    if (!writer_.recording() || !hooks_.ended) return;
+    if (!writer_.recording()) return;
+    samplePose(engine);
+    if (!hooks_.ended) return;
     // Left (a scene load is asked for): the ride stops with this frame, as it stands.
     const bool leaving = engine.scenes().loadPending();
     if (std::optional<ReplayResult> result = hooks_.ended(engine, leaving)) {

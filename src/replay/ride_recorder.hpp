@@ -2,8 +2,10 @@
 // Records every ride: when the ride's scene is about to be built it notes what
 // the engine stands at (clocks, random state, the scheduler's count) and what
 // the game says of the ride, then each frame the step, the tilt the game reads
-// and the presses that reached the input, until the game says the ride is over
-// or the scene is left. The finished recording goes to `done`.
+// and the presses that reached the input, and at each frame's end the bike's pose
+// for the track (interpolated to the track's fixed moments of ride time), until
+// the game says the ride is over or the scene is left. The finished recording
+// goes to `done`.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +27,8 @@ struct RecorderHooks {
     std::function<std::optional<ReplayResult>(engine::Engine&, bool leaving)> ended;
     // The ride is over (finished) or left (not finished): the file and its result.
     std::function<void(engine::Engine&, std::vector<std::uint8_t>&& file, const ReplayHeader&, const ReplayResult&)> done;
+    // The bike's pose as the frame left it, nullopt while there is none to show.
+    std::function<std::optional<PoseSample>(engine::Engine&)> pose;
 };
 
 // The engine's moment a ride starts from, as the header keeps it (and the player restores).
@@ -52,6 +56,7 @@ private:
     std::uint16_t nameIndex(std::string_view name);
     int slotOf(int pointerId, bool claim);
     void finish(engine::Engine& engine, const ReplayResult& result);
+    void samplePose(engine::Engine& engine);
 
     std::string sceneName_;
     RecorderHooks hooks_;
@@ -66,6 +71,8 @@ private:
     };
     std::array<Slot, kPointerSlots> slots_{};
     std::vector<ReplayEvent> events_;
+    std::optional<PoseSample> lastPose_;  // at the end of the frame before, at ride time lastPoseTime_
+    double lastPoseTime_ = 0.0;
 };
 
 }  // namespace replay

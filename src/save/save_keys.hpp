@@ -71,6 +71,7 @@ inline constexpr Setting tiltCalibration =
     thousandthsKey("platform.tiltCalibration", "the sideways tilt in g taken as level, within the input's range");
 inline constexpr Setting steering =
     textKey("platform.steering", "", "\"tilt\" or \"buttons\"; missing, a device with a tilt sensor asks first");
+inline constexpr Setting ghost = intKey("platform.ghost", 1, "0: no ghost of the kept best ride in a ride; missing or 1: ghosts shown");
 
 // Every key above, for whoever goes over them all.
 inline constexpr const Setting* kSettings[] = {
@@ -78,7 +79,7 @@ inline constexpr const Setting* kSettings[] = {
     &finalscore, &oneway,  &twoway,   &timetrial,  &freemode,   &policemode,  &loc,
     &Car,      &hint,      &smash,    &MagnetCount, &controlsTip, &density,   &lastWay,
     &lastRoad, &lastLocation, &lastLevel, &lastBike, &renderscale,
-    &tiltSensitivity, &tiltCalibration, &steering,
+    &tiltSensitivity, &tiltCalibration, &steering, &ghost,
 };
 
 // Values of "mode".
@@ -111,9 +112,10 @@ std::string carKey(int slot);
 // or nullopt for automatic. Any other value is logged and read as automatic.
 std::optional<float> fixedRenderScale(const engine::SettingsStore& store);
 
-// The settings a reset of progress keeps, beside the steering ones the settings panel
-// adds; the window's are written again whenever it is switched or closed.
-inline constexpr std::string_view settingKeys[] = {music, sound, density, renderscale};
+// The settings a reset of progress keeps; the window's are written again whenever
+// it is switched or closed.
+inline constexpr std::string_view settingKeys[] = {music,           sound,           density,  renderscale,
+                                                   tiltSensitivity, tiltCalibration, steering, ghost};
 
 // True when `cash` buys an item of `price`: more than the price, equal is not enough.
 constexpr bool affords(std::int64_t cash, int price) { return price >= 0 && cash > price; }

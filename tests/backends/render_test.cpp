@@ -20,6 +20,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/device/device.hpp"
+#include "platform/render/mesh_library.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/time/engine.hpp"
@@ -294,6 +295,59 @@ TEST_F(RenderTest, AMirroredBoxLooksTheSameAsTheBoxItMirrors) {
     }
     ASSERT_GT(boxPixels, 500) << "the red box is not where the test looks";
     EXPECT_LT(changed, boxPixels / 50) << "the mirrored box shows other faces or other light";
+}
+
+// A see-through box in front of the red one shows it through its own colour; one
+// behind it hides nothing; two see-through boxes blend the same whichever came
+// first in the scene (farthest first); and nothing opaque moves.
+TEST_F(RenderTest, SeeThroughMeshesBlendFarthestFirstOverTheOpaqueOnes) {
+    const backends::PixelImage plain = draw();
+    const Vec2 face = project({0.0f, 1.0f, -1.0f});
+    const int fx = static_cast<int>(face.x), fy = static_cast<int>(face.y);
+    const Rgb red = rgb(plain, fx, fy);
+    ASSERT_TRUE(isRed(red));
+
+    const auto glass = [this](std::string_view name, Vec3 at, Color colour, float opacity) -> engine::MeshRenderer& {
+        engine::GameObject& o = engine_->scene().createObject(std::string(name));
+        o.transform().setPosition(at);
+        auto& r = o.addComponent<engine::MeshRenderer>();
+        r.mesh = engine::meshes::box({1.0f, 1.0f, 0.2f}, colour);
+        r.opacity = opacity;
+        return r;
+    };
+    engine::MeshRenderer& behind = glass("behind", {0.0f, 1.0f, 1.5f}, Color::white(), 0.5f);
+    const backends::PixelImage hidden = draw();
+    EXPECT_LT(distance(rgb(hidden, fx, fy), {red.r, red.g, red.b, 1.0f}), 0.01f) << "a see-through box behind shows";
+    behind.gameObject().setActive(false);
+
+    engine::MeshRenderer& white = glass("white", {0.0f, 1.0f, -2.0f}, Color::white(), 0.5f);
+    const backends::PixelImage over = draw();
+    const Rgb seen = rgb(over, fx, fy);
+    EXPECT_GT(seen.g, red.g + 0.15f) << "the white glass does not lighten the box behind it";
+    EXPECT_GT(seen.r, seen.g + 0.1f) << "the red box does not show through";
+    white.opacity = 1.0f;
+    const Rgb solid = rgb(draw(), fx, fy);
+    EXPECT_GT(solid.g, seen.g + 0.15f) << "half see-through looks like solid";
+    white.gameObject().setActive(false);
+
+    // Near blue and far green over the box, made in both orders.
+    Rgb first{}, second{};
+    for (int order = 0; order < 2; ++order) {
+        const Vec3 nearAt{0.0f, 1.0f, -3.0f}, farAt{0.0f, 1.0f, -2.0f};
+        const Color blue{0.1f, 0.2f, 1.0f, 1.0f}, green{0.1f, 1.0f, 0.2f, 1.0f};
+        engine::MeshRenderer& a = glass("a", order == 0 ? nearAt : farAt, order == 0 ? blue : green, 0.5f);
+        engine::MeshRenderer& b = glass("b", order == 0 ? farAt : nearAt, order == 0 ? green : blue, 0.5f);
+        (order == 0 ? first : second) = rgb(draw(), fx, fy);
+        a.gameObject().setActive(false);
+        b.gameObject().setActive(false);
+    }
+    EXPECT_LT(distance(first, {second.r, second.g, second.b, 1.0f}), 0.01f)
+        << first.r << " " << first.g << " " << first.b << " / " << second.r << " " << second.g << " " << second.b;
+    EXPECT_GT(first.b, first.g) << "the nearer glass is not on top";
+
+    // Everything opaque as it was, pixel for pixel, once the glass is gone.
+    const backends::PixelImage after = draw();
+    EXPECT_EQ(after.rgba, plain.rgba);
 }
 
 TEST_F(RenderTest, WholeSceneDrawsInAFewCalls) {

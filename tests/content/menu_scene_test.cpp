@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/menu_input_settings.hpp"
+#include "content/palette.hpp"
+#include "content/menu_style.hpp"
 #include "content/menu_store_banner.hpp"
 #include "content/store_pages.hpp"
 #include "content/ride_tuning.hpp"
@@ -34,6 +36,8 @@
 #include "ride/session_state.hpp"
 #include "save/save_keys.hpp"
 #include "testing/engine_fixture.hpp"
+#include "save/save_keys.hpp"
+#include "platform/ui/button_focus.hpp"
 
 namespace {
 
@@ -397,6 +401,102 @@ TEST_F(MenuSceneTest, MusicSwitchIsHeardAtOnce) {
     EXPECT_FALSE(music.isPlaying());
     click("musicon");
     EXPECT_TRUE(music.isPlaying());
+}
+
+// The GHOST switch: on until it is switched off (a missing key reads on), kept in the
+// store, shown again at the next menu start, and worked by the keys as by a finger.
+TEST_F(MenuSceneTest, TheGhostSwitchStoresItsChoiceAndShowsIt) {
+    openMenu();
+    click("setting");
+    const auto shown = [this] {
+        return std::pair{object("Ghost On")->activeSelf(), object("Ghost Off")->activeSelf()};
+    };
+    EXPECT_EQ(shown(), std::pair(true, false));
+    click("ghostoff");
+    EXPECT_EQ(store.getInt(save::ghost, -1), 0);
+    EXPECT_EQ(shown(), std::pair(false, true));
+    openMenu();
+    click("setting");
+    frames(1);  // the OFF mark follows in the frame after the panel opens
+    EXPECT_EQ(shown(), std::pair(false, true));
+
+    // The first key shows the focus on DONE; back through the buttons to OFF, left to
+    // ON, and Return presses it. The arrows go between it and the row above.
+    auto& focus = named<engine::ButtonFocus>("Focus Canvas");
+    const auto key = [this](const char* name, bool shift = false) {
+        if (shift) input().keyDown("left shift");
+        input().keyDown(name);
+        frames(1);
+        input().keyUp(name);
+        if (shift) input().keyUp("left shift");
+        frames(1);
+    };
+    const auto focused = [&focus] { return focus.focused() ? focus.focused()->command : "none"; };
+    key("left");
+    ASSERT_EQ(focused(), "setback");
+    key("tab", true);
+    ASSERT_EQ(focused(), "resetprogress");
+    key("tab", true);
+    ASSERT_EQ(focused(), "ghostoff");
+    key("left");
+    ASSERT_EQ(focused(), "ghoston");
+    key("return");
+    EXPECT_EQ(store.getInt(save::ghost, -1), 1);
+    key("up");
+    EXPECT_EQ(focused(), "steertilt");
+    key("down");
+    EXPECT_EQ(focused(), "ghoston");
+    EXPECT_EQ(shown(), std::pair(true, false));
+}
+
+// The best-score card offers one kept ride at a time on buttons of full touch size,
+// below its rows; the arrows go through the kept rides, lighting the chosen row.
+TEST_F(MenuSceneTest, TheBestScoreCardOffersEachKeptRideOnTouchSizedButtons) {
+    const std::vector<std::uint8_t> ride(64, 1);
+    ASSERT_TRUE(store.keepRide("oneway", 10, ride));
+    ASSERT_TRUE(store.keepRide("timetrial", 20, ride));
+    openMenu();
+    const auto offered = [this](const char* key) {
+        return ui->findButton(std::string("watch:") + key) != nullptr &&
+               ui->findButton(std::string("savereplay:") + key) != nullptr;
+    };
+    ASSERT_TRUE(offered("oneway"));
+    EXPECT_FALSE(offered("timetrial"));
+    float lowestRow = 1e9f;
+    for (const auto& o : scene().objects()) {
+        if (o->name() == "Best Caption") lowestRow = std::min(lowestRow, o->getComponent<engine::RectTransform>()->rect().min.y);
+    }
+    for (const char* command : {"watch:oneway", "savereplay:oneway", "watchnext", "watchprev"}) {
+        const engine::Rect r = ui->findButton(command)->gameObject().getComponent<engine::RectTransform>()->rect();
+        EXPECT_GE(r.max.x - r.min.x, content::ui::kMinTouch) << command;
+        EXPECT_GE(r.max.y - r.min.y, content::ui::kMinTouch) << command;
+        EXPECT_LT(r.max.y, lowestRow) << command << " lies over a row";
+    }
+    const auto lit = [this](const char* name) {
+        for (const auto& o : scene().objects()) {
+            const auto* t = o->name() == "Best Caption" ? o->getComponent<engine::Text>() : nullptr;
+            if (t && t->text() == name) return t->color == content::palette::accent;
+        }
+        return false;
+    };
+    EXPECT_TRUE(lit("ONE-WAY"));
+    click("watchnext");
+    EXPECT_TRUE(offered("timetrial"));
+    EXPECT_FALSE(offered("oneway"));
+    EXPECT_TRUE(lit("TIME TRIAL"));
+    EXPECT_FALSE(lit("ONE-WAY"));
+    click("watchnext");
+    EXPECT_TRUE(offered("oneway")) << "round again";
+    click("watchprev");
+    EXPECT_TRUE(offered("timetrial"));
+
+    // One kept ride: nothing to go through.
+    store.resetProgress();
+    ASSERT_TRUE(store.keepRide("twoway", 5, ride));
+    openMenu();
+    EXPECT_TRUE(offered("twoway"));
+    EXPECT_EQ(ui->findButton("watchnext"), nullptr);
+    EXPECT_EQ(ui->findButton("watchprev"), nullptr);
 }
 
 using SplashSceneTest = MenuSceneTest;

@@ -92,10 +92,11 @@ TEST(MenuClicks, KeysAloneBrowseTheGarageAndReachARide) {
 TEST(MenuClicks, ResetProgressStartsTheProgressAgainAndKeepsTheSettings) {
     const auto run = runGame(
         "pref lastscore int 90000\npref Car4 int 1\npref last.bike int 3\n"
-        "seconds 3.5\ncall musicoff\ncall setting\nslide density 75\nframes 2\n"
+        "seconds 3.5\ncall musicoff\ncall setting\nslide density 75\nclick ghostoff\nframes 2\n"
         "click resetprogress\nclick resetyes\nframes 3\n"
         "print pref lastscore\nprint pref Car4\nprint pref music\nprint pref sound\nprint pref platform.density\n"
-        "print mainmenu.BIKEIndex\ncall setting\nframes 1\nprint text \"Density Value\"\n",
+        "print pref platform.ghost\n"
+        "print mainmenu.BIKEIndex\ncall setting\nframes 1\nprint text \"Density Value\"\nprint active \"Ghost Off\"\n",
         e2e::freshFolder("menu-reset") + "/progress.db");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> expected{
@@ -104,8 +105,10 @@ TEST(MenuClicks, ResetProgressStartsTheProgressAgainAndKeepsTheSettings) {
         R"({"pref":"music","string":"off"})",
         R"({"pref":"sound","string":"on"})",
         R"({"pref":"platform.density","int":75})",
+        R"({"pref":"platform.ghost","int":0})",
         R"({"field":"mainmenu.BIKEIndex","value":0})",
         R"({"text":"Density Value","value":"75%"})",
+        R"({"active":"Ghost Off","value":true})",
     };
     EXPECT_EQ(run.lines, expected);
 }

@@ -77,6 +77,13 @@ TEST(Replay, AHeadlessRideRecordedPlaysBackToItsScoreAndHash) {
     }
 }
 
+// A file of the first format (no pose track) still plays: the crash ride of
+// tests/web/rides/endless_crash.txt at seed 3, recorded before the track came.
+TEST(Replay, AFileOfTheFirstFormatStillPlaysToItsHash) {
+    const std::string dir = e2e::freshFolder("replay-format-1");
+    expectReplayMatches(dir, std::string(LANESPLIT_REPLAY_CORPUS) + "/endless_crash_v1.lsr", "{\"hash\":\"4381dc02e057d2c1\"}");
+}
+
 TEST(Replay, ARideStillGoingAtExitIsNotRecordedAndTheProgramSaysSo) {
     const std::string dir = e2e::freshFolder("replay-unfinished");
     const std::string file = dir + "/ride.lsr";
@@ -114,7 +121,9 @@ TEST(Replay, TheMenusWatchPlaysTheKeptBestRideAndBanksNothing) {
     const std::string dir = e2e::freshFolder("replay-watch");
     const std::string script = std::string(kRideToItsEnd) +
                                "until Time.timeScale == 0 within 30\nrelease throttle\nclick menu\nseconds 2\n"
-                               "print pref lastscore\nclick watch:oneway\nseconds 25\n"
+                               "print pref lastscore\nclick watch:oneway\nframes 3\nprint active ReplayOverlay\n"
+                               "print active loading\nseconds 5\nprint active ghost.bike\nprint active ReplayOverlay\n"
+                               "seconds 20\n"
                                "screenshot " + dir + "/watched.png\nprint hash\nkey escape\nseconds 1\n"
                                "print scene\nprint pref lastscore\n";
     const auto run = e2e::runGameInWindow(script, dir + "/progress.db");
@@ -130,6 +139,43 @@ TEST(Replay, TheMenusWatchPlaysTheKeptBestRideAndBanksNothing) {
     EXPECT_EQ(cash[1], cash[0]) << "watching banks nothing";
     EXPECT_NE(run.find("\"scene\":\"menu\""), "") << "leaving the replay goes back to the menu";
     EXPECT_TRUE(fs::exists(dir + "/watched.png"));
+    EXPECT_NE(run.find(R"({"active":"ghost.bike","value":false})"), "") << "no ghost rides a replay";
+    std::vector<std::string> shown;
+    for (const std::string& line : run.lines) {
+        if (line.find("ReplayOverlay") != std::string::npos || line.find("\"loading\"") != std::string::npos) {
+            shown.push_back(line);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{R"({"active":"ReplayOverlay","value":false})",
+                                                R"({"active":"loading","value":true})",
+                                                R"({"active":"ReplayOverlay","value":true})"}))
+        << "the banner waits for the loading card to go";
+}
+
+// The first ride becomes the kept best; the second rides beside its ghost. The ghost
+// changes nothing of the ride: the same script with ghosts off gives the same hashes.
+TEST(Replay, AGhostOfTheKeptBestRidesBesideTheNextRideAndChangesNothingOfIt) {
+    const std::string again =
+        "until Time.timeScale == 0 within 30\nrelease throttle\nclick menu\nseconds 2\n"
+        "click garage\nclick mode\nclick endelss\nclick onew\nclick nextbtn\nclick grass\nclick locNext\n"
+        "seconds 1\nhold throttle\ntilt -0.3\nseconds 4\nprint active ghost.bike\nprint hash\n"
+        "seconds 4\nprint hash\nuntil GamePlayController.banked == true within 240\nprint active ghost.bike\nprint hash\n";
+    std::vector<std::string> shown[2], hashes[2];
+    for (int ghosts = 0; ghosts < 2; ++ghosts) {
+        const std::string dir = e2e::freshFolder("replay-ghost-" + std::to_string(ghosts));
+        const std::string script = "pref platform.ghost int " + std::to_string(ghosts) + "\n" + kRideToItsEnd + again;
+        const auto run = e2e::runGame(script, dir + "/progress.db");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        for (const std::string& line : run.lines) {
+            if (line.find("\"active\"") != std::string::npos) shown[ghosts].push_back(line);
+            if (line.find("\"hash\"") != std::string::npos) hashes[ghosts].push_back(line);
+        }
+    }
+    const std::string on = R"({"active":"ghost.bike","value":true})", off = R"({"active":"ghost.bike","value":false})";
+    EXPECT_EQ(shown[1], (std::vector<std::string>{on, off})) << "the ghost rides, and is gone once the ride is banked";
+    EXPECT_EQ(shown[0], (std::vector<std::string>{off, off})) << "ghosts off";
+    ASSERT_EQ(hashes[1].size(), 4u);
+    EXPECT_EQ(hashes[1], hashes[0]);
 }
 
 // A bad file: one line saying what is wrong, no ride, no store, a failing exit.

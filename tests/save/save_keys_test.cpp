@@ -71,6 +71,7 @@ TEST(SettingsKeys, EveryKeyIsDeclaredOnceAsFilesHaveAlwaysHeldIt) {
         {"platform.tiltSensitivity", SettingType::Thousandths, 0, "", false},
         {"platform.tiltCalibration", SettingType::Thousandths, 0, "", false},
         {"platform.steering", SettingType::Text, 0, "", false},
+        {"platform.ghost", SettingType::Int, 1, "", false},
     };
     ASSERT_EQ(std::size(save::kSettings), std::size(expected));
     std::set<std::string_view> keys;

@@ -14,6 +14,7 @@
 #include "backends/gl/png_writer.hpp"
 #include "backends/gl/render_lists.hpp"
 #include "backends/gl/scene_target.hpp"
+#include "backends/gl/translucent_meshes.hpp"
 #include "backends/gl/ui_font.hpp"
 #include "backends/gl/ui_painter.hpp"
 #include "backends/gl/world_text_batch.hpp"
@@ -302,6 +303,7 @@ struct GlRenderer::State {
     std::vector<const engine::Camera*> cameras;  // this frame's, kept to reuse its storage
     std::vector<engine::Camera::ViewVolume> volumes;  // this frame's cameras'
     MeshInstances meshes;
+    TranslucentMeshes translucent;
     WorldTextBatch texts{font};
     ParticleEffects particles;
     SceneTarget target;
@@ -348,6 +350,7 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
     s.ui = overlayUniforms(s.uiProgram);
     s.text = overlayUniforms(s.textProgram);
     s.particle = overlayUniforms(s.particleProgram);
+    s.translucent.setUp(link(TranslucentMeshes::kVertexShader, TranslucentMeshes::kFragmentShader, "see-through meshes"));
 
     glGenVertexArrays(1, &s.emptyVao);
 
@@ -388,6 +391,7 @@ void GlRenderer::releaseGl() {
     s.ready = false;
     glDeleteTextures(1, &s.atlas);
     s.meshes.release();
+    s.translucent.release();
     s.target.release();
     const GLuint buffers[] = {s.uiVbo, s.textVbo, s.particleVbo};
     glDeleteBuffers(3, buffers);
@@ -510,6 +514,7 @@ GlRenderer::Frame GlRenderer::prepare(const engine::Scene& scene) {
         s.meshes.prepare(s.lists.meshes, s.volumes, cameras.front()->transform().position(), drawBudget);
         stats_.meshes = s.meshes.meshCount();
         stats_.triangles = s.meshes.triangleCount();
+        s.translucent.collect(s.lists.meshes, s.volumes);
 
         s.texts.collect(s.lists.texts);
         frame.textVertices = s.texts.vertices().size();
@@ -575,6 +580,7 @@ void GlRenderer::drawCamera(const engine::Camera& camera, const Frame& frame, co
         stats_.drawCalls += meshDraws;
     }
     if (camera.clearToSky) drawSky(camera, frame, settings);
+    stats_.drawCalls += s.translucent.draw(camera, viewProjection, settings, frame.lightDirection, frame.lightColor);
     drawWorldOverlays(camera, viewProjection, frame.textVertices, frame.particleVertices);
 }
 

@@ -4,7 +4,8 @@
 // any camera's view volume, each shared mesh kept on the GPU and drawn
 // instanced, nearest first, faces turned away culled, lit per vertex by the
 // first directional light and the ambient colour, with distance fog per pixel; then its sky as a vertical gradient
-// where no mesh was drawn; the 3D texts and effect particles in one batch each;
+// where no mesh was drawn; the see-through meshes blended over both, farthest
+// first (TranslucentMeshes); the 3D texts and effect particles in one batch each;
 // then the UI canvases on top in one batch.
 // A camera with clearToSky draws the sky; otherwise it clears to its
 // background colour, or keeps what is below when that colour is transparent.

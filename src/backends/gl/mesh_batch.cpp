@@ -13,7 +13,7 @@ void MeshBatch::clear() {
     meshes_ = 0;
 }
 
-void MeshBatch::add(const engine::MeshRenderer& renderer) {
+void MeshBatch::add(const engine::MeshRenderer& renderer, float opacity) {
     const engine::Mesh& mesh = *renderer.mesh;
     const std::size_t count = mesh.positions.size();
     if (count == 0) return;
@@ -29,7 +29,7 @@ void MeshBatch::add(const engine::MeshRenderer& renderer) {
         n = len > 0.0f ? n / len : engine::Vec3(0.0f, 1.0f, 0.0f);
         const engine::Color c = i < mesh.colors.size() ? mesh.colors[i] : engine::Color::white();
         vertices_.push_back(
-            {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}});
+            {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * opacity}});
     }
     // A mirroring transform turns the faces inside out: their corners go the other way
     // round, so the back-face cull still keeps the outside.

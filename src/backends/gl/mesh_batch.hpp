@@ -22,7 +22,8 @@ struct MeshVertex {
 class MeshBatch {
 public:
     void clear();
-    void add(const engine::MeshRenderer& renderer);
+    // `opacity` scales the vertices' alpha (the see-through meshes' batch).
+    void add(const engine::MeshRenderer& renderer, float opacity = 1.0f);
 
     const std::vector<MeshVertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }

@@ -152,7 +152,7 @@ void MeshInstances::prepare(const std::vector<engine::MeshRenderer*>& renderers,
 
     nearFirst_.clear();
     for (engine::MeshRenderer* r : renderers) {
-        if (!r->mesh || r->mesh->positions.empty() || !r->isActiveAndEnabled()) continue;
+        if (!r->mesh || r->mesh->positions.empty() || !r->isActiveAndEnabled() || r->seeThrough()) continue;
         const engine::Bounds box = r->worldBounds();
         const bool seen = std::any_of(volumes.begin(), volumes.end(),
                                       [&](const engine::Camera::ViewVolume& v) { return v.contains(box); });

@@ -30,7 +30,7 @@ public:
     MeshInstances(const MeshInstances&) = delete;
     MeshInstances& operator=(const MeshInstances&) = delete;
 
-    // Picks this frame's renderers (active, enabled, with a mesh, seen by one of
+    // Picks this frame's opaque renderers (active, enabled, with a mesh, seen by one of
     // `volumes`), nearest to `eye` first, uploads any mesh not on the GPU yet and
     // the per-renderer data. At most `maxDraws` instanced draws per camera.
     void prepare(const std::vector<engine::MeshRenderer*>& renderers,

@@ -58,6 +58,9 @@ class MeshRenderer final : public Component {
 public:
     MeshRef mesh;
     Color color = Color::white();  // multiplies the vertex colours
+    // Below one the mesh is see-through: drawn after the opaque ones, blended, farthest first.
+    float opacity = 1.0f;
+    bool seeThrough() const { return opacity < 1.0f; }
 
     MeshRenderer() { setSystemTag(kSystemTag); }
     static constexpr std::uint8_t kSystemTag = 2;

@@ -95,6 +95,36 @@ TEST_F(Lifecycle, ComponentOnInactiveObjectWakesWhenFirstActivated) {
     EXPECT_EQ(journal, (std::vector<std::string>{"r:awake", "r:onEnable"}));
 }
 
+// A panel built hidden, with a component on an object under it: shown by another
+// component's update, the component wakes at once and starts and updates from the
+// next frame on, as every component does.
+TEST_F(Lifecycle, AComponentBuiltUnderAHiddenPanelStartsAndUpdatesOnceThePanelShows) {
+    struct Shower final : Behaviour<Shower> {
+        Ref<GameObject> panel;
+        void update() override {
+            if (GameObject* p = panel.get()) p->setActive(true);
+            panel = nullptr;
+        }
+    };
+    engine().scenes().add(1, "menu", [](Scene& s) {
+        GameObject& panel = s.createObject("panel");
+        s.createObject("row", &s.createObject("card", &panel)).addComponent<Recorder>().id = "row";
+        panel.setActive(false);
+    });
+    engine().scenes().loadScene("menu");
+    frames(3);
+    EXPECT_TRUE(journal.empty());
+    GameObject& panel = *scene().objects().front();  // hidden, so no lookup finds it
+    ASSERT_EQ(panel.name(), "panel");
+    scene().createObject("shower").addComponent<Shower>().panel = Ref<GameObject>(&panel);
+    frames(1);  // the shower starts; the panel shows in its update
+    EXPECT_EQ(journal, (std::vector<std::string>{"row:awake", "row:onEnable"}));
+    journal.clear();
+    frames(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"row:start", "row:fixedUpdate", "row:update", "row:lateUpdate",
+                                                 "row:fixedUpdate", "row:update", "row:lateUpdate"}));
+}
+
 TEST_F(Lifecycle, DisabledComponentIsNotStartedOrUpdated) {
     GameObject& o = make("a");
     auto& r = o.addComponent<Recorder>();

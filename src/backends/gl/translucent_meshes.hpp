@@ -1,0 +1,51 @@
+#pragma once
+// See-through meshes: renderers with an opacity below one. They are drawn after
+// the opaque meshes and the sky, lit and fogged as those are, blended over what
+// is there, tested against the depth the opaque ones left without writing their
+// own, farthest from the camera first so nearer glass lies over farther. Faces
+// turned away are culled, so a closed shape shows its outer skin only. One
+// streamed world-space batch per camera: there are only ever a few of them.
+// Needs the GL context current while it draws; release() frees its objects.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "backends/gl/mesh_batch.hpp"
+#include "platform/render/render_components.hpp"
+
+namespace engine {
+class RenderSettings;
+}  // namespace engine
+
+namespace backends {
+
+class TranslucentMeshes {
+public:
+    // The program's sources (GLSL 3.30; the renderer links them, as it links its own).
+    static const char* const kVertexShader;
+    static const char* const kFragmentShader;
+
+    // Takes the linked program (0: nothing see-through is drawn) and makes its buffers.
+    void setUp(unsigned program);
+    void release();
+
+    // This frame's see-through renderers (active, enabled, with a mesh) that a view volume holds.
+    void collect(const std::vector<engine::MeshRenderer*>& renderers,
+                 const std::vector<engine::Camera::ViewVolume>& volumes);
+    int count() const { return static_cast<int>(seen_.size()); }
+
+    // One camera's draw, over its opaque meshes and sky; returns the draw calls made.
+    int draw(const engine::Camera& camera, const engine::Mat4& viewProjection, const engine::RenderSettings& settings,
+             engine::Vec3 lightDirection, engine::Color lightColor);
+
+private:
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int viewProjection_ = -1, lightDirection_ = -1, lightColor_ = -1, ambient_ = -1, cameraPosition_ = -1, fog_ = -1,
+        fogColor_ = -1;
+    std::vector<const engine::MeshRenderer*> seen_;
+    std::vector<std::pair<float, const engine::MeshRenderer*>> farFirst_;
+    MeshBatch batch_;
+};
+
+}  // namespace backends
