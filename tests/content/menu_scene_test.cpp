@@ -368,11 +368,11 @@ TEST_F(MenuSceneTest, SettingsReachTheRideAndTheInputServiceAndComeBack) {
 }
 
 // A reset of progress keeps the player's settings, and only them.
-TEST_F(MenuSceneTest, AResetOfProgressKeepsTheSoundDensityRenderScaleAndSteeringSettings) {
+TEST_F(MenuSceneTest, AResetOfProgressKeepsTheSoundDensityRenderScaleSteeringAndGhostSettings) {
     openMenu();
     const std::vector<std::string> expected{"music", "sound", "platform.density", "platform.renderscale",
                                             "platform.tiltSensitivity", "platform.tiltCalibration",
-                                            "platform.steering"};
+                                            "platform.steering", "platform.ghost"};
     EXPECT_EQ(named<game::ResetProgressPanel>("Reset Progress").keep, expected);
 }
 
