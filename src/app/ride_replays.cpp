@@ -8,6 +8,7 @@
 #include <span>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -199,15 +200,19 @@ private:
 
 replay::RideRecorder& installRideRecorder(engine::Engine& engine, std::uint64_t seed, RideDone done) {
     replay::RecorderHooks hooks;
-    hooks.describe = [seed](engine::Engine& eng, replay::ReplayHeader& header) {
+    // The key is the one the ride began under: leaving for the menu clears the flags
+    // that name a free ride in the very frame the recording ends.
+    auto rideKey = std::make_shared<std::optional<std::string>>();
+    hooks.describe = [seed, rideKey](engine::Engine& eng, replay::ReplayHeader& header) {
         header.seed = seed;
         describeRide(eng, header);
+        *rideKey = content::keptRideKey();
     };
     hooks.ended = rideEnded;
     hooks.pose = ridePose;
-    hooks.done = [done = std::move(done)](engine::Engine& eng, std::vector<std::uint8_t>&& file,
-                                          const replay::ReplayHeader& header, const replay::ReplayResult& result) {
-        keepIfBest(eng, file, result);
+    hooks.done = [done = std::move(done), rideKey](engine::Engine& eng, std::vector<std::uint8_t>&& file,
+                                                   const replay::ReplayHeader& header, const replay::ReplayResult& result) {
+        keepIfBest(eng, file, result, *rideKey);
         if (done) done(eng, std::move(file), header, result);
     };
     auto& recorder = engine.addSystem<replay::RideRecorder>(std::string(kRideScene), std::move(hooks));
@@ -303,10 +308,10 @@ std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leavi
     return replay::ReplayResult{.score = banked.value_or(ride->score), .hash = 0, .finished = banked.has_value()};
 }
 
-std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result) {
+std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result,
+                                       const std::optional<std::string>& key) {
     game::GamePlayController* ride = rideController(engine);
     if (!ride) return std::nullopt;
-    const std::optional<std::string> key = content::keptRideKey();
     if (game::GamePlayControllerState::levelsmode) {
         // A level's best is a ride that completed it.
         if (!result.finished || !ride->level_comp || ride->level_fail) return std::nullopt;
@@ -317,9 +322,10 @@ std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::Rep
     return key;
 }
 
-void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result) {
+void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result,
+                const std::optional<std::string>& rideKey) {
     auto* store = engine.services().find<engine::SettingsStore>();
-    const auto key = bestRideKey(engine, result);
+    const auto key = bestRideKey(engine, result, rideKey);
     if (!store || !key || result.score <= 0) return;
     const auto kept = store->keptRide(*key);
     if (kept && kept->score >= result.score) return;

@@ -39,12 +39,15 @@ void applyRide(engine::Engine& engine, const replay::ReplayHeader& header);
 std::optional<replay::ReplayResult> rideEnded(engine::Engine& engine, bool leaving);
 // The ride's bike as it stands (its position, the way its body points) for the track.
 std::optional<replay::PoseSample> ridePose(engine::Engine& engine);
-// Where a ride's recording is kept as a best: its way of playing's best-score key, or
-// "level" + N for a completed level; none for a ride that is no best of anything.
-std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result);
+// Where a ride's recording is kept as a best: `key`, the kept-ride key the ride began
+// under (its way of playing's best-score key, or "level" + N), when the ride can be a
+// best of it (a level completed, a free ride left); none otherwise.
+std::optional<std::string> bestRideKey(engine::Engine& engine, const replay::ReplayResult& result,
+                                       const std::optional<std::string>& key);
 // Keeps the recording under its key when it beats the one kept (held writes take it
 // into the transaction of the frame's banking).
-void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result);
+void keepIfBest(engine::Engine& engine, std::span<const std::uint8_t> file, const replay::ReplayResult& result,
+                const std::optional<std::string>& rideKey);
 
 // What a replay watched in the game changes beside the scene (the ride state, the
 // steering), to be put back when the viewer leaves it.

@@ -32,17 +32,33 @@ bool elementCentre(engine::Engine& engine, std::string_view name, engine::Vec2& 
 
 }  // namespace
 
+namespace {
+
+// Calls off, at the last recorded frame's end, a load that frame asked for.
+class PlaybackEnd final : public engine::EngineSystem {
+public:
+    const RidePlayer* player = nullptr;
+    void endFrame(engine::Engine& engine) override {
+        if (player && player->done()) engine.scenes().cancelPendingLoad();
+    }
+};
+
+}  // namespace
+
 RidePlayer::RidePlayer(engine::Engine& engine, Replay replay, std::string sceneName,
                        std::function<void(engine::Engine&, const ReplayHeader&)> applySettings)
     : engine_(engine), replay_(std::move(replay)), sceneName_(std::move(sceneName)),
       applySettings_(std::move(applySettings)) {}
 
 RidePlayer::~RidePlayer() {
+    if (auto* end = engine_.services().find<PlaybackEnd>(); end && end->player == this) end->player = nullptr;
     if (auto* input = engine_.services().find<engine::Input>()) input->setReplayTilt(std::nullopt);
     if (auto* recorder = engine_.services().find<RideRecorder>()) recorder->setEnabled(true);
 }
 
 void RidePlayer::start() {
+    auto* end = engine_.services().find<PlaybackEnd>();
+    (end ? *end : engine_.addSystem<PlaybackEnd>()).player = this;
     if (auto* recorder = engine_.services().find<RideRecorder>()) recorder->setEnabled(false);
     if (auto* input = engine_.services().find<engine::Input>()) input->setReplayTilt(replay_.header.startTilt);
     if (applySettings_) applySettings_(engine_, replay_.header);

@@ -31,6 +31,9 @@ public:
     // Queues the next recorded frame's presses and tilt and returns its step, for a
     // driver that runs the frame itself; nullopt once every frame has run.
     std::optional<double> next();
+    // True from the last recorded frame on. That frame's end is where the recording
+    // stopped: a scene load it asked for (a ride left for the menu, or restarted) is
+    // called off, so the ride stays as recorded, with the recorded score and state.
     bool done() const { return played_ >= replay_.frameCount; }
     std::uint64_t framesPlayed() const { return played_; }
     const Replay& replay() const { return replay_; }

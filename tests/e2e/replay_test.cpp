@@ -77,6 +77,47 @@ TEST(Replay, AHeadlessRideRecordedPlaysBackToItsScoreAndHash) {
     }
 }
 
+// A free ride has no end of its own: it is left through the pause panel, and the
+// recording stops in the frame that asks for the menu. Played back, the ride stays
+// there (the menu is not loaded), with the score and state it was left with.
+TEST(Replay, AFreeRideLeftThroughThePausePanelPlaysBackToWhereItWasLeft) {
+    const std::string dir = e2e::freshFolder("replay-left");
+    const std::string file = dir + "/ride.lsr";
+    const char* script =
+        "seconds 3.5\ncall freemod\ncall timetrail\ncall grass\ncall locNext\n"
+        "seconds 2\nhold throttle\ntilt 0.3\nseconds 20\nkey escape\nframes 3\nclick menu\nframes 10\nprint scene\n";
+    const auto ride = e2e::runGame(script, dir + "/progress.db", {"--record", file});
+    ASSERT_EQ(ride.exitCode, 0) << ride.errors;
+    EXPECT_EQ(ride.find("\"scene\""), R"({"scene":"menu","index":1})");
+    ASSERT_TRUE(fs::exists(file)) << "the ride was not recorded";
+    const auto replayed = replayHeadless(dir, file);
+    EXPECT_EQ(replayed.exitCode, 0) << "the replay reaches the recorded score and hash: " << replayed.errors;
+    const std::string summary = replayed.find("\"replay\"");
+    EXPECT_NE(summary.find("\"finished\":false"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("\"score\":0,"), std::string::npos) << "the ride's score, not the menu's: " << summary;
+}
+
+// Leaving for the menu clears the flags that name a free ride in the frame its recording
+// ends: the ride is kept under the way it began as, and WATCH plays it to where it was left.
+TEST(Replay, AFreeRideLeftForTheMenuIsKeptAndWatchedToWhereItWasLeft) {
+    if (const std::string why = backends_test::ensureDisplay(); !why.empty()) GTEST_SKIP() << why;
+    const std::string dir = e2e::freshFolder("replay-left-watch");
+    const char* script =
+        "seconds 3.5\ncall freemod\ncall timetrail\ncall grass\ncall locNext\n"
+        "seconds 2\nhold throttle\ntilt 0.3\nseconds 8\nkey escape\nframes 3\nprint text soc\nclick menu\nseconds 2\n"
+        "release throttle\ntilt 0\nclick watch:freemode\nseconds 2\nclick replay.skip\nseconds 1\n"
+        "print scene\nprint text soc\n";
+    const auto run = e2e::runGameInWindow(script, dir + "/progress.db");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> scores;
+    for (const std::string& line : run.lines) {
+        if (line.find("\"text\":\"soc\"") != std::string::npos) scores.push_back(line);
+    }
+    ASSERT_EQ(scores.size(), 2u) << run.errors;
+    EXPECT_EQ(scores[1], scores[0]) << "the watched ride ends on the score it was left with";
+    EXPECT_NE(run.find(R"({"scene":"gameplay")"), "") << "the watched ride stays, the menu it was left for does not load";
+}
+
 // A file of the first format (no pose track) still plays: the crash ride of
 // tests/web/rides/endless_crash.txt at seed 3, recorded before the track came.
 TEST(Replay, AFileOfTheFirstFormatStillPlaysToItsHash) {

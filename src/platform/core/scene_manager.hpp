@@ -31,6 +31,8 @@ public:
     void loadScene(std::string_view name);
     void loadScene(int buildIndex);
     bool loadPending() const { return pending_.has_value(); }
+    // Calls off a load asked for in this frame: the scene stays as it is.
+    void cancelPendingLoad() { pending_.reset(); }
 
     // Loads at once (start-up and tests); refused (a programming error) during a frame.
     void loadNow(std::string_view name);
