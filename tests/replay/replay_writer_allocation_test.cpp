@@ -12,21 +12,12 @@
 #include <vector>
 
 #include "replay/replay_codec.hpp"
+#include "testing/counting_new.hpp"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
 
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+using allocationCount::allocations;
+using allocationCount::counting;
 
 TEST(ReplayWriterAllocations, FramesAndTrackSamplesAllocateNothing) {
     counting = true;
