@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ride_replays.hpp"
 #include "common/alloc_hook.hpp"
 #include "common/bare_floor.hpp"
 #include "common/own_physics_floor.hpp"
@@ -242,7 +243,8 @@ void ownRatio(benchmark::State& state, RideKind kind) {
 }
 
 // The recorder's own work on each frame of the ride, timed apart from the frame: a second
-// recorder, started on the ride's scene, reads each frame's input after the frame ran.
+// recorder, started on the ride's scene, reads each frame's input after the frame ran and
+// takes the bike's pose for the ghost's track at the frame's end, as the game's does.
 void recorderShare(benchmark::State& state, RideKind kind) {
     Fresh fresh = freshRide(kind);
     RideRig& r = *fresh.rig;
@@ -251,7 +253,9 @@ void recorderShare(benchmark::State& state, RideKind kind) {
         return;
     }
     engine::Engine& e = r.engine();
-    replay::RideRecorder recorder(e.scene().name(), {});
+    replay::RecorderHooks hooks;
+    hooks.pose = app::ridePose;
+    replay::RideRecorder recorder(e.scene().name(), std::move(hooks));
     recorder.sceneBuilding(e, e.scene());
     std::vector<double> frameUs, recordUs;
     frameUs.reserve(kFrames);
@@ -265,6 +269,7 @@ void recorderShare(benchmark::State& state, RideKind kind) {
         const auto t1 = Clock::now();
         const std::uint64_t a0 = bench::allocationCount();
         recorder.beginFrame(e);
+        recorder.endFrame(e);
         recorderAllocs += bench::allocationCount() - a0;
         const auto t2 = Clock::now();
         frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
