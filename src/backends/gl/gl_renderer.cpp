@@ -82,27 +82,29 @@ uniform vec3 uLightDirection;  // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-out vec3 vLit;
+out vec4 vLit;
 out vec3 vFromCamera;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
     float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vLit = (aColor * aTint).rgb * (uAmbient + uLightColor * diffuse);
+    vec4 c = aColor * aTint;
+    vLit = vec4(c.rgb * (uAmbient + uLightColor * diffuse), c.a);
     vFromCamera = world.xyz - uCameraPosition;
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vLit;
+in vec4 vLit;
 in vec3 vFromCamera;
 out vec4 fragColor;
 uniform vec2 uFog;  // per unit of distance, at the camera: 0 and 0 when there is no fog
 uniform vec3 uFogColor;
+uniform float uSeeThrough;  // 1 in the see-through pass: the vertex's alpha is kept
 void main() {
     float fog = clamp(length(vFromCamera) * uFog.x + uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(vLit, uFogColor, fog), 1.0);
+    fragColor = vec4(mix(vLit.rgb, uFogColor, fog), mix(1.0, vLit.a, uSeeThrough));
 }
 )";
 
@@ -266,7 +268,7 @@ struct SkyUniforms {
 };
 struct MeshUniforms {
     GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1, fog = -1,
-          fogColor = -1;
+          fogColor = -1, seeThrough = -1;
 };
 struct OverlayUniforms {
     GLint viewProjection = -1, atlas = -1, cameraRight = -1, cameraUp = -1, screen = -1;
@@ -345,12 +347,12 @@ GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
         s.mesh = {glGetUniformLocation(p, "uViewProjection"), glGetUniformLocation(p, "uLightDirection"),
                   glGetUniformLocation(p, "uLightColor"),     glGetUniformLocation(p, "uAmbient"),
                   glGetUniformLocation(p, "uCameraPosition"), glGetUniformLocation(p, "uFog"),
-                  glGetUniformLocation(p, "uFogColor")};
+                  glGetUniformLocation(p, "uFogColor"),       glGetUniformLocation(p, "uSeeThrough")};
+        s.translucent.setUp();
     }
     s.ui = overlayUniforms(s.uiProgram);
     s.text = overlayUniforms(s.textProgram);
     s.particle = overlayUniforms(s.particleProgram);
-    s.translucent.setUp(link(TranslucentMeshes::kVertexShader, TranslucentMeshes::kFragmentShader, "see-through meshes"));
 
     glGenVertexArrays(1, &s.emptyVao);
 
@@ -557,7 +559,7 @@ void GlRenderer::drawCamera(const engine::Camera& camera, const Frame& frame, co
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     const engine::Mat4 viewProjection = projection(camera, frame.aspect) * view(camera);
-    if (!s.meshes.empty()) {
+    const auto useMeshProgram = [&] {
         glUseProgram(s.meshProgram);
         glUniformMatrix4fv(s.mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         set3(s.mesh.lightDirection, frame.lightDirection);
@@ -568,6 +570,9 @@ void GlRenderer::drawCamera(const engine::Camera& camera, const Frame& frame, co
         const float fogPerUnit = settings.fog ? 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f) : 0.0f;
         glUniform2f(s.mesh.fog, fogPerUnit, -settings.fogStart * fogPerUnit);
         set3(s.mesh.fogColor, settings.fogColor);
+    };
+    if (!s.meshes.empty()) {
+        useMeshProgram();
         // Our meshes are closed solids wound counter-clockwise seen from outside, which
         // the left-handed projection puts on screen clockwise: faces turned away are
         // dropped before they are binned and rasterised.
@@ -580,7 +585,13 @@ void GlRenderer::drawCamera(const engine::Camera& camera, const Frame& frame, co
         stats_.drawCalls += meshDraws;
     }
     if (camera.clearToSky) drawSky(camera, frame, settings);
-    stats_.drawCalls += s.translucent.draw(camera, viewProjection, settings, frame.lightDirection, frame.lightColor);
+    if (s.translucent.count() > 0) {
+        // Lit and fogged by the opaque meshes' program, keeping the opacity it was given.
+        useMeshProgram();
+        glUniform1f(s.mesh.seeThrough, 1.0f);
+        stats_.drawCalls += s.translucent.draw(camera.transform().position());
+        glUniform1f(s.mesh.seeThrough, 0.0f);
+    }
     drawWorldOverlays(camera, viewProjection, frame.textVertices, frame.particleVertices);
 }
 

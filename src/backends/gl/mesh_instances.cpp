@@ -16,7 +16,6 @@ namespace {
 // A mesh no renderer drew for this many frames gives its GPU buffers back.
 constexpr std::uint64_t kUnusedFrames = 600;
 
-constexpr GLuint kInstanceAttribute = 3;  // 3-6 model columns, 7-9 normal matrix columns, 10 tint
 
 void vertexAttribute(GLuint index, GLint size, std::size_t offset) {
     glEnableVertexAttribArray(index);

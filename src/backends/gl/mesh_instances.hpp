@@ -18,6 +18,10 @@
 
 namespace backends {
 
+// The mesh program's per-renderer inputs start here: 3-6 the model matrix's columns,
+// 7-9 the normal matrix's, 10 the tint.
+inline constexpr unsigned kInstanceAttribute = 3;
+
 struct MeshInstance {
     float model[16];
     float normal[9];

@@ -5,56 +5,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <glm/gtc/type_ptr.hpp>
 
+#include "backends/gl/mesh_instances.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/render/mesh.hpp"
-#include "platform/render/render_settings.hpp"
 
 namespace backends {
 
-// The opaque meshes' light and fog, with the vertex's alpha carried through.
-const char* const TranslucentMeshes::kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-out vec4 vLit;
-out vec3 vFromCamera;
-void main() {
-    float diffuse = max(dot(normalize(aNormal), -uLightDirection), 0.0);
-    vLit = vec4(aColor.rgb * (uAmbient + uLightColor * diffuse), aColor.a);
-    vFromCamera = aPosition - uCameraPosition;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-const char* const TranslucentMeshes::kFragmentShader = R"(#version 330 core
-in vec4 vLit;
-in vec3 vFromCamera;
-out vec4 fragColor;
-uniform vec2 uFog;
-uniform vec3 uFogColor;
-void main() {
-    float fog = clamp(length(vFromCamera) * uFog.x + uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(vLit.rgb, uFogColor, fog), vLit.a);
-}
-)";
-
-void TranslucentMeshes::setUp(unsigned program) {
-    program_ = program;
-    if (!program_) return;
-    viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-    lightDirection_ = glGetUniformLocation(program_, "uLightDirection");
-    lightColor_ = glGetUniformLocation(program_, "uLightColor");
-    ambient_ = glGetUniformLocation(program_, "uAmbient");
-    cameraPosition_ = glGetUniformLocation(program_, "uCameraPosition");
-    fog_ = glGetUniformLocation(program_, "uFog");
-    fogColor_ = glGetUniformLocation(program_, "uFogColor");
+void TranslucentMeshes::setUp() {
+    if (vao_) return;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -73,19 +32,18 @@ void TranslucentMeshes::setUp(unsigned program) {
 }
 
 void TranslucentMeshes::release() {
-    if (!program_) return;
+    if (!vao_) return;
     glDeleteVertexArrays(1, &vao_);
     const GLuint buffers[] = {vbo_, ibo_};
     glDeleteBuffers(2, buffers);
-    glDeleteProgram(program_);
-    program_ = vao_ = vbo_ = ibo_ = 0;
+    vao_ = vbo_ = ibo_ = 0;
     seen_.clear();
 }
 
 void TranslucentMeshes::collect(const std::vector<engine::MeshRenderer*>& renderers,
                                 const std::vector<engine::Camera::ViewVolume>& volumes) {
     seen_.clear();
-    if (!program_) return;
+    if (!vao_) return;
     for (const engine::MeshRenderer* r : renderers) {
         if (!r->seeThrough() || !r->mesh || r->mesh->positions.empty() || !r->isActiveAndEnabled()) continue;
         const engine::Bounds box = r->worldBounds();
@@ -95,10 +53,8 @@ void TranslucentMeshes::collect(const std::vector<engine::MeshRenderer*>& render
     }
 }
 
-int TranslucentMeshes::draw(const engine::Camera& camera, const engine::Mat4& viewProjection,
-                            const engine::RenderSettings& settings, engine::Vec3 lightDirection, engine::Color lightColor) {
+int TranslucentMeshes::draw(engine::Vec3 eye) {
     if (seen_.empty()) return 0;
-    const engine::Vec3 eye = camera.transform().position();
     farFirst_.clear();
     for (const engine::MeshRenderer* r : seen_) {
         const engine::Vec3 d = r->worldBounds().center - eye;
@@ -109,17 +65,12 @@ int TranslucentMeshes::draw(const engine::Camera& camera, const engine::Mat4& vi
     for (const auto& [distance, r] : farFirst_) batch_.add(*r, std::clamp(r->opacity, 0.0f, 1.0f));
     if (batch_.indices().empty()) return 0;
 
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(lightDirection_, lightDirection.x, lightDirection.y, lightDirection.z);
-    glUniform3f(lightColor_, lightColor.r, lightColor.g, lightColor.b);
-    const engine::Color& ambient = settings.ambientSkyColor;
-    glUniform3f(ambient_, ambient.r, ambient.g, ambient.b);
-    glUniform3f(cameraPosition_, eye.x, eye.y, eye.z);
-    const float fogPerUnit = settings.fog ? 1.0f / std::max(settings.fogEnd - settings.fogStart, 0.001f) : 0.0f;
-    glUniform2f(fog_, fogPerUnit, -settings.fogStart * fogPerUnit);
-    glUniform3f(fogColor_, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-
+    // The batch is in world space: the program's per-renderer inputs (arrays off in
+    // this vertex array) read as an identity model and normal matrix and a white tint.
+    const auto unit = [](GLuint c, GLuint i) { return c == i ? 1.0f : 0.0f; };
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(kInstanceAttribute + c, unit(c, 0), unit(c, 1), unit(c, 2), unit(c, 3));
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(kInstanceAttribute + 4 + c, unit(c, 0), unit(c, 1), unit(c, 2));
+    glVertexAttrib4f(kInstanceAttribute + 7, 1.0f, 1.0f, 1.0f, 1.0f);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.vertices().size() * sizeof(MeshVertex)),

@@ -14,20 +14,12 @@
 #include "backends/gl/mesh_batch.hpp"
 #include "platform/render/render_components.hpp"
 
-namespace engine {
-class RenderSettings;
-}  // namespace engine
-
 namespace backends {
 
 class TranslucentMeshes {
 public:
-    // The program's sources (GLSL 3.30; the renderer links them, as it links its own).
-    static const char* const kVertexShader;
-    static const char* const kFragmentShader;
-
-    // Takes the linked program (0: nothing see-through is drawn) and makes its buffers.
-    void setUp(unsigned program);
+    // Makes its buffers (the context current); until then nothing see-through is drawn.
+    void setUp();
     void release();
 
     // This frame's see-through renderers (active, enabled, with a mesh) that a view volume holds.
@@ -35,14 +27,12 @@ public:
                  const std::vector<engine::Camera::ViewVolume>& volumes);
     int count() const { return static_cast<int>(seen_.size()); }
 
-    // One camera's draw, over its opaque meshes and sky; returns the draw calls made.
-    int draw(const engine::Camera& camera, const engine::Mat4& viewProjection, const engine::RenderSettings& settings,
-             engine::Vec3 lightDirection, engine::Color lightColor);
+    // One camera's draw, over its opaque meshes and sky, with the opaque meshes' program
+    // bound and set for the camera at `eye` (its see-through switch on); returns the draw calls made.
+    int draw(engine::Vec3 eye);
 
 private:
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int viewProjection_ = -1, lightDirection_ = -1, lightColor_ = -1, ambient_ = -1, cameraPosition_ = -1, fog_ = -1,
-        fogColor_ = -1;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::vector<const engine::MeshRenderer*> seen_;
     std::vector<std::pair<float, const engine::MeshRenderer*>> farFirst_;
     MeshBatch batch_;
