@@ -262,12 +262,12 @@ void applyRide(engine::Engine& engine, const replay::ReplayHeader& header) {
     auto* ui = engine.services().find<engine::UiSystem>();
     auto* render = engine.services().find<engine::RenderSettings>();
     engine::Vec2 screen = ui ? ui->screenSize() : engine::Vec2{1280.0f, 720.0f};
+    const auto known = storedKeys();
     for (const replay::Setting& s : header.settings) {
         const std::string_view key = s.key;
         if (key.starts_with(kStorePrefix)) {
             // Only the keys a ride reads: a replay never writes any other key.
             const std::string name(key.substr(kStorePrefix.size()));
-            const auto known = storedKeys();
             if (!store || std::find(known.begin(), known.end(), name) == known.end()) continue;
             if (s.isText) {
                 store->setString(name, s.text);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/core/crc32.hpp"
 #include "platform/input/input.hpp"
 #include "platform/portable/portable.hpp"
 
@@ -42,20 +43,7 @@ constexpr std::int64_t kMaxTrackSteps = std::int64_t{1} << 24;
 // Each sample costs at least a bit per value.
 constexpr int kTrackValues = 5;
 
-std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
+using engine::crc32;
 
 // Little-endian writes into a byte vector.
 struct Out {

@@ -4,26 +4,15 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/core/crc32.hpp"
 #include "platform/prefs/sqlite_handle.hpp"
 
 namespace engine::store_contents {
 namespace {
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}();
-
 class Crc {
 public:
-    void bytes(std::string_view data) {
-        for (const char ch : data) crc_ = kCrcTable[(crc_ ^ static_cast<unsigned char>(ch)) & 0xffu] ^ (crc_ >> 8);
-    }
+    void bytes(std::string_view data) { crc_.add(data); }
     // Little-endian, so the sum does not depend on the machine.
     void number(std::uint64_t value, int size) {
         for (int i = 0; i < size; ++i) {
@@ -31,10 +20,10 @@ public:
             bytes(std::string_view(&byte, 1));
         }
     }
-    std::uint32_t value() const { return crc_ ^ 0xFFFFFFFFu; }
+    std::uint32_t value() const { return crc_.value(); }
 
 private:
-    std::uint32_t crc_ = 0xFFFFFFFFu;
+    Crc32 crc_;
 };
 
 std::string columnText(sqlite3_stmt* statement, int column) {
