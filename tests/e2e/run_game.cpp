@@ -98,6 +98,9 @@ GameRun launch(const std::string& script, const std::string& store, std::vector<
             ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
 #endif
             ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+            // These runs look at pictures, not speed: a few rasteriser threads keep the leak
+            // check's stop-the-world at exit short (with sixteen, its tracer once crashed under load).
+            ::setenv("LP_NUM_THREADS", "2", 0);
         }
         std::freopen(outFile.c_str(), "w", stdout);
         std::freopen(errFile.c_str(), "w", stderr);
